@@ -1,0 +1,33 @@
+# Thin wrapper over CMake. `make demo` and `make test` install what is missing first.
+BUILD   ?= build
+PREFIX  ?= /usr/local
+JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure test demo install bench clean
+
+all: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vorna httpget esewww
+
+deps:
+	@scripts/install-deps
+
+configure:
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+test: deps configure
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+demo: deps all
+	@scripts/demo $(BUILD)
+
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+bench: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target vorna
+	bench/run $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,89 @@
+// The system's own texts: every message, prompt and mark it shows, as Shift-JIS bytes.
+// Each definition in texts.cpp carries its readable form in the comment above it; a test
+// encodes every comment to Shift-JIS and compares it with the bytes.
+#pragma once
+
+// Progress line before the page is converted.
+extern const char kTextConverting[];
+// Progress line of the scan; the progress marks follow on it.
+extern const char kTextScanning[];
+// One progress mark: half-width middle dot, the single byte 0xA5.
+extern const char kTextProgressMark[];
+// Fetching the page failed.
+extern const char kTextFetchFailed[];
+// A conversion by nkf failed.
+extern const char kTextNkfFailed[];
+// The page has no form start tag.
+extern const char kTextNoFormTag[];
+// Navigation left the range of forms and starts again at form 1.
+extern const char kTextWrapped[];
+// Every form was skipped: none has a text field.
+extern const char kTextNoFormOffered[];
+// A URL argument that does not fit base_url.
+extern const char kTextUrlTooLong[];
+// Standard input ended at a prompt.
+extern const char kTextInputEnded[];
+// Title of the kanji-code question.
+extern const char kTextAskKanjiCode[];
+// The text prompt.
+extern const char kTextEnterPlease[];
+// Single choice with default.
+extern const char kTextSingleChoicePrompt[];
+// Refusal at the single choice with default.
+extern const char kTextSingleRetry[];
+// Multiple-choice page: header with the announced range.
+extern const char kTextMultiplePageHeader[];
+// Multiple-choice page: the prompt after the carriage return.
+extern const char kTextNextListPrompt[];
+// Refusal at the page prompts.
+extern const char kTextPageRetry[];
+// Single-choice page: header with the announced range.
+extern const char kTextSinglePageHeader[];
+// Single-choice page: the current choice and the prompt.
+extern const char kTextCurrentChoicePrompt[];
+// Listing mark: radio item, not chosen.
+extern const char kMarkRadioOff[];
+// Listing mark: radio item, chosen.
+extern const char kMarkRadioOn[];
+// Listing mark: checkbox item, not checked.
+extern const char kMarkCheckOff[];
+// Listing mark: checkbox item, checked.
+extern const char kMarkCheckOn[];
+// Listing mark: option, not selected (opening).
+extern const char kMarkOptionOpenOff[];
+// Listing mark: option, not selected (closing).
+extern const char kMarkOptionCloseOff[];
+// Listing mark: option, selected (opening).
+extern const char kMarkOptionOpenOn[];
+// Listing mark: option, selected (closing).
+extern const char kMarkOptionCloseOn[];
+// The value conversion cannot open a file.
+extern const char kTextCannotOpenFile[];
+// A converted text over 32767 bytes.
+extern const char kTextTooLarge[];
+// Memory ran out.
+extern const char kTextNoMemory[];
+// The submission menu.
+extern const char kTextMenu[];
+// The submission menu's prompt.
+extern const char kTextMenuPrompt[];
+// Prompt for the name of a saved request.
+extern const char kTextSaveNamePrompt[];
+// A request file cannot be created.
+extern const char kTextCannotCreate[];
+// A request file could not be written whole.
+extern const char kTextCannotWrite[];
+// Sending the request failed.
+extern const char kTextSendFailed[];
+// The viewer could not be started.
+extern const char kTextViewerFailed[];
+// A typed line holds a character that Shift-JIS cannot hold.
+extern const char kTextNotShiftJis[];
+
+// Every text above with its name, for the test that checks the bytes against the comments.
+struct NamedText {
+  const char* name;   // the definition's name in texts.cpp
+  const char* bytes;  // the Shift-JIS bytes
+};
+extern const NamedText kAllTexts[];
+extern const int kAllTextsCount;

@@ -1,0 +1,121 @@
+#include "driver/driver.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "common/texts.h"
+#include "dialogue/form_playback.h"
+#include "driver/driver_state.h"
+#include "driver/fatal.h"
+#include "platform/console.h"
+#include "platform/exit.h"
+#include "platform/page_reader.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+#include "scanner/form_scan.h"
+
+namespace {
+
+constexpr char kFetchedPage[] = "tmp_url.$$$";    // the page as httpget fetched it
+constexpr char kConvertedPage[] = "tmp_txt.$$$";  // the page in Shift-JIS, as nkf wrote it
+
+bool is_url(const char* argument) {
+  return std::strncmp(argument, "http://", 7) == 0 || std::strncmp(argument, "HTTP://", 7) == 0;
+}
+
+void fetch_page() {
+  const char* argv[] = {"httpget.exe", base_url, kFetchedPage, nullptr};
+  if (run_program("httpget", argv) != 0) fatal_error("%s", kTextFetchFailed);
+}
+
+void convert_page(const char* page) {
+  console_puts(kTextConverting);
+  const char* argv[] = {"nkf.exe", "-sO", page, kConvertedPage, nullptr};
+  if (run_program("nkf", argv) != 0) fatal_error("%s", kTextNkfFailed);
+}
+
+void scan_page() {
+  if (page_open(kConvertedPage) != 0) fatal_error("\n decoded file can't open.\n\n");
+  form_count = 0;
+  console_puts(kTextScanning);
+  while (scan_form() == 0) {
+  }
+  if (form_count == 0) fatal_error("%s", kTextNoFormTag);
+  console_puts("\n");
+}
+
+// Walks the forms forward and back, from the first again after the last. Ends only through
+// the dialogue, the submission menu or a fatal error; or here, when no form is offered at all
+// (every form was skipped in one whole round), which would otherwise go round forever.
+[[noreturn]] void navigate_forms() {
+  const std::int16_t scanned_code = charset_code;
+  std::int8_t form = 1;
+  int skipped_in_a_row = 0;
+  for (;;) {
+    charset_code = scanned_code;
+    set_base_url(page_argument);
+    std::uint8_t key = play_form(form);
+    skipped_in_a_row = form_skipped ? skipped_in_a_row + 1 : 0;
+    if (skipped_in_a_row >= form_count) fatal_error("%s", kTextNoFormOffered);
+    form = static_cast<std::int8_t>(key == 'b' ? form - 1 : form + 1);
+    if (form <= 0 || form > form_count) {
+      console_puts(kTextWrapped);
+      console_putc('\a');
+      form = 1;
+    }
+  }
+}
+
+}  // namespace
+
+void show_usage() {
+  console_error_printf("-------     vorna  Ver 0.03b   -------\n");
+  console_error_printf("Fills in and submits the forms of a web page on the console.\n");
+  console_error_printf("Usage : vorna [-e] <url> (or htm file) \n");
+}
+
+int set_base_url(const char* argument) {
+  base_url[0] = '\0';
+  action_text[0] = '\0';
+  if (!is_url(argument)) return 0;
+  std::size_t len = strnlen(argument, kUrlSize - 2);
+  std::memcpy(base_url, argument, len);  // a longer URL is refused by the driver before use
+  if (base_url[len - 1] != '/') base_url[len++] = '/';
+  base_url[len] = '\0';
+  return 1;
+}
+
+int parse_options(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') {
+      if (argv[i][1] == 'e') every_form = 1;
+      continue;
+    }
+    page_argument = argv[i];
+    return set_base_url(argv[i]) ? i + kPageIsUrl : i;
+  }
+  return argc;
+}
+
+void vorna_main(int argc, char** argv) {
+  terminal_setup();
+  if (argc < 2 || argc >= kPageIsUrl) {  // no page argument, or more than its index can say
+    show_usage();
+    end_program(255);
+  }
+  reset_scan_state();
+  int found = parse_options(argc, argv);
+  if (found == argc) {  // only options: there is no page to read
+    show_usage();
+    end_program(255);
+  }
+  if (found & kPageIsUrl) {
+    if (std::strlen(page_argument) > kMaxUrlArgument) fatal_error("%s", kTextUrlTooLong);
+    fetch_page();
+    convert_page(kFetchedPage);
+  } else {
+    convert_page(page_argument);
+  }
+  scan_page();
+  navigate_forms();
+}

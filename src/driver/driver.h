@@ -1,0 +1,23 @@
+// The program driver: the command line, fetching and converting the page through httpget and
+// nkf, the scan loop and the navigation loop over the forms. Writes tmp_url.$$$ (through
+// httpget) and tmp_txt.$$$ (through nkf), and opens tmp_txt.$$$ as page_file.
+#pragma once
+
+// Added to parse_options' result when the page argument is a URL.
+inline constexpr int kPageIsUrl = 0x80;
+
+// Writes the three-line usage text to standard error.
+void show_usage();
+
+// Walks the options up to the page argument: sets every_form for -e, and base_url for a URL.
+// Returns the page argument's index (plus kPageIsUrl for a URL), or argc when every argument
+// is an option.
+int parse_options(int argc, char** argv);
+
+// Empties base_url and action_text; for an argument that begins with "http://" or "HTTP://"
+// copies it into base_url with a '/' appended when it does not end in one, and returns 1.
+// Otherwise returns 0.
+int set_base_url(const char* argument);
+
+// The whole program; never returns.
+[[noreturn]] void vorna_main(int argc, char** argv);

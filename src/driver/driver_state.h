@@ -1,0 +1,23 @@
+// The page-wide state that the driver owns and the other subsystems read and change: the
+// command line's results, the page address and its resolved form target, the kanji code.
+#pragma once
+
+#include <cstdint>
+
+#include "common/limits.h"
+
+// Kanji codes of charset_code: the page's code, and the code answers are sent in.
+enum : std::int16_t {
+  kCharsetSjis = 0,
+  kCharsetJis = 1,
+  kCharsetEuc = 2,
+  kCharsetUnknown = 3,
+};
+
+extern std::uint8_t every_form;         // 1 when -e was given: offer forms without text fields
+extern const char* page_argument;       // the page argument: a URL or a local file name
+extern char base_url[kUrlSize];         // page URL with '/' appended (empty for a file); then
+                                        // the current form's resolved action URL
+extern char action_text[kActionSize];   // the current form's action as the page wrote it
+extern std::uint8_t form_count;         // forms found by the scan; form n has letter '@' + n
+extern std::int16_t charset_code;       // kCharsetSjis .. kCharsetUnknown

@@ -1,0 +1,10 @@
+// The two console helpers that the driver lends to the request builder and the dialogue:
+// the fatal-error reporter and the prompt printer.
+#pragma once
+
+// Writes "[", the message formatted like printf, and "]\a\n" to standard error, then ends the
+// program with exit code 255.
+[[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes the text and ">" to standard output, without a newline.
+void show_prompt(const char* text);

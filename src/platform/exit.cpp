@@ -1,0 +1,17 @@
+#include "platform/exit.h"
+
+#include <cstdlib>
+
+#include "platform/console.h"
+
+namespace {
+EndProgramHook end_hook = nullptr;  // installed by tests and the fuzzer; nullptr: really exit
+}
+
+void set_end_program_hook(EndProgramHook hook) { end_hook = hook; }
+
+void end_program(int code) {
+  console_flush();
+  if (end_hook) end_hook(code);
+  std::exit(code);  // atexit handlers restore the terminal
+}

@@ -1,0 +1,23 @@
+// The terminal on standard input: whether there is one is decided once, at start-up; its
+// settings are saved then and put back on every way out (exit, fatal errors, SIGINT, SIGTERM,
+// SIGHUP, and before another program replaces this one). Touches file descriptor 0 only.
+#pragma once
+
+enum class TerminalMode {
+  kNormal,      // the settings the terminal had at start-up: lines, echoed
+  kKey,         // one key at a time, without echo; the other settings kept
+  kHiddenLine,  // lines, without echo (passwords)
+};
+
+// Saves the terminal's settings and registers the handlers that restore them. Call once,
+// before anything is read.
+void terminal_setup();
+
+// True when standard input is a terminal (decided by terminal_setup).
+bool terminal_is_input_tty();
+
+// Switches the terminal's mode; does nothing when standard input is not a terminal.
+void terminal_set_mode(TerminalMode mode);
+
+// Puts the start-up settings back (safe to call from a signal handler and more than once).
+void terminal_restore();

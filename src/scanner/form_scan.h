@@ -1,0 +1,12 @@
+// The form extraction loop: each call of scan_form reads page_file on to the next form and
+// writes it into its pair of form files (tmp_dX.$$$ and tmp_iX.$$$, X the form letter).
+#pragma once
+
+#include <cstdint>
+
+// Clears the scanner's state; called once at start-up.
+void reset_scan_state();
+
+// Writes the next form of the page. Returns 0 when a form was written and the page goes on,
+// 255 when the page is over (whether or not this call wrote a form).
+std::uint8_t scan_form();

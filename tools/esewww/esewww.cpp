@@ -1,0 +1,2 @@
+// Stand-in until the viewer lands.
+int main() { return 1; }

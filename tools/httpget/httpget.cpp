@@ -1,0 +1,2 @@
+// Stand-in until the HTTP client lands.
+int main() { return 1; }
