@@ -1,0 +1,55 @@
+#include "request/field_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> walk(FieldTable* table) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  field_table_rewind(table);
+  const char* name;
+  const char* value;
+  while (field_table_next(table, &name, &value) == 0) pairs.emplace_back(name, value);
+  return pairs;
+}
+
+}  // namespace
+
+TEST(FieldTable, HoldsThirtyTwoPairsInOrder) {
+  FieldTable table = {nullptr, 0};
+  EXPECT_EQ(field_table_add(&table, "n", "v"), -1);  // never created
+  ASSERT_EQ(field_table_create(&table), 0);
+  EXPECT_TRUE(walk(&table).empty());
+  for (int i = 0; i < 32; ++i)
+    ASSERT_EQ(field_table_add(&table, "n", std::to_string(i).c_str()), 0) << i;
+  EXPECT_EQ(field_table_add(&table, "n", "32"), -1);
+  auto pairs = walk(&table);
+  ASSERT_EQ(pairs.size(), 32u);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(pairs[i], std::make_pair(std::string("n"), std::to_string(i)));
+  EXPECT_EQ(walk(&table), pairs);  // rewinding yields the same pairs again
+  field_table_free(&table);
+  EXPECT_EQ(table.slots, nullptr);
+  EXPECT_TRUE(walk(&table).empty());
+}
+
+TEST(FieldTable, CopiesTextsAndKeepsEmptyOnes) {
+  FieldTable table = {nullptr, 0};
+  ASSERT_EQ(field_table_create(&table), 0);
+  char name[] = "q";
+  char value[] = "abc";
+  ASSERT_EQ(field_table_add(&table, name, value), 0);
+  ASSERT_EQ(field_table_add(&table, "q", ""), 0);
+  ASSERT_EQ(field_table_add(&table, "", "x"), 0);
+  name[0] = 'Z';
+  value[0] = 'Z';
+  using P = std::pair<std::string, std::string>;
+  EXPECT_EQ(walk(&table), (std::vector<P>{{"q", "abc"}, {"q", ""}, {"", "x"}}));
+  ASSERT_EQ(field_table_create(&table), 0);  // created anew while holding pairs: empty
+  EXPECT_TRUE(walk(&table).empty());
+  field_table_free(&table);
+  field_table_free(&table);  // freeing twice is harmless
+}
