@@ -29,9 +29,7 @@ class TerminalIsRestored(SandboxTest):
 
         def look(session):
             seen["lflag"] = session.settings()[3]
-            mark = len(session.output)
-            session.output += b""  # keep the index of what came before the keys
-            seen["mark"] = mark
+            seen["mark"] = len(session.output)  # what the keys may echo comes after this
 
         r, before, after = self.box.run_pty(["page.htm"], [
             (QUESTION, look),

@@ -109,7 +109,7 @@ int console_read_key() {
   terminal_set_mode(TerminalMode::kKey);
   int c = next_input_byte();
   terminal_set_mode(TerminalMode::kNormal);
-  return c;
+  return c == '\n' ? '\r' : c;
 }
 
 int console_read_line(char* buffer, std::size_t size, bool echo) {
