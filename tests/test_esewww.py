@@ -140,6 +140,13 @@ class W3mArgumentsTest(ViewerTestCase):
                 self.assertEqual(self.w3m_args(result), expected + ['-dump', './__BODY__'])
                 self.assertEqual(result.stderr, b'')
 
+    def test_last_response_of_the_header_counts(self):
+        self.store(header(b'text/plain; charset=Shift_JIS', b'HTTP/1.1 302 Found') +
+                   header(None, b'HTTP/1.1 200 OK'), b'<p>x</p>')
+        result = self.view()
+        self.assertEqual(self.w3m_args(result), ['-T', 'text/html', '-dump', './__BODY__'])
+        self.assertEqual(result.stderr, b'')
+
     def test_interactive_on_a_terminal(self):
         self.store(header(b'text/html'), b'<p>x</p>')
         master, slave = pty.openpty()
