@@ -63,8 +63,13 @@ void progress_attach(CURL* curl) {
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
-void progress_finish() {
+void progress_finish(CURL* curl) {
   if (!progress.shown) return;
+  curl_off_t total = -1;
+  curl_off_t done = 0;
+  curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+  curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &done);
+  draw(total, done);
   std::fputc('\n', stderr);
   progress.shown = false;
 }

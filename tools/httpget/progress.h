@@ -8,5 +8,5 @@
 // Installs the bar on `curl` when standard error is a terminal; otherwise does nothing.
 void progress_attach(CURL* curl);
 
-// Ends the bar's line when one was drawn.
-void progress_finish();
+// Draws the bar's last state from `curl` and ends its line, when a bar was drawn.
+void progress_finish(CURL* curl);

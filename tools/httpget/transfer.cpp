@@ -113,7 +113,7 @@ int transfer_run(const TransferRequest* request, OutputFile* body_out, OutputFil
   char error_buffer[CURL_ERROR_SIZE] = "";
   set_common_options(curl, request, &sinks, error_buffer);
   CURLcode code = curl_easy_perform(curl);
-  progress_finish();
+  progress_finish(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result->status);
   int outcome = 0;
   if (code != CURLE_OK) {
