@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -234,6 +235,24 @@ TEST_F(ConvertValueTest, TemporaryFileThatCannotBeCreated) {
     EXPECT_TRUE(calls("nkf").empty());
     ::rmdir(c.directory);
   }
+}
+
+// A text that cannot be written whole to __TMP___ (here past a file size limit, with SIGXFSZ
+// ignored) would be converted cut short: it ends the program instead, nkf never runs, and
+// neither file is left.
+TEST_F(ConvertValueTest, TextThatCannotBeWrittenWhole) {
+  fake_program("nkf", kRecordingNkf);
+  ChildResult child = run_child([] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit rl = {16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    charset_code = kCharsetEuc;
+    convert_value("a password longer than sixteen bytes");
+  });
+  EXPECT_EQ(child.code, 255);
+  EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotWrite, "__TMP___")));
+  EXPECT_TRUE(calls("nkf").empty());
+  EXPECT_TRUE(listing().empty());
 }
 
 TEST_F(ConvertValueTest, MissingFileIsReportedByName) {
