@@ -1,4 +1,167 @@
-// Stand-in until the request builder lands.
 #include "request/submission_menu.h"
 
-std::uint8_t submission_menu(FieldTable*, const char*, std::uint8_t) { return 0; }
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "common/texts.h"
+#include "driver/fatal.h"
+#include "platform/console.h"
+#include "platform/exit.h"
+#include "request/file_error.h"
+#include "request/send_view.h"
+
+char order_name[kTextSize] = "__ORDER_";
+
+namespace {
+
+constexpr char kDefaultOrderName[] = "__ORDER_";
+
+// The menu's choices, as the user types them.
+enum MenuChoice { kChoiceSend = 0, kChoiceSave = 1, kChoiceNext = 2, kChoiceQuit = 3 };
+
+bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_alnum(unsigned char c) {
+  return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The answer as a decimal number after optional blanks and a sign; anything after the digits
+// is ignored, and no digits, or a number outside 0 to 3, is send and view. The value stops
+// growing once it is out of range, so a long run of digits cannot overflow.
+int menu_choice(const char* answer) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(answer);
+  while (is_space(*p)) ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int value = 0;
+  for (; is_digit(*p); ++p)
+    if (value <= kChoiceQuit) value = value * 10 + (*p - '0');
+  if (negative) value = -value;
+  return value < kChoiceSend || value > kChoiceQuit ? kChoiceSend : value;
+}
+
+// Reads one answer line; the end of standard input ends the program before anything is written.
+void read_answer(char* buffer, std::size_t size) {
+  if (console_read_line(buffer, size, true) < 0) fatal_error("%s", kTextInputEnded);
+}
+
+// The save prompt: the typed name replaces "__ORDER_", an empty one included. A name too long
+// to take its ".bod" and ".hed" suffixes is refused like a name that cannot be created, rather
+// than cut to a name that the user did not type.
+void read_order_name() {
+  show_prompt(kTextSaveNamePrompt);
+  read_answer(order_name, sizeof order_name);
+  if (std::strlen(order_name) > kMaxOrderName) fatal_file_error(kTextCannotCreate, order_name);
+}
+
+// The request files hold the query, typed passwords included: they are readable and writable
+// by their owner only, also when an older file of the name is overwritten. Only a regular file
+// has its mode changed, so that a device named by the user (a printer, /dev/null) is left as it
+// is; a file that cannot be changed (another owner's) keeps its mode.
+std::FILE* create_request_file(const char* name) {
+  int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) fatal_file_error(kTextCannotCreate, name);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, 0600);
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    ::close(fd);
+    fatal_file_error(kTextCannotCreate, name);
+  }
+  return file;
+}
+
+// A write error stays on the stream until it is flushed and closed, so checking here covers
+// every write to it; a file that is not whole is never reported as saved nor sent.
+void finish_request_file(std::FILE* file, const char* name) {
+  bool written = std::fflush(file) == 0 && !std::ferror(file);
+  if (std::fclose(file) != 0 || !written) fatal_file_error(kTextCannotWrite, name);
+}
+
+// The URL comes from the page: a line end or other control byte in it would add lines of its
+// own to the order file, so those bytes (and blanks) are written as %XX.
+void write_uri(const char* url, std::FILE* out) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(url); *p; ++p) {
+    if (*p < 0x21 || *p == 0x7F)
+      std::fprintf(out, "%%%02X", *p);
+    else
+      std::fputc(*p, out);
+  }
+}
+
+void write_order_files(FieldTable* table, const char* url, bool post) {
+  char companion[kTextSize];  // order_name and ".bod" or ".hed": order_name is short enough
+  std::FILE* order = create_request_file(order_name);
+  std::fprintf(order, "Method: %s\r\n", post ? "POST" : "GET");
+  if (post) {
+    std::fprintf(order, "Request-Entity-Header: %s.hed\r\n", order_name);
+    std::fprintf(order, "Request-Entity-Body: %s.bod\r\n", order_name);
+  }
+  std::fputs("Response-Header: __HEAD__\r\n", order);
+  std::fputs("Response-Entity-Body: __BODY__\r\n", order);
+  std::fputs("URI: ", order);
+  write_uri(url, order);
+  if (post) {
+    std::snprintf(companion, sizeof companion, "%s.bod", order_name);
+    std::FILE* body = create_request_file(companion);
+    write_query(table, body);
+    finish_request_file(body, companion);
+    std::snprintf(companion, sizeof companion, "%s.hed", order_name);
+    std::FILE* header = create_request_file(companion);
+    std::fputs("Content-Type: application/x-www-form-urlencoded\r\n", header);
+    finish_request_file(header, companion);
+  } else {
+    std::fputc('?', order);
+    write_query(table, order);
+  }
+  std::fputs("\r\n", order);
+  finish_request_file(order, order_name);
+}
+
+}  // namespace
+
+void url_encode(const char* text, std::FILE* out) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (is_alnum(*p))
+      std::fputc(*p, out);
+    else if (*p == ' ')
+      std::fputc('+', out);
+    else
+      std::fprintf(out, "%%%02X", *p);
+  }
+}
+
+void write_query(FieldTable* table, std::FILE* out) {
+  field_table_rewind(table);
+  bool first = true;
+  const char* name;
+  const char* value;
+  while (field_table_next(table, &name, &value) == 0) {
+    if (!first) std::fputc('&', out);
+    first = false;
+    url_encode(name, out);
+    std::fputc('=', out);
+    url_encode(value, out);
+  }
+}
+
+std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t method) {
+  std::memcpy(order_name, kDefaultOrderName, sizeof kDefaultOrderName);
+  console_puts(kTextMenu);
+  show_prompt(kTextMenuPrompt);
+  char answer[kTextSize];  // a longer line keeps its first 79 characters
+  read_answer(answer, sizeof answer);
+  int choice = menu_choice(answer);
+  if (choice == kChoiceQuit) end_program(255);
+  if (choice == kChoiceNext) {
+    field_table_free(table);
+    return 0;
+  }
+  if (choice == kChoiceSave) read_order_name();
+  write_order_files(table, url, method == 1);
+  if (choice == kChoiceSave) end_program(0);
+  send_and_view(order_name);
+}

@@ -1,0 +1,168 @@
+#include "request/convert_value.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/limits.h"
+#include "common/texts.h"
+#include "driver/driver_state.h"
+#include "driver/fatal.h"
+#include "platform/process.h"
+#include "request/file_error.h"
+
+namespace {
+
+constexpr char kInputFile[] = "__TMP___";   // the text to convert, as nkf reads it
+constexpr char kOutputFile[] = "__TMP2__";  // nkf's output
+
+// Why a file could not be read into memory; each has its own message.
+enum class LoadError { kNone, kCannotOpen, kTooLarge, kNoMemory };
+
+char* copy_text(const char* text) {
+  std::size_t len = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(std::malloc(len));
+  if (!copy) fatal_error("%s", kTextNoMemory);
+  std::memcpy(copy, text, len);
+  return copy;
+}
+
+bool write_all(int fd, const char* bytes, std::size_t len) {
+  while (len > 0) {
+    ssize_t n = ::write(fd, bytes, len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    len -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Reads the whole of `name` into a new heap text. Plain descriptors and no stdio, so that
+// nothing but the text itself is allocated.
+LoadError load_file(const char* name, char** text) {
+  int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return LoadError::kCannotOpen;
+  off_t length = ::lseek(fd, 0, SEEK_END);
+  if (length < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return LoadError::kCannotOpen;
+  }
+  if (length > kMaxConvertedText) {
+    ::close(fd);
+    return LoadError::kTooLarge;
+  }
+  char* buffer = static_cast<char*>(std::malloc(static_cast<std::size_t>(length) + 1));
+  if (!buffer) {
+    ::close(fd);
+    return LoadError::kNoMemory;
+  }
+  std::size_t got = 0;
+  while (got < static_cast<std::size_t>(length)) {
+    ssize_t n = ::read(fd, buffer + got, static_cast<std::size_t>(length) - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {  // a text cut short by a read error would be sent as if it were whole
+      std::free(buffer);
+      ::close(fd);
+      return LoadError::kCannotOpen;
+    }
+    if (n == 0) break;  // the file shrank meanwhile: keep what is there
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  buffer[got] = '\0';
+  if (got > 0 && buffer[got - 1] == '\x1A') buffer[got - 1] = '\0';
+  *text = buffer;
+  return LoadError::kNone;
+}
+
+[[noreturn]] void report_load_error(LoadError error, const char* name) {
+  if (error == LoadError::kTooLarge) fatal_error("%s", kTextTooLarge);
+  if (error == LoadError::kNoMemory) fatal_error("%s", kTextNoMemory);
+  fatal_file_error(kTextCannotOpenFile, name);
+}
+
+void remove_temporaries() {
+  ::unlink(kInputFile);
+  ::unlink(kOutputFile);
+}
+
+// A typed password sits in the two files while nkf runs, so each is made afresh, readable and
+// writable by its owner only: an old file or a planted link of that name is removed first,
+// and O_EXCL refuses whatever could not be removed.
+int create_private(const char* name) {
+  ::unlink(name);
+  return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+}
+
+// Writes the text as a text file: a newline goes to the file as CR LF.
+bool write_as_text(int fd, const char* text) {
+  for (const char* start = text;;) {
+    const char* newline = std::strchr(start, '\n');
+    if (!newline) return write_all(fd, start, std::strlen(start));
+    if (!write_all(fd, start, static_cast<std::size_t>(newline - start)) ||
+        !write_all(fd, "\r\n", 2))
+      return false;
+    start = newline + 1;
+  }
+}
+
+// Every way out of a failed conversion removes the two files first: they may hold a password.
+[[noreturn]] void conversion_failed(const char* text, const char* name) {
+  remove_temporaries();
+  fatal_file_error(text, name);
+}
+
+void write_input_file(const char* text) {
+  int fd = create_private(kInputFile);
+  if (fd < 0) conversion_failed(kTextCannotOpenFile, kInputFile);
+  bool written = write_as_text(fd, text);
+  if (::close(fd) != 0 || !written) conversion_failed(kTextCannotWrite, kInputFile);
+}
+
+// nkf writes its output into the existing file, which keeps the mode it was created with.
+void create_output_file() {
+  int fd = create_private(kOutputFile);
+  if (fd < 0) conversion_failed(kTextCannotOpenFile, kOutputFile);
+  if (::close(fd) != 0) conversion_failed(kTextCannotWrite, kOutputFile);
+}
+
+bool has_high_byte(const char* text) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+    if (*p >= 0x80) return true;
+  return false;
+}
+
+}  // namespace
+
+char* convert_value(const char* text) {
+  if (charset_code == kCharsetSjis) return copy_text(text);
+  write_input_file(text);
+  create_output_file();
+  const char* argv[] = {"nkf.exe", charset_code == kCharsetEuc ? "-e" : "-j", "-O",
+                        kInputFile, kOutputFile, nullptr};
+  if (run_program("nkf", argv) != 0) {
+    remove_temporaries();
+    fatal_error("%s", kTextNkfFailed);
+  }
+  char* converted = nullptr;
+  LoadError error = load_file(kOutputFile, &converted);
+  remove_temporaries();
+  if (error != LoadError::kNone) report_load_error(error, kOutputFile);
+  return converted;
+}
+
+char* convert_page_value(const char* text) {
+  if (charset_code != kCharsetSjis && has_high_byte(text)) return convert_value(text);
+  return copy_text(text);
+}
+
+char* read_whole_file(const char* name) {
+  char* text = nullptr;
+  LoadError error = load_file(name, &text);
+  if (error != LoadError::kNone) report_load_error(error, name);
+  return text;
+}

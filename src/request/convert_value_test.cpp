@@ -1,0 +1,371 @@
+#include "request/convert_value.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/texts.h"
+#include "driver/driver_state.h"
+#include "request/request_test_support.h"
+
+namespace request_test {
+namespace {
+
+using Argv = std::vector<std::string>;
+
+// A fake nkf that keeps a copy of what it was given (nkf_input), the modes of the two files
+// while it runs (modes), and writes the prepared bytes of $VORNA_FAKE_BIN/output to its output.
+constexpr char kRecordingNkf[] =
+    "cp \"$3\" \"$VORNA_FAKE_BIN/nkf_input\"\n"
+    "stat -c '%a %n' __TMP___ __TMP2__ >> \"$VORNA_FAKE_BIN/modes\"\n"
+    "cp \"$VORNA_FAKE_BIN/output\" \"$4\"";
+
+class ConvertValueTest : public ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    saved_code_ = charset_code;
+  }
+  void TearDown() override {
+    charset_code = saved_code_;
+    ScratchTest::TearDown();
+  }
+
+  // The converted text, taken in a child so that a failure cannot end the test binary; the
+  // child writes the result to io/result.
+  ChildResult convert_in_child(std::int16_t code, const std::string& text, bool page_value,
+                               std::string* converted) {
+    std::string result_path = io_ + "/result";
+    ::unlink(result_path.c_str());
+    ChildResult child = run_child([&] {
+      charset_code = code;
+      char* out = page_value ? convert_page_value(text.c_str()) : convert_value(text.c_str());
+      std::FILE* f = std::fopen(result_path.c_str(), "wb");
+      std::fwrite(out, 1, std::strlen(out), f);
+      std::fclose(f);
+      std::free(out);
+    });
+    *converted = exists(result_path) ? read_file(result_path) : "<none>";
+    return child;
+  }
+
+  std::int16_t saved_code_ = kCharsetUnknown;
+};
+
+// Code 0 is a plain copy: no file is created and nkf never runs.
+TEST_F(ConvertValueTest, ShiftJisIsACopyWithoutNkf) {
+  fake_program("nkf", kRecordingNkf);
+  charset_code = kCharsetSjis;
+  const char text[] = "\x82\xA0 abc";
+  char* copy = convert_value(text);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, text);
+  EXPECT_STREQ(copy, text);
+  std::free(copy);
+  EXPECT_TRUE(listing().empty());
+  EXPECT_TRUE(calls("nkf").empty());
+}
+
+// Every code but 0 goes through nkf: 2 is EUC ("-e"), 1 and 3 are JIS ("-j"). The temporary
+// files are the owner's only while nkf runs and are gone afterwards.
+TEST_F(ConvertValueTest, RunsNkfWithTheCodesOption) {
+  fake_program("nkf", kRecordingNkf);
+  write_file(bin_ + "/output", "converted\x82\xA0");
+  struct Case {
+    std::int16_t code;
+    const char* option;
+  } cases[] = {{kCharsetJis, "-j"}, {kCharsetEuc, "-e"}, {kCharsetUnknown, "-j"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ::unlink((bin_ + "/nkf.log").c_str());
+    ::unlink((bin_ + "/modes").c_str());
+    charset_code = c.code;
+    char* converted = convert_value("\x83" "e\x83X\x83g abc");
+    EXPECT_STREQ(converted, "converted\x82\xA0");
+    std::free(converted);
+    EXPECT_EQ(calls("nkf"),
+              (std::vector<Argv>{{"nkf.exe", c.option, "-O", "__TMP___", "__TMP2__"}}));
+    EXPECT_EQ(read_file(bin_ + "/nkf_input"), "\x83" "e\x83X\x83g abc");
+    EXPECT_EQ(read_file(bin_ + "/modes"), "600 __TMP___\n600 __TMP2__\n");
+    EXPECT_TRUE(listing().empty());
+  }
+}
+
+// Stale files of the two names, even world-readable ones, are replaced by owner-only files.
+TEST_F(ConvertValueTest, ReplacesStaleTemporaryFiles) {
+  fake_program("nkf", kRecordingNkf);
+  write_file(bin_ + "/output", "x");
+  write_file(work_ + "/__TMP___", "old secret", 0666);
+  write_file(work_ + "/__TMP2__", "old output", 0666);
+  ::chmod((work_ + "/__TMP___").c_str(), 0666);
+  ::chmod((work_ + "/__TMP2__").c_str(), 0666);
+  charset_code = kCharsetEuc;
+  char* converted = convert_value("new");
+  EXPECT_STREQ(converted, "x");
+  std::free(converted);
+  EXPECT_EQ(read_file(bin_ + "/nkf_input"), "new");
+  EXPECT_EQ(read_file(bin_ + "/modes"), "600 __TMP___\n600 __TMP2__\n");
+  EXPECT_TRUE(listing().empty());
+}
+
+// The text goes to __TMP___ as a text file: no line end is added, a newline becomes CR LF.
+// An empty text is converted too, and an empty output is an empty text.
+TEST_F(ConvertValueTest, WritesTheTextAsATextFile) {
+  fake_program("nkf", kRecordingNkf);
+  charset_code = kCharsetJis;
+  struct Case {
+    std::string text, file, output;
+  } cases[] = {
+      {"one\ntwo", "one\r\ntwo", "r"},
+      {"\n", "\r\n", "r"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_file(bin_ + "/output", c.output);
+    char* converted = convert_value(c.text.c_str());
+    EXPECT_EQ(read_file(bin_ + "/nkf_input"), c.file);
+    EXPECT_STREQ(converted, c.output.c_str());
+    std::free(converted);
+  }
+}
+
+// Only a last Ctrl-Z is dropped; one elsewhere stays.
+TEST_F(ConvertValueTest, DropsOnlyATrailingCtrlZ) {
+  struct Case {
+    std::string file, text;
+  } cases[] = {
+      {"ab\x1A", "ab"},
+      {"a\x1A" "b", "a\x1A" "b"},
+      {"\x1A", ""},
+      {"\x1A\x1A", "\x1A"},
+      {"", ""},
+      {"plain", "plain"},
+  };
+  for (const Case& c : cases) {
+    write_file(work_ + "/f", c.file);
+    char* text = read_whole_file("f");
+    EXPECT_EQ(std::string(text), c.text) << c.file;
+    std::free(text);
+  }
+  fake_program("nkf", kRecordingNkf);
+  write_file(bin_ + "/output", "\x1B$B%F\x1B(B\x1A");
+  charset_code = kCharsetJis;
+  char* converted = convert_value("t");
+  EXPECT_STREQ(converted, "\x1B$B%F\x1B(B");
+  std::free(converted);
+}
+
+// 32767 bytes is the largest text read back; one byte more ends the program, and the two
+// temporary files are deleted all the same.
+TEST_F(ConvertValueTest, LimitsTheOutputTo32767Bytes) {
+  fake_program("nkf", kRecordingNkf);
+  write_file(bin_ + "/output", std::string(32767, 'x'));
+  std::string converted;
+  ChildResult child = convert_in_child(kCharsetEuc, "t", false, &converted);
+  EXPECT_EQ(child.code, kReturned);
+  EXPECT_EQ(converted, std::string(32767, 'x'));
+  EXPECT_TRUE(listing().empty());
+
+  write_file(bin_ + "/output", std::string(32768, 'x'));
+  child = convert_in_child(kCharsetEuc, "t", false, &converted);
+  EXPECT_EQ(child.code, 255);
+  EXPECT_EQ(child.err, fatal_text(kTextTooLarge));
+  EXPECT_EQ(read_file(bin_ + "/modes"), "600 __TMP___\n600 __TMP2__\n600 __TMP___\n600 __TMP2__\n");
+  EXPECT_TRUE(listing().empty());
+
+  write_file(work_ + "/big", std::string(32768, 'y'));
+  child = run_child([] { read_whole_file("big"); });
+  EXPECT_EQ(child.code, 255);
+  EXPECT_EQ(child.err, fatal_text(kTextTooLarge));
+}
+
+// Each failing step has its message, exit code 255, and leaves neither temporary file behind.
+TEST_F(ConvertValueTest, FailuresRemoveTheTemporaryFiles) {
+  struct Case {
+    const char* what;
+    const char* nkf_script;  // nullptr: no nkf on PATH at all
+    std::string message;
+  } cases[] = {
+      {"nkf fails", "exit 2", kTextNkfFailed},
+      {"nkf cannot be started", nullptr, kTextNkfFailed},
+      {"nkf is killed", "kill -9 $$", kTextNkfFailed},
+      {"no output file", "rm -f \"$4\"", with_name(kTextCannotOpenFile, "__TMP2__")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink((bin_ + "/nkf").c_str());
+    if (c.nkf_script) fake_program("nkf", c.nkf_script);
+    std::string bin = bin_;
+    ChildResult child = run_child([&] {
+      ::setenv("PATH", bin.c_str(), 1);  // the real nkf must not stand in for a missing one
+      charset_code = kCharsetJis;
+      convert_value("secret");
+    });
+    EXPECT_EQ(child.code, 255);
+    EXPECT_EQ(child.err, fatal_text(c.message));
+    EXPECT_TRUE(listing().empty());
+  }
+}
+
+// A __TMP___ that cannot be created (a directory of the name) is reported by name, nkf never
+// runs, and no __TMP2__ is left; a __TMP2__ that cannot be created takes __TMP___ away with it.
+TEST_F(ConvertValueTest, TemporaryFileThatCannotBeCreated) {
+  fake_program("nkf", kRecordingNkf);
+  struct Case {
+    const char* directory;
+    std::vector<std::string> left;
+  } cases[] = {{"__TMP___", {"__TMP___"}}, {"__TMP2__", {"__TMP2__"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    ASSERT_EQ(::mkdir(c.directory, 0755), 0);
+    ChildResult child = run_child([] {
+      charset_code = kCharsetEuc;
+      convert_value("secret");
+    });
+    EXPECT_EQ(child.code, 255);
+    EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotOpenFile, c.directory)));
+    EXPECT_EQ(listing(), c.left);
+    EXPECT_TRUE(calls("nkf").empty());
+    ::rmdir(c.directory);
+  }
+}
+
+// A text that cannot be written whole to __TMP___ (here past a file size limit, with SIGXFSZ
+// ignored) would be converted cut short: it ends the program instead, nkf never runs, and
+// neither file is left.
+TEST_F(ConvertValueTest, TextThatCannotBeWrittenWhole) {
+  fake_program("nkf", kRecordingNkf);
+  ChildResult child = run_child([] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit rl = {16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    charset_code = kCharsetEuc;
+    convert_value("a password longer than sixteen bytes");
+  });
+  EXPECT_EQ(child.code, 255);
+  EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotWrite, "__TMP___")));
+  EXPECT_TRUE(calls("nkf").empty());
+  EXPECT_TRUE(listing().empty());
+}
+
+TEST_F(ConvertValueTest, MissingFileIsReportedByName) {
+  ChildResult child = run_child([] { read_whole_file("no such file"); });
+  EXPECT_EQ(child.code, 255);
+  EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotOpenFile, "no such file")));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Sets the address-space limit to what the process uses now plus `room` bytes.
+void limit_address_space(std::size_t room) {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  rlim_t limit = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + room;
+  struct rlimit rl = {limit, limit};
+  ::setrlimit(RLIMIT_AS, &rl);
+}
+
+// Takes every block of the heap that is left, chained so that none of them is optimised away.
+void* volatile heap_taken = nullptr;
+void exhaust_heap() {
+  while (void* block = std::malloc(1024)) {
+    *static_cast<void**>(block) = heap_taken;
+    heap_taken = block;
+  }
+}
+
+// Memory that runs out ends the program with its message: the copy of code 0, and the buffer
+// for the converted text.
+TEST_F(ConvertValueTest, MemoryThatRunsOut) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator does not return null";
+  ChildResult child = run_child([] {
+    std::string text(64 << 20, 'x');
+    limit_address_space(16 << 20);
+    charset_code = kCharsetSjis;
+    convert_value(text.c_str());
+  });
+  EXPECT_EQ(child.code, 255);
+  EXPECT_EQ(child.err, fatal_text(kTextNoMemory));
+
+  write_file(work_ + "/f", std::string(32767, 'x'));
+  child = run_child([] {
+    limit_address_space(0);
+    exhaust_heap();
+    read_whole_file("f");
+  });
+  EXPECT_EQ(child.code, 255);
+  EXPECT_EQ(child.err, fatal_text(kTextNoMemory));
+}
+
+// Names and values from the page go through nkf only when the page is not Shift-JIS and the
+// text is not plain ASCII.
+TEST_F(ConvertValueTest, PageValuesAreConvertedOnlyWhenNotAscii) {
+  fake_program("nkf", kRecordingNkf);
+  write_file(bin_ + "/output", "EUC");
+  struct Case {
+    std::int16_t code;
+    std::string text, result;
+    bool runs_nkf;
+  } cases[] = {
+      {kCharsetEuc, "plain ascii ~\x7F", "plain ascii ~\x7F", false},
+      {kCharsetEuc, "\x93\xFA", "EUC", true},
+      {kCharsetJis, "a\x82", "EUC", true},
+      {kCharsetUnknown, "\xA0", "EUC", true},
+      {kCharsetSjis, "\x93\xFA", "\x93\xFA", false},
+      {kCharsetEuc, "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ::unlink((bin_ + "/nkf.log").c_str());
+    charset_code = c.code;
+    char* value = convert_page_value(c.text.c_str());
+    EXPECT_EQ(std::string(value), c.result);
+    std::free(value);
+    EXPECT_EQ(calls("nkf").size(), c.runs_nkf ? 1u : 0u);
+    EXPECT_TRUE(listing().empty());
+  }
+}
+
+// The real nkf turns a Shift-JIS answer into EUC-JP and ISO-2022-JP. The word is 日本語:
+// JIS 0x467C 0x4B5C 0x386C, EUC those bytes with the high bit set, Shift-JIS 93FA 967B 8CEA.
+// The wrapper looks at the files while the real nkf has written its output.
+TEST_F(ConvertValueTest, RealNkfConvertsAJapaneseAnswer) {
+  if (::access("/usr/bin/nkf", X_OK) != 0) GTEST_SKIP() << "nkf is not installed";
+  fake_program("nkf",
+               "/usr/bin/nkf \"$@\"; status=$?\n"
+               "stat -c '%a %n' __TMP___ __TMP2__ >> \"$VORNA_FAKE_BIN/modes\"\n"
+               "exit $status");
+  const std::string word = "\x93\xFA\x96\x7B\x8C\xEA";
+  struct Case {
+    std::int16_t code;
+    std::string expected;
+  } cases[] = {
+      {kCharsetEuc, "\xC6\xFC\xCB\xDC\xB8\xEC"},
+      {kCharsetJis, "\x1B$BF|K\\8l\x1B(B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ::unlink((bin_ + "/modes").c_str());
+    charset_code = c.code;
+    char* converted = convert_value(word.c_str());
+    EXPECT_EQ(std::string(converted), c.expected);
+    std::free(converted);
+    EXPECT_EQ(read_file(bin_ + "/modes"), "600 __TMP___\n600 __TMP2__\n");
+    EXPECT_TRUE(listing().empty());
+  }
+}
+
+}  // namespace
+}  // namespace request_test

@@ -1,0 +1,6 @@
+// The fatal report of a request file or conversion file: one of the system's texts that name
+// a file with "%s", filled with the file's name. Touches no file itself.
+#pragma once
+
+// Writes `text` with its "%s" replaced by `name` through fatal_error; never returns.
+[[noreturn]] void fatal_file_error(const char* text, const char* name);
