@@ -168,7 +168,7 @@ class Session(SandboxTest):
         self.assertEqual((fetch.method, fetch.target), ("GET", b"/form.htm/"))
         codec = CODECS[charset]
         self.assertEqual(query_pairs(sent.body), {
-            "name": name.encode(codec), "pw": PASSWORD.encode(codec),
+            "name": NAME.encode(codec), "pw": PASSWORD.encode(codec),
             "city": "大阪".encode(codec)})
 
     def check_keys_and_password_unseen(self, output, seen):
