@@ -114,7 +114,8 @@ class OutsideProgramFailures(SandboxTest):
                 if self.box.exists(stale):
                     os.remove(self.box.file(stale))
             self.box.write("page.htm", FORM_PAGE)
-            r = self.box.run([argument])
+            # Only the sandbox's own programs: a program the case leaves out is missing.
+            r = self.box.run([argument], env={"PATH": self.box.bin})
             self.assertEqual((r.returncode, r.stderr), (255, stderr), (httpget, nkf))
 
     def test_a_program_that_is_not_executable_counts_as_failing(self):
