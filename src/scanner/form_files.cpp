@@ -1,5 +1,6 @@
 #include "scanner/form_files.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "driver/driver_state.h"
@@ -13,6 +14,8 @@ std::uint16_t record_count = 0;
 std::uint8_t has_text_field = 0;
 std::uint8_t data_file_full = 0;
 unsigned char record_buffer[kRecordSize] = {};
+unsigned char data_buffer[kDataBufferSize] = {};
+std::size_t data_buffered = 0;
 
 namespace {
 
@@ -21,6 +24,18 @@ constexpr std::size_t kFormFileNameSize = sizeof "tmp_dA.$$$";
 
 char form_dir[kFormDirSize] = "";       // the form files' directory with its '/', or ""
 std::uint16_t record_start = 0;         // data-file offset of the record being assembled
+
+// Appends bytes to the data file through data_buffer.
+void put_data_bytes(const unsigned char* bytes, std::size_t n) {
+  while (n > 0) {
+    if (data_buffered == sizeof data_buffer) flush_data_buffer();
+    std::size_t part = std::min(n, sizeof data_buffer - data_buffered);
+    std::memcpy(data_buffer + data_buffered, bytes, part);
+    data_buffered += part;
+    bytes += part;
+    n -= part;
+  }
+}
 
 // Builds the name of form `form_number`'s data ('d') or index ('i') file into `name`.
 void form_file_name(char which, int form_number, char (&name)[kFormDirSize + kFormFileNameSize]) {
@@ -52,13 +67,15 @@ int set_form_dir(const char* dir) {
 void open_form_files(int form_number) {
   has_text_field = 0;
   data_file_full = 0;
+  data_buffered = 0;
   char name[kFormDirSize + kFormFileNameSize];
   form_file_name('d', form_number, name);
   data_file = create_form_file(name);
 }
 
 void close_form_files(int form_number) {
-  putc_unlocked(0, data_file);  // always fits: data_has_room keeps this byte free
+  data_put(0);  // always fits: data_has_room keeps this byte free
+  flush_data_buffer();
   std::fclose(data_file);
   data_file = nullptr;
 
@@ -78,8 +95,15 @@ void close_form_files(int form_number) {
   data_pos = 0;
 }
 
+void flush_data_buffer() {
+  std::fwrite(data_buffer, 1, data_buffered, data_file);
+  data_buffered = 0;
+}
+
 void flush_data_file() {
-  if (data_file) std::fflush(data_file);
+  if (!data_file) return;
+  flush_data_buffer();
+  std::fflush(data_file);
 }
 
 bool data_has_room(std::size_t n) {
@@ -95,7 +119,7 @@ void data_write(const unsigned char* bytes, std::size_t n) {
     n = fits;
     data_file_full = 1;
   }
-  std::fwrite(bytes, 1, n, data_file);
+  put_data_bytes(bytes, n);
   data_pos = static_cast<std::uint16_t>(data_pos + n);
 }
 
@@ -103,7 +127,7 @@ void write_break_record() {
   if (record_count >= kMaxRecords) return;
   record_offsets[record_count++] = data_pos;
   static const unsigned char kBreak[kBreakRecordSize] = {kKindBreak, 0, 0, 0, 0};
-  std::fwrite(kBreak, 1, sizeof kBreak, data_file);
+  put_data_bytes(kBreak, sizeof kBreak);
   data_pos = static_cast<std::uint16_t>(data_pos + sizeof kBreak);
 }
 
@@ -135,7 +159,7 @@ bool commit_record() {
     return false;
   }
   record_offsets[record_count++] = record_start;
-  std::fwrite(record_buffer, 1, len, data_file);
+  put_data_bytes(record_buffer, len);
   return true;
 }
 

@@ -26,6 +26,8 @@ inline constexpr std::size_t kBreakRecordSize = 5;
 inline constexpr std::size_t kMaxDataBytes = kMaxDataFileSize - 1;
 // The longest directory the form files may be written into (tests, benchmark, fuzzer).
 inline constexpr std::size_t kFormDirSize = 1024;
+// Bytes of the data file collected before they go to the file in one write.
+inline constexpr std::size_t kDataBufferSize = 8192;
 
 extern std::FILE* data_file;                       // data file of the form being written
 extern std::uint16_t data_pos;                     // bytes of the data file so far, plus the
@@ -36,6 +38,8 @@ extern std::uint8_t has_text_field;                // the form has an input reco
 extern std::uint8_t data_file_full;                // the form reached the data file's size
                                                    // limit: the rest of it is dropped
 extern unsigned char record_buffer[kRecordSize];   // the record being assembled
+extern unsigned char data_buffer[kDataBufferSize]; // data file bytes not yet written to it
+extern std::size_t data_buffered;                  // bytes waiting in data_buffer
 
 // Writes the form files into `dir` ("" is the current directory) from now on. Returns 0, or
 // -1 when the directory name is too long (nothing changes then).
@@ -54,8 +58,10 @@ void flush_data_file();
 // do not, the form is full from then on. data_put writes one byte the caller made room for;
 // data_write writes as many of `n` bytes as fit.
 bool data_has_room(std::size_t n);
+void flush_data_buffer();
 inline void data_put(unsigned char c) {
-  putc_unlocked(c, data_file);
+  if (data_buffered == sizeof data_buffer) flush_data_buffer();
+  data_buffer[data_buffered++] = c;
   ++data_pos;
 }
 void data_write(const unsigned char* bytes, std::size_t n);

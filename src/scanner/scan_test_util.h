@@ -104,20 +104,38 @@ struct Scan {
   std::vector<std::string> names;  // every file the scan left in its directory
 };
 
+// Sends file descriptor `fd` to `path` until destroyed (also when a test's end hook throws).
+class Redirect {
+ public:
+  Redirect(int fd, const char* path) : fd_(fd) {
+    console_flush();
+    std::fflush(nullptr);
+    saved_ = dup(fd);
+    int to = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(to, fd);
+    close(to);
+  }
+  ~Redirect() {
+    console_flush();
+    dup2(saved_, fd_);
+    close(saved_);
+  }
+  Redirect(const Redirect&) = delete;
+  Redirect& operator=(const Redirect&) = delete;
+
+ private:
+  int fd_, saved_;
+};
+
 // Runs `body` with standard output going to a file; returns what it wrote.
 template <typename Body>
 std::string capture_stdout(Body body) {
   char path[] = "/tmp/vorna_out_XXXXXX";
-  int fd = mkstemp(path);
-  console_flush();
-  std::fflush(stdout);
-  int saved = dup(1);
-  dup2(fd, 1);
-  body();
-  console_flush();
-  dup2(saved, 1);
-  close(saved);
-  close(fd);
+  close(mkstemp(path));
+  {
+    Redirect to_file(1, path);
+    body();
+  }
   std::string out = read_file(path);
   std::remove(path);
   return out;
@@ -127,10 +145,12 @@ std::string capture_stdout(Body body) {
 inline Scan scan(const std::string& page, bool every = false) {
   TempDir dir;
   Scan result;
-  every_form = every ? 1 : 0;
+  struct EveryForm {
+    explicit EveryForm(bool on) { every_form = on ? 1 : 0; }
+    ~EveryForm() { every_form = 0; }
+  } every_guard(every);
   result.out = capture_stdout(
       [&] { result.forms = scan_page_into(page.data(), page.size(), dir.path().c_str()); });
-  every_form = 0;
   for (int form = 1; form <= result.forms; ++form) {
     result.data.push_back(read_file(dir.file(data_name(form))));
     result.index.push_back(read_file(dir.file(index_name(form))));

@@ -55,13 +55,19 @@ int page_skip_past(unsigned char ch) {
   }
 }
 
-// After a visible byte has been written: writes the visible bytes that follow it in the page
-// buffer in one go.
+// After a visible byte has been written: writes what follows it in the page buffer in one go
+// as long as the writer would pass it on unchanged: visible bytes, and single blanks or
+// newlines between two of them unless a label string is waiting for its end.
 void write_plain_run() {
   const unsigned char* from = page_file.buffer + page_file.pos;
   const unsigned char* end = page_file.buffer + page_file.end;
   const unsigned char* p = from;
-  while (p < end && kPlainText.plain[*p]) ++p;
+  const bool blanks_pass = !label_pending;
+  for (;;) {
+    while (p < end && kPlainText.plain[*p]) ++p;
+    if (!blanks_pass || end - p < 2 || (*p != ' ' && *p != '\n') || !kPlainText.plain[p[1]]) break;
+    p += 2;
+  }
   if (p == from) return;
   data_write(from, static_cast<std::size_t>(p - from));
   page_file.pos += static_cast<std::size_t>(p - from);
