@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "common/limits.h"
-
 #include "driver/driver_state.h"
 #include "scanner/form_files.h"
 #include "scanner/tag_reader.h"
