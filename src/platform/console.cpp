@@ -105,11 +105,12 @@ void console_error_printf(const char* format, ...) {
     console_error_write(text, static_cast<std::size_t>(n) < sizeof text ? n : sizeof text - 1);
 }
 
+// The terminal stays in key mode between the keys of a prompt, so that a key typed before the
+// next read is neither echoed nor held back as part of a line.
 int console_read_key() {
   terminal_set_mode(TerminalMode::kKey);
   int c = next_input_byte();
-  terminal_set_mode(TerminalMode::kNormal);
-  return c;
+  return c == '\n' ? '\r' : c;
 }
 
 int console_read_line(char* buffer, std::size_t size, bool echo) {

@@ -19,6 +19,8 @@ void console_error_printf(const char* format, ...) __attribute__((format(printf,
 
 // Reads one key: on a terminal without echo and without waiting for Enter, otherwise the next
 // byte of standard input. Returns the byte (0 to 255), or -1 when standard input has ended.
+// Enter is 13 whether it arrives as CR or as LF (a terminal turns CR into LF; scripts end
+// lines with LF).
 int console_read_key();
 
 // Reads one line into `buffer` (`size` bytes, NUL-terminated) without its line end: it ends

@@ -1,0 +1,210 @@
+"""Runs the built programs the way a user does, for the end-to-end tests.
+
+A Sandbox is a fresh temporary directory that the program runs in, with a bin/ directory put
+first on PATH for the outside programs of a test: fakes that record their arguments, or the
+real nkf behind a recorder.  `run` scripts standard input through a pipe; `run_pty` runs the
+program on a pseudo-terminal and types keys into it.
+"""
+
+import os
+import pty
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+SOURCE_DIR = os.environ.get(
+    "VORNA_SOURCE_DIR", os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUILD_DIR = os.environ.get("VORNA_BUILD_DIR", os.path.join(SOURCE_DIR, "build"))
+VORNA = os.path.join(BUILD_DIR, "vorna")
+FAKE_PROGRAM = os.path.join(BUILD_DIR, "fake_program")
+REAL_NKF = shutil.which("nkf")
+
+# Behaviours of a fake outside program; each is the body of a small Python program that
+# has `args` (sys.argv) at hand.  The last two copy the input file to the output file, as a
+# converter that finds the page already in Shift-JIS would.
+FAKE_OK = "sys.exit(0)"
+FAKE_FAIL = "sys.exit(3)"
+FAKE_KILLED = "os.kill(os.getpid(), signal.SIGKILL)"
+FAKE_COPY = "open(args[-1], 'wb').write(open(args[-2], 'rb').read())"
+FAKE_REAL_NKF = "os.execv(%r, ['nkf'] + args[1:])" % (REAL_NKF or "/usr/bin/nkf")
+
+
+class Result:
+    def __init__(self, returncode, stdout, stderr):
+        self.returncode = returncode
+        self.stdout = stdout
+        self.stderr = stderr
+
+    def __repr__(self):
+        return "Result(rc=%r, stdout=%r, stderr=%r)" % (self.returncode, self.stdout[-400:],
+                                                          self.stderr[-400:])
+
+
+class Sandbox:
+    """A temporary working directory with its own bin/ first on PATH."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="vorna-e2e-")
+        self.bin = os.path.join(self.dir, ".bin")
+        os.mkdir(self.bin)
+        self.log = os.path.join(self.dir, ".calls")
+        # Only the sandbox's bin and the build directory: a program a test does not provide
+        # is missing.
+        self.path = self.bin + os.pathsep + BUILD_DIR
+
+    def close(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def file(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, data):
+        if isinstance(data, str):
+            data = data.encode("cp932")
+        with open(self.file(name), "wb") as f:
+            f.write(data)
+        return self.file(name)
+
+    def read(self, name):
+        with open(self.file(name), "rb") as f:
+            return f.read()
+
+    def exists(self, name):
+        return os.path.exists(self.file(name))
+
+    def fake(self, name, behaviour=FAKE_OK):
+        """Puts a program `name` on PATH that records its argv (argument 0 included) and
+        then runs `behaviour`, Python code that sees the arguments as `args`."""
+        path = os.path.join(self.bin, name)
+        shutil.copy(FAKE_PROGRAM, path)
+        with open(path + ".py", "w") as f:
+            f.write("import os, signal, sys\nargs = sys.argv\n" + behaviour + "\n")
+        return path
+
+    def calls(self, name=None):
+        """[(program, argv)] in the order the fakes ran; argv as started, argument 0 first."""
+        if not os.path.exists(self.log):
+            return []
+        out = []
+        with open(self.log, "rb") as f:
+            for line in f:
+                fields = line.rstrip(b"\n").split(b"\t")
+                prog = fields[0].decode()
+                argv = [os.fsdecode(bytes.fromhex(x.decode())) for x in fields[1:]]
+                if name is None or prog == name:
+                    out.append((prog, argv))
+        return out
+
+    def environment(self, extra=None):
+        env = {"PATH": self.path, "HOME": self.dir, "LANG": "C", "LC_ALL": "C",
+               "VORNA_FAKE_LOG": self.log, "VORNA_PYTHON": sys.executable}
+        if extra:
+            env.update(extra)
+        return env
+
+    def run(self, args, stdin=b"", env=None, timeout=60, program=VORNA):
+        if isinstance(stdin, str):
+            stdin = stdin.encode("cp932")
+        p = subprocess.run([program] + list(args), input=stdin, cwd=self.dir,
+                           env=self.environment(env), capture_output=True, timeout=timeout)
+        return Result(p.returncode, p.stdout, p.stderr)
+
+    def run_pty(self, args, script=(), env=None, timeout=60, program=VORNA):
+        """Runs the program on a pseudo-terminal.
+
+        `script` is a list of steps, each (wait_for, send): wait until the output so far holds
+        the bytes `wait_for` (None: no wait), then call `send` with a PtySession, or write it
+        when it is bytes.  Returns (Result with the combined output as stdout, the terminal's
+        settings before the run, after it).
+        """
+        master, slave = pty.openpty()
+        before = termios.tcgetattr(slave)
+        proc = subprocess.Popen([program] + list(args), stdin=slave, stdout=slave,
+                                stderr=slave, cwd=self.dir, env=self.environment(env),
+                                start_new_session=True)
+        session = PtySession(master, slave, proc)
+        try:
+            for wait_for, send in script:
+                if wait_for is not None:
+                    session.wait_for(wait_for, timeout)
+                if callable(send):
+                    send(session)
+                elif send:
+                    os.write(master, send)
+            session.drain_until_exit(timeout)
+            after = termios.tcgetattr(slave)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            os.close(master)
+            os.close(slave)
+        return Result(proc.returncode, bytes(session.output), b""), before, after
+
+
+class PtySession:
+    """The parent's side of a program running on a pseudo-terminal."""
+
+    def __init__(self, master, slave, proc):
+        self.master = master
+        self.slave = slave
+        self.proc = proc
+        self.output = bytearray()
+
+    def _read(self, wait):
+        ready, _, _ = select.select([self.master], [], [], wait)
+        if not ready:
+            return False
+        try:
+            data = os.read(self.master, 4096)
+        except OSError:
+            return False
+        self.output += data
+        return bool(data)
+
+    def wait_for(self, needle, timeout=30):
+        deadline = time.time() + timeout
+        while needle not in self.output:
+            if time.time() > deadline:
+                raise AssertionError("no %r in %r" % (needle, bytes(self.output[-500:])))
+            if not self._read(0.1) and self.proc.poll() is not None:
+                raise AssertionError("ended before %r: %r" % (needle, bytes(self.output[-500:])))
+
+    def settings(self):
+        """The terminal's settings as the program has them now."""
+        return termios.tcgetattr(self.slave)
+
+    def signal(self, sig):
+        os.killpg(self.proc.pid, sig)
+
+    def drain_until_exit(self, timeout=30):
+        deadline = time.time() + timeout
+        while self.proc.poll() is None:
+            if time.time() > deadline:
+                raise AssertionError("still running: %r" % bytes(self.output[-500:]))
+            self._read(0.05)
+        while self._read(0.05):
+            pass
+
+
+class SandboxTest(unittest.TestCase):
+    """A test case with a fresh sandbox for every test."""
+
+    def setUp(self):
+        if not os.access(VORNA, os.X_OK):
+            self.fail("no built vorna at %s" % VORNA)
+        self.box = Sandbox()
+
+    def tearDown(self):
+        self.box.close()
+
+
+def bracketed(message):
+    """The bytes fatal_error writes for a message given in Unicode."""
+    return b"[" + message.encode("cp932") + b"]\a\n"

@@ -1,0 +1,167 @@
+"""The command line, fetching and converting the page, the scan loop and its messages."""
+
+import os
+import unittest
+
+from harness import (FAKE_COPY, FAKE_FAIL, FAKE_KILLED, FAKE_OK, FAKE_REAL_NKF, SandboxTest,
+                     bracketed)
+
+USAGE = (b"-------     vorna  Ver 0.03b   -------\n"
+         b"Fills in and submits the forms of a web page on the console.\n"
+         b"Usage : vorna [-e] <url> (or htm file) \n")
+CONVERTING = "\nvorna : 文字コード変換中\n".encode("cp932")
+SCANNING = "\nvorna :　解析中".encode("cp932")
+FORM_PAGE = "<html><form action=/cgi method=post>名前 <input name=nm></form></html>\n"
+# httpget as a fake that stores a page: it writes FORM_PAGE to its last argument.
+FAKE_FETCH = "open(args[-1], 'wb').write(%r)" % FORM_PAGE.encode("cp932")
+
+
+class Usage(SandboxTest):
+    def test_without_a_page_argument_the_usage_text_ends_the_program(self):
+        self.box.fake("nkf", FAKE_COPY)
+        for args in ([], ["-e"], ["--help"], ["-e", "-x"], ["-"]):
+            r = self.box.run(args)
+            self.assertEqual((r.returncode, r.stdout, r.stderr), (255, b"", USAGE), args)
+        self.assertEqual(self.box.calls(), [])
+        self.assertEqual(sorted(os.listdir(self.box.dir)), [".bin"])
+
+
+class PageArgument(SandboxTest):
+    def setUp(self):
+        super().setUp()
+        self.box.fake("httpget", FAKE_FETCH)
+        self.box.fake("nkf", FAKE_COPY)
+
+    def run_vorna(self, *args):
+        return self.box.run(list(args))
+
+    def test_urls_are_fetched_with_a_slash_appended(self):
+        cases = [
+            ("http://127.0.0.1/p", "http://127.0.0.1/p/"),
+            ("HTTP://EXAMPLE.ORG/a/b.html", "HTTP://EXAMPLE.ORG/a/b.html/"),
+            ("http://127.0.0.1/dir/", "http://127.0.0.1/dir/"),
+        ]
+        for url, fetched in cases:
+            os.remove(self.box.log) if os.path.exists(self.box.log) else None
+            self.run_vorna(url)
+            self.assertEqual(self.box.calls(), [
+                ("httpget", ["httpget.exe", fetched, "tmp_url.$$$"]),
+                ("nkf", ["nkf.exe", "-sO", "tmp_url.$$$", "tmp_txt.$$$"]),
+            ], url)
+
+    def test_a_local_file_is_converted_without_fetching(self):
+        self.box.write("page.htm", FORM_PAGE)
+        for name in ("page.htm", "Http://x"):
+            os.remove(self.box.log) if os.path.exists(self.box.log) else None
+            self.run_vorna(name)
+            self.assertEqual(self.box.calls(), [("nkf", ["nkf.exe", "-sO", name, "tmp_txt.$$$"])])
+        self.assertFalse(self.box.exists("tmp_url.$$$"))
+
+    def test_options_are_read_up_to_the_page_argument(self):
+        # The page argument ends the walk; later arguments are never looked at.
+        self.box.write("page.htm", FORM_PAGE)
+        for args in (["-e", "page.htm"], ["-ex", "page.htm", "-e"], ["-E", "-", "page.htm"],
+                     ["page.htm", "http://x/"]):
+            os.remove(self.box.log) if os.path.exists(self.box.log) else None
+            self.run_vorna(*args)
+            self.assertEqual(self.box.calls(), [("nkf", ["nkf.exe", "-sO", "page.htm",
+                                                         "tmp_txt.$$$"])], args)
+
+    def test_every_form_option_offers_forms_without_text_fields(self):
+        # A form with only a hidden field gets an index file only with -e.
+        self.box.write("page.htm", "<form><input type=hidden name=h value=1></form>")
+        for args, index_size in ((["page.htm"], 0), (["-e", "page.htm"], 4),
+                                 (["-exyz", "page.htm"], 4), (["-E", "page.htm"], 0),
+                                 (["page.htm", "-e"], 0)):
+            self.run_vorna(*args)
+            self.assertEqual(os.path.getsize(self.box.file("tmp_iA.$$$")), index_size, args)
+
+    def test_a_url_longer_than_78_characters_is_refused_before_fetching(self):
+        ok = "http://127.0.0.1/" + "a" * (78 - len("http://127.0.0.1/"))
+        self.run_vorna(ok)
+        self.assertEqual(self.box.calls("httpget")[0][1][1], ok + "/")
+        os.remove(self.box.log)
+        r = self.run_vorna(ok + "b")
+        self.assertEqual(r.returncode, 255)
+        self.assertEqual(r.stderr, bracketed("URL が長すぎます。(78 文字まで)"))
+        self.assertEqual(self.box.calls(), [])
+
+
+class OutsideProgramFailures(SandboxTest):
+    def test_each_failure_has_its_bracketed_message_and_exit_code(self):
+        fetch_failed = bracketed("httpget が正常に終了しませんでした。")
+        nkf_failed = bracketed("nkf が正常に終了しませんでした。")
+        cases = [
+            # (httpget, nkf, argument, stderr)
+            (FAKE_FAIL, FAKE_COPY, "http://127.0.0.1/", fetch_failed),
+            (FAKE_KILLED, FAKE_COPY, "http://127.0.0.1/", fetch_failed),
+            (None, FAKE_COPY, "http://127.0.0.1/", fetch_failed),
+            (FAKE_FETCH, FAKE_FAIL, "http://127.0.0.1/", nkf_failed),
+            (FAKE_FETCH, FAKE_KILLED, "http://127.0.0.1/", nkf_failed),
+            (FAKE_FETCH, None, "http://127.0.0.1/", nkf_failed),
+            (None, FAKE_OK, "page.htm", b"[\n decoded file can't open.\n\n]\a\n"),
+        ]
+        for httpget, nkf, argument, stderr in cases:
+            for prog in ("httpget", "nkf"):
+                for leftover in (prog, prog + ".py"):
+                    if os.path.exists(os.path.join(self.box.bin, leftover)):
+                        os.remove(os.path.join(self.box.bin, leftover))
+            if httpget:
+                self.box.fake("httpget", httpget)
+            if nkf:
+                self.box.fake("nkf", nkf)
+            for stale in ("tmp_txt.$$$",):
+                if self.box.exists(stale):
+                    os.remove(self.box.file(stale))
+            self.box.write("page.htm", FORM_PAGE)
+            r = self.box.run([argument])
+            self.assertEqual((r.returncode, r.stderr), (255, stderr), (httpget, nkf))
+
+    def test_a_program_that_is_not_executable_counts_as_failing(self):
+        path = self.box.fake("nkf", FAKE_COPY)
+        os.chmod(path, 0o644)
+        self.box.write("page.htm", FORM_PAGE)
+        r = self.box.run(["page.htm"])
+        self.assertEqual((r.returncode, r.stderr),
+                         (255, bracketed("nkf が正常に終了しませんでした。")))
+
+
+class Scan(SandboxTest):
+    def setUp(self):
+        super().setUp()
+        self.box.fake("nkf", FAKE_COPY)
+
+    def test_a_page_without_forms(self):
+        self.box.write("page.htm", "<html><body>no form here</body></html>")
+        r = self.box.run(["page.htm"])
+        self.assertEqual(r.returncode, 255)
+        self.assertEqual(r.stdout, CONVERTING + SCANNING)
+        self.assertEqual(r.stderr, bracketed("FORM　タグが見つかりませんでした。"))
+
+    def test_progress_marks_follow_the_scanning_line(self):
+        # Three inputs and a br inside the form: four handled tags, four marks.
+        self.box.write("page.htm", "<form><input name=a><br><input name=b><input name=c></form>")
+        r = self.box.run(["page.htm"])
+        self.assertTrue(r.stdout.startswith(CONVERTING + SCANNING + b"\xa5" * 4 + b"\n"),
+                        r.stdout)
+
+    def test_a_page_whose_forms_are_all_skipped_ends_with_a_message(self):
+        self.box.write("page.htm", "<form><input type=hidden name=h></form><form></form>")
+        r = self.box.run(["page.htm"])
+        self.assertEqual(r.returncode, 255)
+        self.assertEqual(r.stderr, bracketed(
+            "このページには入力できる FORM がありません。(-e ですべての FORM を表示します)"))
+
+
+class RealNkf(SandboxTest):
+    def test_pages_in_each_code_reach_the_scanner_in_shift_jis(self):
+        self.box.fake("nkf", FAKE_REAL_NKF)
+        text = "<form action=q>お名前 <input name=n value=\"山田\"></form>\n"
+        for codec in ("euc_jp", "iso2022_jp", "utf-8", "cp932"):
+            self.box.write("page.htm", text.encode(codec))
+            self.box.run(["page.htm"])
+            self.assertEqual(self.box.read("tmp_txt.$$$"), text.encode("cp932"), codec)
+
+
+if __name__ == "__main__":
+    unittest.main()

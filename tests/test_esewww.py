@@ -1,0 +1,228 @@
+"""esewww on stored responses: through the real w3m in dump mode, through a fake w3m that
+records its arguments, and without w3m on PATH."""
+
+import os
+import pty
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ESEWWW = os.path.abspath(os.path.join(os.environ.get('VORNA_BUILD_DIR', 'build'), 'esewww'))
+
+PAGE = '<html><body><h1>見出し</h1><p>日本語のテキスト</p></body></html>'
+# Bytes that are valid text both in Shift_JIS and in EUC-JP, with a different meaning in each:
+# only the charset that the header names can tell them apart.
+AMBIGUOUS = b'\xe0\xa1\xe0\xa2\xe8\xa8\xe9\xe9'
+
+
+def header(content_type, status_line=b'HTTP/1.1 200 OK'):
+    lines = [status_line, b'Date: Sun, 20 Dec 2026 01:00:00 GMT']
+    if content_type is not None:
+        lines.append(b'Content-Type: ' + content_type)
+    return b''.join(line + b'\r\n' for line in lines)
+
+
+class ViewerTestCase(unittest.TestCase):
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory()
+        self.dir = self._tmp.name
+        self.env = dict(os.environ, LC_ALL='C.UTF-8', TERM='dumb')
+
+    def tearDown(self):
+        self._tmp.cleanup()
+
+    def store(self, head, body):
+        """Writes __HEAD__ (unless `head` is None) and __BODY__."""
+        if head is not None:
+            with open(os.path.join(self.dir, '__HEAD__'), 'wb') as f:
+                f.write(head)
+        with open(os.path.join(self.dir, '__BODY__'), 'wb') as f:
+            f.write(body)
+
+    def view(self, args=('file:///__BODY__', '-R__HEAD__'), stdout=subprocess.PIPE):
+        return subprocess.run(['esewww.exe'] + list(args), executable=ESEWWW, cwd=self.dir,
+                              env=self.env, stdin=subprocess.DEVNULL, stdout=stdout,
+                              stderr=subprocess.PIPE, timeout=120)
+
+    def without_w3m(self):
+        """PATH holds only an empty directory."""
+        empty = os.path.join(self.dir, 'empty-bin')
+        os.mkdir(empty)
+        self.env['PATH'] = empty
+
+
+@unittest.skipUnless(shutil.which('w3m'), 'w3m is not installed')
+class DumpTest(ViewerTestCase):
+    """The real w3m, standard output a pipe: the dump in the locale's code (UTF-8 here)."""
+
+    def dump(self, content_type, body):
+        self.store(header(content_type), body)
+        result = self.view()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout.decode('utf-8')
+
+    def test_html_is_shown_as_text(self):
+        for content_type, codec in ((b'text/html; charset=Shift_JIS', 'cp932'),
+                                    (b'text/html; charset=EUC-JP', 'euc_jp'),
+                                    (b'text/html; charset=ISO-2022-JP', 'iso2022_jp'),
+                                    (b'text/html; charset=UTF-8', 'utf-8'),
+                                    (None, 'utf-8')):
+            with self.subTest(content_type):
+                text = self.dump(content_type, PAGE.encode(codec))
+                self.assertIn('見出し', text)
+                self.assertIn('日本語のテキスト', text)
+                self.assertNotIn('<h1>', text)
+
+    def test_charset_of_the_header_decides(self):
+        for charset, codec in ((b'Shift_JIS', 'cp932'), (b'x-sjis', 'cp932'),
+                               (b'SJIS', 'cp932'), (b'Windows-31J', 'cp932'),
+                               (b'EUC-JP', 'euc_jp'), (b'x-euc-jp', 'euc_jp'),
+                               (b'"euc-jp"', 'euc_jp')):
+            with self.subTest(charset):
+                text = self.dump(b'text/plain; charset=' + charset, AMBIGUOUS)
+                self.assertEqual(text.strip(), AMBIGUOUS.decode(codec))
+
+    def test_type_of_the_header_decides(self):
+        body = b'<p>one</p><b>two</b>'
+        for content_type, shown in ((b'text/html', 'one\n\ntwo'),
+                                    (b'TEXT/HTML; charset=us-ascii', 'one\n\ntwo'),
+                                    (b'text/plain', body.decode()),
+                                    (b'application/json', body.decode())):
+            with self.subTest(content_type):
+                self.assertEqual(self.dump(content_type, body).strip(), shown)
+
+    def test_error_answer_is_shown_with_a_note(self):
+        self.store(header(b'text/html', b'HTTP/1.1 404 Not Found'), b'<p>no such page</p>')
+        result = self.view()
+        self.assertEqual(result.stdout.decode().strip(), 'no such page')
+        self.assertEqual(result.stderr, b'esewww: the server answered HTTP/1.1 404 Not Found\n')
+
+
+class W3mArgumentsTest(ViewerTestCase):
+    """A fake w3m on PATH records how it was started and ends with status 7."""
+
+    def setUp(self):
+        super().setUp()
+        bin_dir = os.path.join(self.dir, 'bin')
+        os.mkdir(bin_dir)
+        self.record = os.path.join(self.dir, 'w3m-args')
+        with open(os.path.join(bin_dir, 'w3m'), 'w') as f:
+            f.write('#!%s\nimport sys\nopen(%r, "w").write("\\n".join(sys.argv[1:]))\n'
+                    'sys.exit(7)\n' % (sys.executable, self.record))
+        os.chmod(os.path.join(bin_dir, 'w3m'), 0o755)
+        self.env['PATH'] = bin_dir
+
+    def w3m_args(self, result):
+        self.assertEqual(result.returncode, 7, result.stderr)  # w3m's status is esewww's
+        with open(self.record) as f:
+            return f.read().split('\n')
+
+    def test_arguments(self):
+        cases = (
+            (b'text/html; charset=Shift_JIS', ['-T', 'text/html', '-I', 'Shift_JIS']),
+            (b'text/html;charset="x-sjis"', ['-T', 'text/html', '-I', 'Shift_JIS']),
+            (b'text/html; charset=EUC-JP', ['-T', 'text/html', '-I', 'EUC-JP']),
+            (b'text/html; charset=csISO2022JP', ['-T', 'text/html', '-I', 'ISO-2022-JP']),
+            (b'text/plain; format=flowed; charset=utf8', ['-T', 'text/plain', '-I', 'UTF-8']),
+            (b'text/html; charset=ISO-8859-1', ['-T', 'text/html', '-I', 'ISO-8859-1']),
+            (b'text/html; charset=-dump', ['-T', 'text/html']),
+            (b'text/html; charset="a b;c"', ['-T', 'text/html']),
+            (b'text/html', ['-T', 'text/html']),
+            (b'image/png', ['-T', 'text/plain']),
+            (None, ['-T', 'text/html']),
+        )
+        for content_type, expected in cases:
+            with self.subTest(content_type):
+                self.store(header(content_type), b'<p>x</p>')
+                result = self.view()
+                self.assertEqual(self.w3m_args(result), expected + ['-dump', './__BODY__'])
+                self.assertEqual(result.stderr, b'')
+
+    def test_last_response_of_the_header_counts(self):
+        self.store(header(b'text/plain; charset=Shift_JIS', b'HTTP/1.1 302 Found') +
+                   header(None, b'HTTP/1.1 200 OK'), b'<p>x</p>')
+        result = self.view()
+        self.assertEqual(self.w3m_args(result), ['-T', 'text/html', '-dump', './__BODY__'])
+        self.assertEqual(result.stderr, b'')
+
+    def test_interactive_on_a_terminal(self):
+        self.store(header(b'text/html'), b'<p>x</p>')
+        master, slave = pty.openpty()
+        try:
+            result = self.view(stdout=slave)
+        finally:
+            os.close(slave)
+            os.close(master)
+        self.assertEqual(self.w3m_args(result), ['-T', 'text/html', './__BODY__'])
+
+    def test_body_names_and_missing_header(self):
+        self.store(None, b'<p>x</p>')
+        os.rename(os.path.join(self.dir, '__BODY__'), os.path.join(self.dir, '-odd name'))
+        for args, warned in ((['file:///-odd name'], False),
+                             (['-R', 'no such header', 'file:///-odd name'], True)):
+            with self.subTest(args=args):
+                result = self.view(args)
+                self.assertEqual(self.w3m_args(result),
+                                 ['-T', 'text/html', '-dump', './-odd name'])
+                self.assertEqual(len(result.stderr.splitlines()), int(warned))
+
+
+class FallbackTest(ViewerTestCase):
+    """No w3m on PATH: the status line and the body as text."""
+
+    BODY = b'<p>\x82\xa0 answer</p>\n\x1b[31mred\x07\n'
+
+    def test_pipe_gets_the_bytes(self):
+        self.without_w3m()
+        self.store(header(b'text/html; charset=Shift_JIS', b'HTTP/1.1 200 OK'), self.BODY)
+        result = self.view()
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stdout, b'HTTP/1.1 200 OK\n\n' + self.BODY)
+        self.assertEqual(len(result.stderr.splitlines()), 1)
+        self.assertIn(b'w3m', result.stderr)
+
+    def test_terminal_gets_no_control_bytes(self):
+        self.without_w3m()
+        self.store(header(b'text/html'), self.BODY)
+        master, slave = pty.openpty()
+        try:
+            result = self.view(stdout=slave)
+            os.close(slave)
+            shown = b''
+            while True:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:  # the other side is closed and everything read
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+        finally:
+            os.close(master)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(shown.replace(b'\r\n', b'\n'),
+                         b'HTTP/1.1 200 OK\n\n<p>\x82\xa0 answer</p>\n?[31mred?\n')
+
+
+class FailureTest(ViewerTestCase):
+    def test_failures(self):
+        self.store(header(b'text/html'), b'x')
+        for args, status in ((['file:///missing', '-R__HEAD__'], 1),
+                             (['http://127.0.0.1/', '-R__HEAD__'], 2),
+                             (['-R__HEAD__'], 2),
+                             ([], 2),
+                             (['file:///__BODY__', '-x'], 2),
+                             (['file:///__BODY__', '-R'], 2),
+                             (['file:///__BODY__', 'file:///__BODY__'], 2)):
+            with self.subTest(args=args):
+                result = self.view(args)
+                self.assertEqual(result.returncode, status)
+                self.assertTrue(result.stderr.startswith(b'esewww: ') or
+                                result.stderr.startswith(b'usage: '), result.stderr)
+                self.assertEqual(result.stdout, b'')
+
+
+if __name__ == '__main__':
+    unittest.main()

@@ -1,2 +1,0 @@
-// Stand-in until the viewer lands.
-int main() { return 1; }

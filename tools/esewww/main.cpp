@@ -1,0 +1,83 @@
+// esewww: the response viewer that vorna hands the console to, as
+// `esewww file:///BODY -RHEADER`. It shows the stored body with the type and charset that the
+// stored header gives, through w3m; its exit status is w3m's.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "response_header.h"
+#include "viewer.h"
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr std::size_t kMaxPath = 4095;
+
+struct Arguments {
+  const char* body;    // the body file's name
+  const char* header;  // the header file's name, or nullptr
+};
+
+int usage() {
+  std::fputs("usage: esewww file:///BODY [-RHEADER]\n", stderr);
+  return kExitUsage;
+}
+
+// "file:///NAME" names NAME in the current directory; a name without a scheme is a file
+// name too. Other URLs are not shown. nullptr when the URL names no file.
+const char* body_file_of(const char* url) {
+  if (std::strncmp(url, "file:///", 8) == 0) return url[8] != '\0' ? url + 8 : nullptr;
+  if (std::strstr(url, "://") != nullptr) return nullptr;
+  return url;
+}
+
+// Takes the URL and "-RHEADER" (or "-R HEADER") in any order. 0, or -1 for a bad line.
+int parse_arguments(int argc, char** argv, Arguments* args) {
+  *args = Arguments{};
+  for (int i = 1; i < argc; i++) {
+    const char* arg = argv[i];
+    if (std::strncmp(arg, "-R", 2) == 0) {
+      if (arg[2] == '\0' && i + 1 >= argc) return -1;
+      args->header = arg[2] != '\0' ? arg + 2 : argv[++i];
+    } else if (arg[0] == '-' || args->body != nullptr) {
+      return -1;
+    } else {
+      args->body = body_file_of(arg);
+      if (args->body == nullptr) {
+        std::fprintf(stderr, "esewww: %s: only file:/// URLs can be shown\n", arg);
+        return -1;
+      }
+    }
+  }
+  if (args->body == nullptr) return -1;
+  if (std::strlen(args->body) > kMaxPath || (args->header && std::strlen(args->header) > kMaxPath))
+    return -1;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  if (parse_arguments(argc, argv, &args) != 0) return usage();
+  // w3m reports a missing file but still ends with status 0, so the body is checked here.
+  std::FILE* body = std::fopen(args.body, "rb");
+  if (body == nullptr) {
+    std::fprintf(stderr, "esewww: cannot open %s: %s\n", args.body, std::strerror(errno));
+    return kExitFailure;
+  }
+  std::fclose(body);
+  ResponseInfo info = {};
+  if (args.header != nullptr && response_header_read(args.header, &info) != 0)
+    std::fprintf(stderr, "esewww: cannot read %s; showing the body as HTML\n", args.header);
+  if (info.status != 0 && (info.status < 200 || info.status > 299))
+    std::fprintf(stderr, "esewww: the server answered %s\n", info.status_line);
+  view_with_w3m(args.body, &info);
+  if (errno == ENOENT)
+    std::fputs("esewww: w3m was not found on PATH; showing the response as plain text\n", stderr);
+  else
+    std::fprintf(stderr, "esewww: cannot start w3m (%s); showing the response as plain text\n",
+                 std::strerror(errno));
+  return show_as_text(args.body, &info);
+}

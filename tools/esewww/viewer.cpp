@@ -1,0 +1,71 @@
+#include "viewer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "w3m_names.h"
+
+namespace {
+
+constexpr std::size_t kPathSize = 4096;
+
+// Writes `len` bytes to standard output, made harmless for a terminal when `tame` is set.
+bool write_out(char* bytes, std::size_t len, bool tame) {
+  if (tame) {
+    for (std::size_t i = 0; i < len; i++) {
+      unsigned char c = static_cast<unsigned char>(bytes[i]);
+      if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) bytes[i] = '?';
+    }
+  }
+  return std::fwrite(bytes, 1, len, stdout) == len;
+}
+
+}  // namespace
+
+void view_with_w3m(const char* body_path, const ResponseInfo* info) {
+  // A relative name gets "./" before it, so that w3m takes it for a file, never for an option
+  // or a URL with a scheme of its own.
+  char path[kPathSize + 2];
+  std::snprintf(path, sizeof path, "%s%s", body_path[0] == '/' ? "" : "./", body_path);
+  const char* argv[8];
+  int argc = 0;
+  argv[argc++] = "w3m";
+  argv[argc++] = "-T";
+  argv[argc++] = w3m_type(info->media_type);
+  const char* charset = w3m_charset(info->charset);
+  if (charset != nullptr) {
+    argv[argc++] = "-I";
+    argv[argc++] = charset;
+  }
+  if (!isatty(STDOUT_FILENO)) argv[argc++] = "-dump";
+  argv[argc++] = path;
+  argv[argc] = nullptr;
+  std::fflush(stdout);
+  execvp("w3m", const_cast<char* const*>(argv));
+}
+
+int show_as_text(const char* body_path, const ResponseInfo* info) {
+  std::FILE* in = std::fopen(body_path, "rb");
+  if (in == nullptr) {
+    std::fprintf(stderr, "esewww: cannot open %s: %s\n", body_path, std::strerror(errno));
+    return 1;
+  }
+  bool tame = isatty(STDOUT_FILENO) != 0;
+  bool ok = true;
+  if (info->status_line[0] != '\0') {
+    char status[kStatusLineSize + 2];
+    int len = std::snprintf(status, sizeof status, "%s\n\n", info->status_line);
+    ok = write_out(status, static_cast<std::size_t>(len), tame);
+  }
+  char buffer[65536];
+  std::size_t got;
+  while (ok && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = write_out(buffer, got, tame);
+  ok = ok && std::ferror(in) == 0;
+  std::fclose(in);
+  if (std::fflush(stdout) != 0) ok = false;
+  if (!ok) std::fprintf(stderr, "esewww: cannot show %s\n", body_path);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,16 @@
+// Showing a stored response: through w3m when it is on PATH, interactive on a terminal and
+// as a plain dump otherwise; as plain text when w3m cannot be started. Touches the body file,
+// standard output and standard error.
+#pragma once
+
+#include "response_header.h"
+
+// Replaces this program by w3m on `body_path`, with the type and charset of `info`, dumping
+// the page when standard output is not a terminal. Returns only when w3m could not be
+// started, with errno from the attempt.
+void view_with_w3m(const char* body_path, const ResponseInfo* info);
+
+// Writes the status line (when known), a blank line and the body to standard output. On a
+// terminal, control bytes other than tab, CR and LF are shown as '?', so a response cannot
+// drive the terminal. Returns the exit status: 0, or 1 when the body could not be shown.
+int show_as_text(const char* body_path, const ResponseInfo* info);

@@ -1,0 +1,12 @@
+// The two jobs of httpget: fetching a page into a file, and carrying out an order file.
+// Each returns the program's exit status and reports its failure on standard error.
+#pragma once
+
+// `httpget URL FILE`: GET URL and write the body to FILE. 0 only for a final 2xx response
+// whose body was written whole; FILE is not touched otherwise.
+int run_fetch(const char* url, const char* file);
+
+// `httpget @ORDER`: send the request the order file describes and store the final response's
+// status line and header lines, and its body, in the files the order names. 0 for any complete
+// HTTP response, 404 and 500 included; the response files are not touched otherwise.
+int run_order(const char* order_path);

@@ -1,2 +1,0 @@
-// Stand-in until the HTTP client lands.
-int main() { return 1; }

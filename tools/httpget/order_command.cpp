@@ -1,0 +1,52 @@
+#include "commands.h"
+#include "order_file.h"
+#include "output_file.h"
+#include "report.h"
+#include "request_entity.h"
+#include "transfer.h"
+
+namespace {
+
+// Sends the order and keeps the response; both response files appear only together.
+int send(const Order* order, const RequestEntity* entity, char* reason) {
+  OutputFile header;
+  OutputFile body;
+  if (output_open(&header, order->response_header, reason, kReasonSize) != 0) return -1;
+  if (output_open(&body, order->response_body, reason, kReasonSize) != 0) {
+    output_discard(&header);
+    return -1;
+  }
+  TransferRequest request = {order->uri, order->post, entity->body, entity->body_size,
+                             entity->headers};
+  TransferResult result;
+  int outcome = transfer_run(&request, &body, &header, &result);
+  if (outcome != 0) {
+    format_reason(reason, kReasonSize, "%s", result.reason);
+  } else if (output_commit(&header, reason, kReasonSize) != 0 ||
+             output_commit(&body, reason, kReasonSize) != 0) {
+    outcome = -1;
+  }
+  output_discard(&header);
+  output_discard(&body);
+  return outcome;
+}
+
+}  // namespace
+
+int run_order(const char* order_path) {
+  char reason[kReasonSize];
+  Order order;
+  RequestEntity entity = {};
+  int outcome = order_read(order_path, &order, reason, kReasonSize);
+  if (outcome == 0 && !is_http_url(order.uri)) {
+    format_reason(reason, kReasonSize, "%s: not an http or https URL", order.uri);
+    outcome = -1;
+  }
+  if (outcome == 0 && order.post)
+    outcome = request_entity_read(order.request_body, order.request_header, &entity, reason,
+                                  kReasonSize);
+  if (outcome == 0) outcome = send(&order, &entity, reason);
+  request_entity_free(&entity);
+  order_free(&order);
+  return outcome == 0 ? 0 : report_failure(reason);
+}
