@@ -52,6 +52,17 @@ std::FILE* create_form_file(const char* name) {
   return file;
 }
 
+// A form file that did not reach the disk whole (a full disk, a file size limit) would be
+// played as if it were the whole form, its missing fields silently left out of the request:
+// the program ends instead. A write error stays on the stream, so this covers every write.
+void finish_form_file(std::FILE* file, const char* name) {
+  bool written = std::fflush(file) == 0 && !std::ferror(file);
+  if (std::fclose(file) != 0 || !written) {
+    console_error_printf("\nfile [%s] can't write.tmp file\n\n", name);
+    end_program(255);
+  }
+}
+
 }  // namespace
 
 int set_form_dir(const char* dir) {
@@ -76,10 +87,12 @@ void open_form_files(int form_number) {
 void close_form_files(int form_number) {
   data_put(0);  // always fits: data_has_room keeps this byte free
   flush_data_buffer();
-  std::fclose(data_file);
-  data_file = nullptr;
-
   char name[kFormDirSize + kFormFileNameSize];
+  form_file_name('d', form_number, name);
+  std::FILE* written = data_file;
+  data_file = nullptr;
+  finish_form_file(written, name);
+
   form_file_name('i', form_number, name);
   std::FILE* index_file = create_form_file(name);
   if (every_form || has_text_field) {
@@ -90,7 +103,7 @@ void close_form_files(int form_number) {
     }
     std::fwrite(words, 2, record_count, index_file);
   }
-  std::fclose(index_file);
+  finish_form_file(index_file, name);
   record_count = 0;
   data_pos = 0;
 }

@@ -49,7 +49,8 @@ int set_form_dir(const char* dir);
 // program with exit code 255 when the file cannot be created.
 void open_form_files(int form_number);
 // Ends the data file with its final 0 byte and closes it; creates the index file and fills it
-// when every_form or has_text_field is set. Leaves record_count and data_pos at 0.
+// when every_form or has_text_field is set. Leaves record_count and data_pos at 0. Ends the
+// program with exit code 255 when either file cannot be created or was not written whole.
 void close_form_files(int form_number);
 // Puts what has been written of the data file on disk (before the program ends in a tag).
 void flush_data_file();
