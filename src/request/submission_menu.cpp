@@ -94,6 +94,8 @@ void write_uri(const char* url, std::FILE* out) {
 
 void write_order_files(FieldTable* table, const char* url, bool post) {
   char companion[kTextSize];  // order_name and ".bod" or ".hed": order_name is short enough
+  // The precision tells the compiler too that the name is never cut here.
+  constexpr int kOrderNameLength = static_cast<int>(kMaxOrderName);
   std::FILE* order = create_request_file(order_name);
   std::fprintf(order, "Method: %s\r\n", post ? "POST" : "GET");
   if (post) {
@@ -105,11 +107,11 @@ void write_order_files(FieldTable* table, const char* url, bool post) {
   std::fputs("URI: ", order);
   write_uri(url, order);
   if (post) {
-    std::snprintf(companion, sizeof companion, "%s.bod", order_name);
+    std::snprintf(companion, sizeof companion, "%.*s.bod", kOrderNameLength, order_name);
     std::FILE* body = create_request_file(companion);
     write_query(table, body);
     finish_request_file(body, companion);
-    std::snprintf(companion, sizeof companion, "%s.hed", order_name);
+    std::snprintf(companion, sizeof companion, "%.*s.hed", kOrderNameLength, order_name);
     std::FILE* header = create_request_file(companion);
     std::fputs("Content-Type: application/x-www-form-urlencoded\r\n", header);
     finish_request_file(header, companion);
