@@ -127,8 +127,10 @@ void close_replay_files() {
   replay_index_file = nullptr;
 }
 
-// Visible bytes go to the latest item's label while it has room for them, else to the
-// screen; once one did not fit, the rest of this text goes to the screen, in its order.
+// Visible characters go to the latest item's label while it has room for them, else to the
+// screen; once one did not fit, the rest of this text goes to the screen, in its order. A
+// two-byte character goes whole to one place; a lead byte that no trail byte follows is no
+// character and is dropped (on a terminal it could be a control byte such as CSI).
 int replay_text() {
   std::uint16_t next_record_offset = 0;
   bool has_next = take_next_record_offset(&next_record_offset);
@@ -136,34 +138,26 @@ int replay_text() {
   std::size_t label_len = 0;
   if (label)
     while (label[label_len]) ++label_len;
-  // A Shift-JIS character goes whole to one place: its trail byte follows its lead byte.
-  enum { kNowhere, kToLabel, kToScreen } trail_goes = kNowhere;
   bool label_full = label == nullptr;
+  unsigned char character[2];
+  std::size_t held = 0;  // 1 while a lead byte waits in character[0] for its trail byte
   while (!has_next || replay_pos != next_record_offset) {
     int c = read_data_byte();
     if (c < 0) return -1;
     unsigned char byte = static_cast<unsigned char>(c);
-    // Blanks, line breaks and control bytes of the page are never shown, nor is DEL.
-    if (byte <= 0x20 || byte == 0x7F) {
-      trail_goes = kNowhere;
-      continue;
-    }
-    bool to_label;
-    if (trail_goes != kNowhere) {
-      to_label = trail_goes == kToLabel;
-      trail_goes = kNowhere;
+    if (held == 1 && !is_sjis_trail(byte)) held = 0;
+    // Blanks, line breaks and control bytes of the page are never shown.
+    if (held == 0 && (byte <= 0x20 || is_control_byte(byte))) continue;
+    character[held++] = byte;
+    if (held == 1 && is_sjis_lead(byte)) continue;
+    if (!label_full && label_len + held > kTextSize - 1) label_full = true;
+    if (label_full) {
+      console_write(reinterpret_cast<const char*>(character), held);
     } else {
-      std::size_t need = is_sjis_lead(byte) ? 2 : 1;
-      if (!label_full && label_len + need > kTextSize - 1) label_full = true;
-      to_label = !label_full;
-      if (need == 2) trail_goes = to_label ? kToLabel : kToScreen;
-    }
-    if (to_label) {
-      label[label_len++] = static_cast<char>(byte);
+      for (std::size_t i = 0; i < held; ++i) label[label_len++] = static_cast<char>(character[i]);
       label[label_len] = '\0';
-    } else {
-      console_putc(byte);
     }
+    held = 0;
   }
   return 0;
 }

@@ -211,16 +211,17 @@ TEST(FormPlayback, LongStringIsCutAndTheNextRecordStillFound) {
 }
 
 // Page text is shown as its visible bytes: no blanks or line breaks, no control bytes (which
-// could drive the terminal), Shift-JIS byte for byte.
+// could drive the terminal), Shift-JIS byte for byte; a lead byte that no trail byte follows
+// (the 8-bit CSI 0x9B before "31m") is no character and is not shown.
 TEST(FormPlayback, ShowsOnlyTheVisibleBytesOfPageText) {
   TempDir dir;
   dir.write_form('A', form()
-                          .text("two words\n\x82\xA0\x82\xA2 \x1B[31mred\x07\x7F!")
+                          .text("two words\n\x82\xA0\x82\xA2 \x1B[31mred\x07\x7F!\x9B" "31m\x80\x82 \x9B\x5B\x82")
                           .input('h', false, {"nh"})
                           .label("")
                           .end());
   ChildRun run = run_in_child(dir, "", [] { return play_records(); });
-  EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:]\ntwowords\x82\xA0\x82\xA2[31mred!");
+  EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:]\ntwowords\x82\xA0\x82\xA2[31mred!31m\x9B\x5B");
 }
 
 // ESC in a choice prompt: the form is left with five line feeds, and nothing later is asked

@@ -30,9 +30,20 @@ void sjis_append(char* out, std::size_t size, const char* text) {
 }
 
 void copy_for_screen(char* out, std::size_t size, const char* text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   std::size_t len = 0;
-  for (; *text && len + 1 < size; ++text) {
-    if (!is_control_byte(static_cast<unsigned char>(*text))) out[len++] = *text;
+  while (*p) {
+    std::size_t n = 1;  // the bytes of the character at p
+    bool shown = !is_control_byte(*p);
+    if (is_sjis_lead(*p)) {
+      shown = is_sjis_trail(p[1]);  // a lead byte without its trail byte is no character
+      n = shown ? 2 : 1;
+    }
+    if (shown) {
+      if (len + n >= size) break;
+      for (std::size_t i = 0; i < n; ++i) out[len++] = static_cast<char>(p[i]);
+    }
+    p += n;
   }
   out[len] = '\0';
 }
