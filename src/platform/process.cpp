@@ -12,7 +12,7 @@
 extern char** environ;
 
 int run_program(const char* file, const char* const argv[]) {
-  console_flush();
+  console_finish();
   terminal_restore();
   pid_t pid;
   if (posix_spawnp(&pid, file, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
@@ -25,7 +25,7 @@ int run_program(const char* file, const char* const argv[]) {
 }
 
 void replace_program(const char* file, const char* const argv[]) {
-  console_flush();
+  console_finish();
   terminal_restore();
   execvp(file, const_cast<char* const*>(argv));
 }
