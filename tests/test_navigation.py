@@ -62,6 +62,16 @@ class Navigation(SandboxTest):
         prompt = "（RETURN KEY for Default）> ".encode("cp932")
         self.assertIn(prompt + LEAVE + WRAP + b"Character Set [SJIS]\n", r.stdout)
 
+    def test_navigation_at_the_kanji_code_question_leaves_before_the_header_line(self):
+        # No charset meta tag: each form asks for its code first. ESC there goes on to form
+        # 2, which is answered and shows its header line; b at its radio group goes back.
+        self.box.write("page.htm", FORM.format(n=1) + FORM.format(n=2))
+        r = self.box.run(["page.htm"], stdin="\x1b0\n\nbq")
+        self.assertEqual(r.returncode, 253, r)
+        self.assertEqual(events(r.stdout), ["q2"])
+        self.assertEqual(r.stdout.count(b"Character Set [????]\n"), 3)
+        self.assertIn(b"> " + LEAVE + b"Character Set [????]\n", r.stdout)
+
     def test_quit_key_ends_the_program_at_once(self):
         self.box.write("page.htm", SJIS_META + FORM.format(n=1) + FORM.format(n=2))
         for key in ("q", "Q"):
