@@ -5,6 +5,7 @@ import os
 import re
 import shutil
 import subprocess
+import tempfile
 import unittest
 
 from harness import BUILD_DIR, SOURCE_DIR
@@ -16,9 +17,11 @@ ANSWERS = b"\nsecret\n\n\n\n\n0\n"
 
 class Demo(unittest.TestCase):
     def test_the_whole_loop_on_the_bundled_page(self):
+        home = tempfile.mkdtemp(prefix="vorna-demo-home-")
+        self.addCleanup(shutil.rmtree, home, True)
         p = subprocess.run([os.path.join(SOURCE_DIR, "scripts", "demo"), BUILD_DIR],
                            input=ANSWERS, capture_output=True, timeout=120,
-                           env={"PATH": "/usr/bin:/bin", "HOME": "/nonexistent", "LANG": "C"})
+                           env={"PATH": "/usr/bin:/bin", "HOME": home, "LANG": "C"})
         work = re.search(rb"its files are in (\S+)", p.stdout)
         if work:
             self.addCleanup(shutil.rmtree, work.group(1).decode(), True)
