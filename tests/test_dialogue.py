@@ -93,16 +93,18 @@ class KanjiCodeQuestion(SandboxTest):
         return [argv for _, argv in self.box.calls("nkf") if argv[1] != "-sO"]
 
     def test_enter_alone_chooses_euc(self):
-        r = self.box.run(["page.htm"], stdin="\nabc\n" + SAVE)
+        r = self.box.run(["page.htm"], stdin="\n山田\n" + SAVE)
         self.assertEqual(r.returncode, 0, r)
         self.assertIn(b"Character Set [????]\n", r.stdout)
         self.assertEqual(self.conversions(), [["nkf.exe", "-e", "-O", "__TMP___", "__TMP2__"]])
-        self.assertEqual(self.box.read("order.bod"), b"t=abc")
+        self.assertEqual(self.box.read("order.bod"), b"t=%BB%B3%C5%C4")  # EUC-JP
+        self.assertFalse(self.box.exists("__TMP___") or self.box.exists("__TMP2__"))
 
     def test_zero_chooses_shift_jis(self):
-        r = self.box.run(["page.htm"], stdin="0\n\nabc\n" + SAVE)
+        r = self.box.run(["page.htm"], stdin="0\n\n山田\n" + SAVE)
         self.assertEqual(r.returncode, 0, r)
         self.assertEqual(self.conversions(), [])
+        self.assertEqual(self.box.read("order.bod"), b"t=%8ER%93c")  # as typed, Shift-JIS
 
     def test_the_code_does_not_carry_over(self):
         # Form 1 in SJIS, next form; form 2 asks again (EUC by default), next form; form 1
