@@ -5,13 +5,23 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
+#include "common/texts.h"
+#include "platform/console_line.h"
+#include "platform/locale_charset.h"
 #include "platform/terminal.h"
+#include "platform/utf8_input.h"
+#include "platform/utf8_output.h"
 
 namespace {
 
 constexpr std::size_t kOutputBufferSize = 4096;
 constexpr std::size_t kInputBufferSize = 4096;
+// Bytes of the current output line kept for showing the prompt again after a refused line.
+constexpr std::size_t kShownLineSize = 1024;
+// Bytes converted at a time on the way to a UTF-8 terminal.
+constexpr std::size_t kConvertChunk = 1024;
 
 struct ConsoleState {
   char out[kOutputBufferSize];  // standard output not yet written
@@ -20,16 +30,59 @@ struct ConsoleState {
   std::size_t in_pos;           // next byte of in to take
   std::size_t in_len;           // bytes held in in
   bool in_ended;                // standard input has reported its end
+  bool out_utf8;                // standard output is a UTF-8 terminal: out_conv converts
+  Utf8Output out_conv;          // Shift-JIS -> UTF-8 for standard output
+  bool err_utf8;                // standard error is a UTF-8 terminal: err_conv converts
+  Utf8Output err_conv;          // Shift-JIS -> UTF-8 for standard error
+  bool in_utf8;                 // standard input is a UTF-8 terminal: in_conv converts lines
+  Utf8Input in_conv;            // UTF-8 -> Shift-JIS for typed lines
+  char shown[kShownLineSize];   // standard output since its last newline (kept when in_utf8)
+  std::size_t shown_len;        // bytes held in shown
 };
 ConsoleState con;
 
-void write_fd(int fd, const char* bytes, std::size_t len) {
+void write_raw(int fd, const char* bytes, std::size_t len) {
   while (len > 0) {
     ssize_t n = ::write(fd, bytes, len);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // a console that cannot be written to loses the text
     bytes += n;
     len -= static_cast<std::size_t>(n);
+  }
+}
+
+// Writes the system's bytes to `fd`, through `conv` when it is a UTF-8 terminal.
+void write_stream(int fd, Utf8Output* conv, const char* bytes, std::size_t len) {
+  if (!conv) {
+    write_raw(fd, bytes, len);
+    return;
+  }
+  char utf8[utf8_output_room(kConvertChunk)];
+  while (len > 0) {
+    std::size_t take = len < kConvertChunk ? len : kConvertChunk;
+    write_raw(fd, utf8, utf8_output_convert(conv, bytes, take, utf8));
+    bytes += take;
+    len -= take;
+  }
+}
+
+Utf8Output* out_converter() { return con.out_utf8 ? &con.out_conv : nullptr; }
+Utf8Output* err_converter() { return con.err_utf8 ? &con.err_conv : nullptr; }
+
+bool is_sjis_lead(char byte) {
+  unsigned c = static_cast<unsigned char>(byte);
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// Keeps the current line of standard output, to show it again when a typed line is refused.
+// A line longer than the memory is kept as far as it fits.
+void remember_shown(const char* bytes, std::size_t len) {
+  for (std::size_t i = 0; i < len; ++i) {
+    if (bytes[i] == '\n') {
+      con.shown_len = 0;
+    } else if (con.shown_len < sizeof con.shown) {
+      con.shown[con.shown_len++] = bytes[i];
+    }
   }
 }
 
@@ -50,20 +103,65 @@ int next_input_byte() {
   return con.in[con.in_pos++];
 }
 
-bool is_sjis_lead(int c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// Reads one line; kLineRefused when it holds a character that Shift-JIS cannot hold.
+int read_line_once(char* buffer, std::size_t size) {
+  ConsoleLine line;
+  console_line_start(&line, buffer, size, con.in_utf8 ? &con.in_conv : nullptr);
+  int c = next_input_byte();
+  if (c < 0) {
+    buffer[0] = '\0';
+    return -1;
+  }
+  for (; c >= 0 && c != '\n'; c = next_input_byte())
+    console_line_add(&line, static_cast<unsigned char>(c));
+  return console_line_finish(&line);
+}
+
+// Tells the user that the line was refused and shows the prompt line again as it was, the
+// carriage return of a text prompt included, so the cursor stands where it stood.
+void show_refusal(bool echo) {
+  char prompt[kShownLineSize];
+  std::size_t len = 0;  // whole characters only: a line cut by the memory may end in a lead byte
+  while (len < con.shown_len) {
+    std::size_t next = len + (is_sjis_lead(con.shown[len]) ? 2 : 1);
+    if (next > con.shown_len) break;
+    len = next;
+  }
+  for (std::size_t i = 0; i < len; ++i) prompt[i] = con.shown[i];
+  if (!echo) console_puts("\n");  // the Enter of a hidden line was not echoed
+  console_puts(kTextNotShiftJis);
+  console_puts("\n");
+  console_write(prompt, len);
+}
 
 }  // namespace
 
+void console_setup() {
+  bool utf8 = locale_is_utf8();
+  con.out_utf8 = utf8 && ::isatty(1) == 1 && utf8_output_open(&con.out_conv, kSystemCharset);
+  con.err_utf8 = utf8 && ::isatty(2) == 1 && utf8_output_open(&con.err_conv, kSystemCharset);
+  con.in_utf8 = utf8 && terminal_is_input_tty() && utf8_input_open(&con.in_conv);
+  if (con.out_utf8 || con.err_utf8) std::atexit(console_finish);
+}
+
 void console_flush() {
-  write_fd(1, con.out, con.out_len);
+  write_stream(1, out_converter(), con.out, con.out_len);
   con.out_len = 0;
 }
 
+void console_finish() {
+  console_flush();
+  char end[3];
+  if (con.out_utf8) write_raw(1, end, utf8_output_finish(&con.out_conv, end));
+  if (con.err_utf8) write_raw(2, end, utf8_output_finish(&con.err_conv, end));
+}
+
 void console_write(const char* bytes, std::size_t len) {
+  if (con.in_utf8) remember_shown(bytes, len);
   if (len > sizeof con.out - con.out_len) {
     console_flush();
     if (len >= sizeof con.out) {
-      write_fd(1, bytes, len);
+      write_stream(1, out_converter(), bytes, len);
       return;
     }
   }
@@ -92,7 +190,7 @@ void console_printf(const char* format, ...) {
 
 void console_error_write(const char* bytes, std::size_t len) {
   console_flush();
-  write_fd(2, bytes, len);
+  write_stream(2, err_converter(), bytes, len);
 }
 
 void console_error_printf(const char* format, ...) {
@@ -115,27 +213,11 @@ int console_read_key() {
 
 int console_read_line(char* buffer, std::size_t size, bool echo) {
   terminal_set_mode(echo ? TerminalMode::kNormal : TerminalMode::kHiddenLine);
-  std::size_t len = 0;
-  bool trail_next = false;   // the byte kept last was a Shift-JIS lead byte
-  bool full = false;         // the buffer is full: the rest of the line is dropped
-  int c = next_input_byte();
-  if (c < 0) {
-    terminal_set_mode(TerminalMode::kNormal);
-    buffer[0] = '\0';
-    return -1;
+  int n = read_line_once(buffer, size);
+  while (n == kLineRefused) {
+    show_refusal(echo);
+    n = read_line_once(buffer, size);
   }
-  for (; c >= 0 && c != '\n'; c = next_input_byte()) {
-    if (full) continue;
-    if (len + 1 >= size) {
-      if (trail_next) --len;  // never keep half of a character
-      full = true;
-      continue;
-    }
-    buffer[len++] = static_cast<char>(c);
-    trail_next = !trail_next && is_sjis_lead(c);
-  }
-  if (len > 0 && buffer[len - 1] == '\r' && !full) --len;
-  buffer[len] = '\0';
   terminal_set_mode(TerminalMode::kNormal);
-  return static_cast<int>(len);
+  return n;
 }

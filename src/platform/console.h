@@ -1,9 +1,17 @@
-// The console: output to standard output and error exactly as the system writes its bytes,
-// and one input stream that serves single keys and whole lines. Owns the output buffer of
-// standard output and the input buffer of standard input; touches file descriptors 0, 1, 2.
+// The console: output to standard output and error as the system writes its bytes (Shift-JIS),
+// shown as UTF-8 on a terminal whose locale is UTF-8, and one input stream that serves single
+// keys and whole lines. Owns the output buffer, the input buffer and the converters of the
+// three streams; touches file descriptors 0, 1, 2.
 #pragma once
 
 #include <cstddef>
+
+// Decides once, at start-up (terminal_setup calls it, after deciding about the terminal), for
+// standard output, standard error and standard input apart, whether the stream is a terminal
+// in a UTF-8 locale. Such an output stream gets every byte converted from Shift-JIS to UTF-8;
+// such an input gets its lines converted from UTF-8 to Shift-JIS. Any other stream (a pipe, a
+// file, a terminal in another locale) passes the bytes unchanged.
+void console_setup();
 
 // Standard output, buffered; flushed before every read, before another program starts and at
 // the end of the program.
@@ -12,6 +20,11 @@ void console_puts(const char* text);  // no newline added
 void console_putc(int c);
 void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void console_flush();
+
+// Flushes standard output and ends a character whose second byte never came (it is shown as
+// U+FFFD) on a converted stream. Called before another program writes to the terminal and at
+// the end of the program.
+void console_finish();
 
 // Standard error, unbuffered (standard output is flushed first, so the two keep their order).
 void console_error_write(const char* bytes, std::size_t len);
@@ -28,4 +41,9 @@ int console_read_key();
 // `echo` is false. A longer line keeps its first size - 1 bytes, never half of a Shift-JIS
 // character, and the rest of it is read and dropped. Returns the length kept, or -1 when
 // standard input ended before any byte of the line.
+// On a UTF-8 terminal the typed line is converted to Shift-JIS before it is kept, and the
+// limit is that of the converted line. A line holding a character that Shift-JIS cannot hold
+// (or bytes that are not UTF-8) is refused here: the message kTextNotShiftJis, then the
+// current output line (the prompt, as it was written, a carriage return included) again, and
+// the line is read anew. The caller never sees a refused line.
 int console_read_line(char* buffer, std::size_t size, bool echo);

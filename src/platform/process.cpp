@@ -15,7 +15,7 @@
 extern char** environ;
 
 int run_program(const char* file, const char* const argv[]) {
-  console_flush();
+  console_finish();
   terminal_restore();
   pid_t pid;
   if (posix_spawnp(&pid, file, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
@@ -30,7 +30,7 @@ int run_program(const char* file, const char* const argv[]) {
 // Tries each directory of PATH in turn, as execvp does, but with execv: execvp hands a file
 // that is no program (ENOEXEC) to /bin/sh, and an outside program never runs through a shell.
 void replace_program(const char* file, const char* const argv[]) {
-  console_flush();
+  console_finish();
   terminal_restore();
   char* const* args = const_cast<char* const*>(argv);
   if (std::strchr(file, '/')) {

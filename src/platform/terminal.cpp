@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/console.h"
+
 namespace {
 
 struct TerminalState {
@@ -32,6 +34,7 @@ void terminal_setup() {
   term.mode = TerminalMode::kNormal;
   if (!term.is_tty || tcgetattr(0, &term.original) != 0) {
     term.is_tty = false;
+    console_setup();
     return;
   }
   term.saved = true;
@@ -42,6 +45,7 @@ void terminal_setup() {
     sigemptyset(&action.sa_mask);
     sigaction(sig, &action, nullptr);
   }
+  console_setup();
 }
 
 bool terminal_is_input_tty() { return term.is_tty; }

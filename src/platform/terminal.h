@@ -1,6 +1,7 @@
 // The terminal on standard input: whether there is one is decided once, at start-up; its
 // settings are saved then and put back on every way out (exit, fatal errors, SIGINT, SIGTERM,
-// SIGHUP, and before another program replaces this one). Touches file descriptor 0 only.
+// SIGHUP, and before another program replaces this one). Touches file descriptor 0 only; the
+// console's streams are decided at the same time (console_setup).
 #pragma once
 
 enum class TerminalMode {
@@ -9,8 +10,9 @@ enum class TerminalMode {
   kHiddenLine,  // lines, without echo (passwords)
 };
 
-// Saves the terminal's settings and registers the handlers that restore them. Call once,
-// before anything is read.
+// Saves the terminal's settings and registers the handlers that restore them, then lets the
+// console decide about its streams (console_setup). Call once, before anything is written or
+// read.
 void terminal_setup();
 
 // True when standard input is a terminal (decided by terminal_setup).
