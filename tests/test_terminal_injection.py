@@ -16,7 +16,7 @@ PAGE = (b"<meta charset=shift_jis><form action=\"http://h/" + EVIL + b"\">Text" 
         b" <input name=t value=\"" + EVIL + b"\">"
         b"<br><br><input type=radio name=r value=1 checked>" + EVIL + b" Radio" + EVIL +
         b"<input type=radio name=r value=2>R2"
-        b"<select name=s><option>" + EVIL + b"Opt<option>" + EVIL + b"</select>"
+        b"<select name=s><option>" + EVIL + b" Opt<option>" + EVIL + b"</select>"
         b"<input type=checkbox name=c>" + EVIL + b" Box" + EVIL +
         b"<br><br>" +
         b"".join(b"<input type=radio name=long value=%d%s>L%d" % (i, b" checked" if i == 3
@@ -26,9 +26,14 @@ PAGE = (b"<meta charset=shift_jis><form action=\"http://h/" + EVIL + b"\">Text" 
 ALLOWED_CONTROLS = b"\r\n\a\b"
 
 
-def stray_controls(output):
-    """The control bytes of `output` that no Shift-JIS character holds, with their offsets."""
+def stray_controls(output, encoding):
+    """The control bytes of `output` that no character holds, with their surroundings."""
     strays = []
+    if encoding == "utf-8":
+        for i, ch in enumerate(output.decode("utf-8", errors="replace")):
+            if (ord(ch) < 0x20 and ch.encode() not in ALLOWED_CONTROLS) or 0x7F <= ord(ch) <= 0x9F:
+                strays.append((i, ch))
+        return strays
     i = 0
     while i < len(output):
         b = output[i]
@@ -47,21 +52,25 @@ class TerminalInjection(SandboxTest):
     def test_no_control_sequence_of_the_page_reaches_the_terminal(self):
         self.box.fake("nkf", FAKE_COPY)
         self.box.write("page.htm", PAGE)
-        # Enter alone everywhere: the text field's default, the radio group, the select, the
-        # checkbox page, the long group's full page and its last page; then quit at the menu.
-        r, before, after = self.box.run_pty(["page.htm"], [
-            ("入力をどうぞ>".encode("cp932"), b"\r"),
-            ("選択する番号を入力".encode("cp932"), b"\r" * 5),
-            ("選択>".encode("cp932"), b"3\r"),
-        ])
-        self.assertEqual(r.returncode, 255, r)
-        self.assertEqual(before, after)
-        shown = r.stdout
-        # Everything was shown: the visible rest of each sequence stands where it was.
-        for text in (b"Text", b"http://h/", b"Red", b"Radio", b"Opt", b"Box", b"L10",
-                     "現在の選択[L3".encode("cp932")):
-            self.assertIn(text, shown)
-        self.assertEqual(stray_controls(shown), [])
+        # The terminal gets Shift-JIS in the C locale, UTF-8 in a UTF-8 locale.
+        for locale, encoding in (("C", "cp932"), ("C.UTF-8", "utf-8")):
+            with self.subTest(locale=locale):
+                # Enter alone everywhere: the text field's default, the radio group, the
+                # select, the checkbox page, the long group's full page and its last page;
+                # then quit at the menu.
+                r, before, after = self.box.run_pty(["page.htm"], [
+                    ("入力をどうぞ>".encode(encoding), b"\r"),
+                    ("選択する番号を入力".encode(encoding), b"\r" * 5),
+                    ("選択>".encode(encoding), b"3\r"),
+                ], env={"LC_ALL": locale})
+                self.assertEqual(r.returncode, 255, r)
+                self.assertEqual(before, after)
+                shown = r.stdout
+                # Everything was shown: the visible rest of each sequence stands where it was.
+                for text in (b"Text", b"http://h/", b"Red", b"Radio", b"Opt", b"Box", b"L10",
+                             "現在の選択[L3".encode(encoding)):
+                    self.assertIn(text, shown)
+                self.assertEqual(stray_controls(shown, encoding), [])
 
 
 if __name__ == "__main__":
