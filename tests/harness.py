@@ -108,11 +108,13 @@ class Sandbox:
             env.update(extra)
         return env
 
-    def run(self, args, stdin=b"", env=None, timeout=60, program=VORNA):
+    def run(self, args, stdin=b"", env=None, timeout=60, program=VORNA, preexec=None):
+        """`preexec` runs in the child before the program starts (limits, signals, user)."""
         if isinstance(stdin, str):
             stdin = stdin.encode("cp932")
         p = subprocess.run([program] + list(args), input=stdin, cwd=self.dir,
-                           env=self.environment(env), capture_output=True, timeout=timeout)
+                           env=self.environment(env), capture_output=True, timeout=timeout,
+                           preexec_fn=preexec)
         return Result(p.returncode, p.stdout, p.stderr)
 
     def run_pty(self, args, script=(), env=None, timeout=60, program=VORNA):

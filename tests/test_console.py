@@ -31,7 +31,7 @@ class TerminalIsRestored(SandboxTest):
             seen["lflag"] = session.settings()[3]
             seen["mark"] = len(session.output)  # what the keys may echo comes after this
 
-        r, before, after = self.box.run_pty(["page.htm"], [
+        r, before, after = self.box.run_pty(["-e", "page.htm"], [
             (QUESTION, look),
             (None, b"x"),    # an ignored key: neither stored nor echoed
             (None, b"q"),
@@ -45,14 +45,14 @@ class TerminalIsRestored(SandboxTest):
     def test_a_fatal_error_after_a_key_prompt_restores_the_terminal(self):
         # After the kanji-code question a text field without a name ends the program.
         self.box.write("page.htm", "<form action=q><input type=text></form>")
-        r, before, after = self.box.run_pty(["page.htm"], [(QUESTION, b"0\r")])
+        r, before, after = self.box.run_pty(["page.htm"], [(QUESTION, b"0\r\r")])
         self.assertEqual(r.returncode, 255)
         self.assertIn(b"NO NAME DATA FOR INPUT TEXT TAG", r.stdout)
         self.check_restored(before, after)
 
     def test_sigint_at_a_key_prompt_restores_the_terminal(self):
         self.box.write("page.htm", RADIO_PAGE)
-        r, before, after = self.box.run_pty(["page.htm"], [
+        r, before, after = self.box.run_pty(["-e", "page.htm"], [
             (QUESTION, lambda s: s.signal(signal.SIGINT))])
         self.assertEqual(r.returncode, -signal.SIGINT)
         self.check_restored(before, after)
@@ -63,7 +63,7 @@ class InputEnds(SandboxTest):
         self.box.fake("nkf", FAKE_COPY)
         self.box.write("page.htm", RADIO_PAGE)
         for stdin in (b"", b"0"):
-            r = self.box.run(["page.htm"], stdin=stdin)
+            r = self.box.run(["-e", "page.htm"], stdin=stdin)
             self.assertEqual((r.returncode, r.stderr), (255, INPUT_ENDED), stdin)
 
 

@@ -114,7 +114,8 @@ class OutsideProgramFailures(SandboxTest):
                 if self.box.exists(stale):
                     os.remove(self.box.file(stale))
             self.box.write("page.htm", FORM_PAGE)
-            r = self.box.run([argument])
+            # Only the sandbox's own programs: a program the case leaves out is missing.
+            r = self.box.run([argument], env={"PATH": self.box.bin})
             self.assertEqual((r.returncode, r.stderr), (255, stderr), (httpget, nkf))
 
     def test_a_program_that_is_not_executable_counts_as_failing(self):
@@ -144,6 +145,27 @@ class Scan(SandboxTest):
         r = self.box.run(["page.htm"])
         self.assertTrue(r.stdout.startswith(CONVERTING + SCANNING + b"\xa5" * 4 + b"\n"),
                         r.stdout)
+
+    def test_the_page_ending_inside_a_tag_ends_the_program(self):
+        # The first form is written whole; the second is on disk as far as it was written.
+        self.box.write("page.htm", "<form action=a><input name=x></form><form action=b><input name=")
+        r = self.box.run(["page.htm"])
+        self.assertEqual((r.returncode, r.stderr), (255, b"unexpect EOF \n"))
+        self.assertEqual(self.box.read("tmp_dA.$$$"), b"\0\0g\0a\0\0\x10t\0nx\0\0")
+        self.assertEqual(self.box.read("tmp_iA.$$$"), b"\x01\x00\x07\x00")
+        self.assertEqual(self.box.read("tmp_dB.$$$"), b"\0\0g\0b\0\0")
+        self.assertFalse(self.box.exists("tmp_iB.$$$"))
+
+    def test_forms_after_the_26th_are_not_scanned(self):
+        self.box.write("page.htm", "".join("<form action=f%d><input name=t></form>" % i
+                                           for i in range(1, 29)))
+        r = self.box.run(["page.htm"], stdin="")  # the first form's prompt ends the run
+        self.assertEqual(r.returncode, 255)
+        self.assertTrue(r.stdout.startswith(CONVERTING + SCANNING + b"\xa5" * 26 + b"\n"),
+                        r.stdout[:80])
+        self.assertTrue(self.box.exists("tmp_dZ.$$$"))
+        self.assertEqual(sorted(n for n in os.listdir(self.box.dir) if n.startswith("tmp_d")),
+                         ["tmp_d%c.$$$" % c for c in "ABCDEFGHIJKLMNOPQRSTUVWXYZ"])
 
     def test_a_page_whose_forms_are_all_skipped_ends_with_a_message(self):
         self.box.write("page.htm", "<form><input type=hidden name=h></form><form></form>")

@@ -55,13 +55,14 @@ class ViewerTestCase(unittest.TestCase):
 
 @unittest.skipUnless(shutil.which('w3m'), 'w3m is not installed')
 class DumpTest(ViewerTestCase):
-    """The real w3m, standard output a pipe: the dump in the locale's code (UTF-8 here)."""
+    """The real w3m, standard output a pipe: the dump in Shift-JIS, like vorna's own output
+    to a pipe, whatever the locale."""
 
     def dump(self, content_type, body):
         self.store(header(content_type), body)
         result = self.view()
         self.assertEqual(result.returncode, 0, result.stderr)
-        return result.stdout.decode('utf-8')
+        return result.stdout.decode('cp932')
 
     def test_html_is_shown_as_text(self):
         for content_type, codec in ((b'text/html; charset=Shift_JIS', 'cp932'),
@@ -96,7 +97,7 @@ class DumpTest(ViewerTestCase):
     def test_error_answer_is_shown_with_a_note(self):
         self.store(header(b'text/html', b'HTTP/1.1 404 Not Found'), b'<p>no such page</p>')
         result = self.view()
-        self.assertEqual(result.stdout.decode().strip(), 'no such page')
+        self.assertEqual(result.stdout.decode('cp932').strip(), 'no such page')
         self.assertEqual(result.stderr, b'esewww: the server answered HTTP/1.1 404 Not Found\n')
 
 
@@ -137,25 +138,30 @@ class W3mArgumentsTest(ViewerTestCase):
             with self.subTest(content_type):
                 self.store(header(content_type), b'<p>x</p>')
                 result = self.view()
-                self.assertEqual(self.w3m_args(result), expected + ['-dump', './__BODY__'])
+                self.assertEqual(self.w3m_args(result),
+                                 expected + ['-O', 'Shift_JIS', '-dump', './__BODY__'])
                 self.assertEqual(result.stderr, b'')
 
     def test_last_response_of_the_header_counts(self):
         self.store(header(b'text/plain; charset=Shift_JIS', b'HTTP/1.1 302 Found') +
                    header(None, b'HTTP/1.1 200 OK'), b'<p>x</p>')
         result = self.view()
-        self.assertEqual(self.w3m_args(result), ['-T', 'text/html', '-dump', './__BODY__'])
+        self.assertEqual(self.w3m_args(result),
+                         ['-T', 'text/html', '-O', 'Shift_JIS', '-dump', './__BODY__'])
         self.assertEqual(result.stderr, b'')
 
-    def test_interactive_on_a_terminal(self):
+    def test_interactive_on_a_terminal_in_the_terminals_code(self):
         self.store(header(b'text/html'), b'<p>x</p>')
-        master, slave = pty.openpty()
-        try:
-            result = self.view(stdout=slave)
-        finally:
-            os.close(slave)
-            os.close(master)
-        self.assertEqual(self.w3m_args(result), ['-T', 'text/html', './__BODY__'])
+        for locale, code in (('C.UTF-8', 'UTF-8'), ('C', 'Shift_JIS')):
+            with self.subTest(locale):
+                self.env['LC_ALL'] = locale
+                master, slave = pty.openpty()
+                try:
+                    result = self.view(stdout=slave)
+                finally:
+                    os.close(slave)
+                    os.close(master)
+                self.assertEqual(self.w3m_args(result), ['-T', 'text/html', '-O', code, './__BODY__'])
 
     def test_body_names_and_missing_header(self):
         self.store(None, b'<p>x</p>')
@@ -165,7 +171,7 @@ class W3mArgumentsTest(ViewerTestCase):
             with self.subTest(args=args):
                 result = self.view(args)
                 self.assertEqual(self.w3m_args(result),
-                                 ['-T', 'text/html', '-dump', './-odd name'])
+                                 ['-T', 'text/html', '-O', 'Shift_JIS', '-dump', './-odd name'])
                 self.assertEqual(len(result.stderr.splitlines()), int(warned))
 
 

@@ -1,9 +1,237 @@
-// Stand-in until the dialogue lands: every form is skipped.
 #include "dialogue/form_playback.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "dialogue/choice_groups.h"
+#include "dialogue/choice_prompts.h"
+#include "dialogue/form_header.h"
+#include "dialogue/input_fields.h"
+#include "dialogue/page_text.h"
+#include "driver/driver_state.h"
+#include "platform/console.h"
+#include "platform/exit.h"
+#include "request/convert_value.h"
+#include "request/field_table.h"
+#include "request/submission_menu.h"
+
+std::FILE* replay_data_file = nullptr;
+std::FILE* replay_index_file = nullptr;
+std::uint16_t replay_pos = 0;
+char submit_name[kSubmitSize] = "";
+char submit_value[kSubmitSize] = "";
+std::uint8_t form_method = 0;
 std::uint8_t form_skipped = 0;
 
-std::uint8_t play_form(int) {
-  form_skipped = 1;
-  return 'f';
+namespace {
+
+// The index file is read one word per record, in step with the records. A record handler
+// may look at the following record's offset before the next text replay takes it, to know
+// where its own strings end; the word then waits here.
+enum class IndexAhead : std::uint8_t { kNone, kHeld, kEnded };
+struct IndexReader {
+  IndexAhead state;     // whether the next word was already read
+  std::uint16_t word;   // the word read ahead (kHeld)
+};
+IndexReader index_reader = {IndexAhead::kNone, 0};
+
+void read_index_ahead() {
+  if (index_reader.state != IndexAhead::kNone) return;
+  unsigned char bytes[2];
+  if (std::fread(bytes, 1, 2, replay_index_file) == 2) {
+    index_reader.word = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+    index_reader.state = IndexAhead::kHeld;
+  } else {
+    index_reader.state = IndexAhead::kEnded;
+  }
+}
+
+// The offset of the next record, taken from the index; false after the last record.
+bool take_next_record_offset(std::uint16_t* offset) {
+  read_index_ahead();
+  if (index_reader.state != IndexAhead::kHeld) return false;
+  *offset = index_reader.word;
+  index_reader.state = IndexAhead::kNone;
+  return true;
+}
+
+// The next data byte (0 to 255), or -1 at the end of the file; replay_pos counts it.
+int read_data_byte() {
+  int c = std::getc(replay_data_file);
+  if (c != EOF) ++replay_pos;
+  return c;
+}
+
+std::FILE* open_form_file(const char* prefix, int form_number) {
+  char name[kTextSize];
+  std::snprintf(name, sizeof name, "%s%c.$$$", prefix, 0x40 + form_number);
+  std::FILE* file = std::fopen(name, "rb");
+  if (!file) {
+    console_error_printf("\nfile [%s] can't open.tmp file\n\n", name);
+    end_program(255);
+  }
+  return file;
+}
+
+std::uint8_t dispatch_record(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag) {
+  switch (kind) {
+    case kRecordFormHeader: return play_form_header(kind, subtype, flag);
+    case kRecordBreak: return end_group_at_break(kind, subtype, flag);
+    case kRecordInput: return play_input_record(kind, subtype, flag);
+    case kRecordSelect: return start_select(kind, subtype, flag);
+    case kRecordOption: return add_option_item(kind, subtype, flag);
+    default:
+      // A damaged file: its strings are shown as page text by the next replay.
+      console_puts("--- strings ---\n");
+      return 0;
+  }
+}
+
+// The pair of the form's last named submit button ends the request.
+void add_submit_pair() {
+  if (submit_name[0] == '\0') return;
+  char* name = convert_page_value(submit_name);
+  char* value = convert_page_value(submit_value);
+  field_table_add(&field_table, name, value);
+  std::free(name);
+  std::free(value);
+}
+
+// While a choice group is pending, visible page text goes into the label of its latest item.
+char* latest_label() {
+  int count = group_state & kGroupCountMask;
+  if (group_kind == 0 || count == 0) return nullptr;
+  return page_labels[(count - 1) % kPageSlots];
+}
+
+}  // namespace
+
+int open_replay_files(int form_number) {
+  replay_data_file = open_form_file("tmp_d", form_number);
+  replay_index_file = open_form_file("tmp_i", form_number);
+  struct stat info;
+  if (fstat(fileno(replay_index_file), &info) != 0 || info.st_size <= 0) {
+    close_replay_files();
+    return -1;
+  }
+  replay_pos = 0;
+  index_reader = {IndexAhead::kNone, 0};
+  return 0;
+}
+
+void close_replay_files() {
+  if (replay_data_file) std::fclose(replay_data_file);
+  if (replay_index_file) std::fclose(replay_index_file);
+  replay_data_file = nullptr;
+  replay_index_file = nullptr;
+}
+
+// Visible characters go to the latest item's label while it has room for them, else to the
+// screen; once one did not fit, the rest of this text goes to the screen, in its order. A
+// two-byte character goes whole to one place; a lead byte that no trail byte follows is no
+// character and is dropped (on a terminal it could be a control byte such as CSI).
+int replay_text() {
+  std::uint16_t next_record_offset = 0;
+  bool has_next = take_next_record_offset(&next_record_offset);
+  char* label = latest_label();
+  std::size_t label_len = 0;
+  if (label)
+    while (label[label_len]) ++label_len;
+  bool label_full = label == nullptr;
+  unsigned char character[2];
+  std::size_t held = 0;  // 1 while a lead byte waits in character[0] for its trail byte
+  while (!has_next || replay_pos != next_record_offset) {
+    int c = read_data_byte();
+    if (c < 0) return -1;
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (held == 1 && !is_sjis_trail(byte)) held = 0;
+    // Blanks, line breaks and control bytes of the page are never shown.
+    if (held == 0 && (byte <= 0x20 || is_control_byte(byte))) continue;
+    character[held++] = byte;
+    if (held == 1 && is_sjis_lead(byte)) continue;
+    if (!label_full && label_len + held > kTextSize - 1) label_full = true;
+    if (label_full) {
+      console_write(reinterpret_cast<const char*>(character), held);
+    } else {
+      for (std::size_t i = 0; i < held; ++i) label[label_len++] = static_cast<char>(character[i]);
+      label[label_len] = '\0';
+    }
+    held = 0;
+  }
+  return 0;
+}
+
+std::size_t read_record_string(char* buffer) {
+  std::size_t len = 0;
+  for (;;) {
+    int c = read_data_byte();
+    if (c < 0) {
+      console_puts("File Read Error?\n");
+      end_program(255);
+    }
+    if (c == 0) break;
+    if (len < kTextSize - 1) buffer[len] = static_cast<char>(c);
+    ++len;
+  }
+  buffer[len < kTextSize - 1 ? len : kTextSize - 1] = '\0';
+  return len;
+}
+
+// A record's strings never reach past the next record's offset; one that lies behind the
+// reader already (a damaged index) ends the record too.
+bool at_record_end() {
+  read_index_ahead();
+  if (index_reader.state == IndexAhead::kHeld && replay_pos >= index_reader.word) return true;
+  int c = std::getc(replay_data_file);
+  if (c == EOF) return true;
+  std::ungetc(c, replay_data_file);
+  return false;
+}
+
+std::uint8_t play_next_record() {
+  if (replay_text() < 0) return kFormDataEnd;
+  int header[3];
+  for (int& byte : header) {
+    byte = read_data_byte();
+    if (byte < 0) return kFormDataEnd;
+  }
+  return dispatch_record(static_cast<std::uint8_t>(header[0]), static_cast<std::uint8_t>(header[1]),
+                         static_cast<std::uint8_t>(header[2]));
+}
+
+std::uint8_t play_form_records(int form_number) {
+  form_skipped = 0;
+  field_table_create(&field_table);
+  group_state = 0;
+  select_multiple = 0;
+  submit_name[0] = '\0';
+  submit_value[0] = '\0';
+  if (open_replay_files(form_number) != 0) {
+    form_skipped = 1;
+    return 'f';
+  }
+  group_kind = 0;
+  std::uint8_t result;
+  while ((result = play_next_record()) == 0) {
+  }
+  if (result == kFormDataEnd) {
+    // The pending group is asked before the submit pair, which is always the last one.
+    result = group_state ? commit_group() : 0;
+    if (result == 0) {
+      add_submit_pair();
+      close_replay_files();
+      return kFormComplete;
+    }
+  }
+  close_replay_files();
+  console_puts("\n\n\n\n\n");
+  return result;
+}
+
+std::uint8_t play_form(int form_number) {
+  std::uint8_t result = play_form_records(form_number);
+  if (result != kFormComplete) return result;
+  submission_menu(&field_table, base_url, form_method);
+  return 0;
 }

@@ -1,12 +1,60 @@
-// Form playback: plays one form's files (tmp_dX.$$$, tmp_iX.$$$) on the console and hands
-// its answers to the submission menu.
+// Form playback: plays one form's files (tmp_dX.$$$ and tmp_iX.$$$, X the form letter) on the
+// console, record by record, and hands the collected field table to the submission menu.
+// Owns the replay state and the two open form files; also the readers every handler uses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+
+#include "common/limits.h"
+
+// play_next_record: the form data is exhausted.
+inline constexpr std::uint8_t kFormDataEnd = 255;
+// play_form_records: every record is played and the form is ready for the submission menu.
+inline constexpr std::uint8_t kFormComplete = 255;
+
+// Record kinds of the form data file.
+inline constexpr std::uint8_t kRecordFormHeader = 0x00;
+inline constexpr std::uint8_t kRecordBreak = 0x06;
+inline constexpr std::uint8_t kRecordInput = 0x10;
+inline constexpr std::uint8_t kRecordSelect = 0x20;
+inline constexpr std::uint8_t kRecordOption = 0x30;
+
+extern std::FILE* replay_data_file;        // the form data file being played (binary read)
+extern std::FILE* replay_index_file;       // its index file (binary read)
+extern std::uint16_t replay_pos;           // offset of the next data byte to be read
+extern char submit_name[kSubmitSize];      // the form's last submit button: name, or empty
+extern char submit_value[kSubmitSize];     // and its value
+extern std::uint8_t form_method;           // 0 GET, 1 POST: from the form header
+extern std::uint8_t form_skipped;          // 1 when the last play_form skipped an empty form
 
 // Plays form `form_number` (1 for the first). Returns 0 when the user chose the next form in
 // the submission menu, 'f' for a skipped form or the f key, 'b' for the b key, 27 for ESC.
 std::uint8_t play_form(int form_number);
 
-// 1 when the last play_form skipped its form because its index file is empty, else 0.
-extern std::uint8_t form_skipped;
+// Everything of play_form but the submission menu: returns kFormComplete when the form was
+// played to its end (the field table then holds the whole request, the submit pair last),
+// else 'f' for a skipped form or the navigation key that left it. Both files are closed.
+std::uint8_t play_form_records(int form_number);
+
+// Opens the form's data file, then its index file. Returns 0, or -1 (both closed again) when
+// the index file is empty. Ends the program when either cannot be opened.
+int open_replay_files(int form_number);
+void close_replay_files();
+
+// Shows the text before the next record and runs that record's handler. Returns its result
+// (0 or a navigation key), 0 after an unknown kind, kFormDataEnd at the end of the data.
+std::uint8_t play_next_record();
+
+// Shows the data up to the next record: 0 when it is reached, -1 when the data ended first.
+int replay_text();
+
+// Reads one string of the current record into `buffer` (kTextSize bytes), keeping its first
+// 79 bytes. Returns the string's whole length. Ends the program when the data file ends
+// inside the string ("File Read Error?").
+std::size_t read_record_string(char* buffer);
+
+// True when the current record has no byte left: the next byte is the next record's kind
+// byte (its offset from the index) or the data file has ended.
+bool at_record_end();

@@ -11,6 +11,7 @@
 #include "platform/exit.h"
 #include "platform/page_reader.h"
 #include "platform/process.h"
+#include "platform/std_streams.h"
 #include "platform/terminal.h"
 #include "scanner/form_scan.h"
 
@@ -98,6 +99,7 @@ int parse_options(int argc, char** argv) {
 }
 
 void vorna_main(int argc, char** argv) {
+  open_standard_streams();
   terminal_setup();
   if (argc < 2 || argc >= kPageIsUrl) {  // no page argument, or more than its index can say
     show_usage();

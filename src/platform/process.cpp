@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/console.h"
 #include "platform/terminal.h"
@@ -24,8 +27,32 @@ int run_program(const char* file, const char* const argv[]) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
 }
 
+// Tries each directory of PATH in turn, as execvp does, but with execv: execvp hands a file
+// that is no program (ENOEXEC) to /bin/sh, and an outside program never runs through a shell.
 void replace_program(const char* file, const char* const argv[]) {
   console_finish();
   terminal_restore();
-  execvp(file, const_cast<char* const*>(argv));
+  char* const* args = const_cast<char* const*>(argv);
+  if (std::strchr(file, '/')) {
+    execv(file, args);
+    return;
+  }
+  const char* path = std::getenv("PATH");
+  if (!path) path = "/bin:/usr/bin";  // execvp's own default
+  const std::size_t file_len = std::strlen(file);
+  for (const char* dir = path;;) {
+    const char* end = std::strchr(dir, ':');
+    std::size_t dir_len = end ? static_cast<std::size_t>(end - dir) : std::strlen(dir);
+    const char* prefix = dir_len ? dir : ".";  // an empty entry is the current directory
+    std::size_t prefix_len = dir_len ? dir_len : 1;
+    char candidate[PATH_MAX];
+    if (prefix_len + 1 + file_len < sizeof candidate) {
+      std::memcpy(candidate, prefix, prefix_len);
+      candidate[prefix_len] = '/';
+      std::memcpy(candidate + prefix_len + 1, file, file_len + 1);
+      execv(candidate, args);
+    }
+    if (!end) return;
+    dir = end + 1;
+  }
 }

@@ -8,5 +8,6 @@
 // a signal.
 int run_program(const char* file, const char* const argv[]);
 
-// Replaces this process by `file` with `argv`. Returns only when that failed.
+// Replaces this process by `file` with `argv`. Returns only when that failed; a file found on
+// PATH that is no program (a script without "#!") counts as failing, never goes to a shell.
 void replace_program(const char* file, const char* const argv[]);

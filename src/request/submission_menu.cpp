@@ -92,8 +92,16 @@ void write_uri(const char* url, std::FILE* out) {
   }
 }
 
+// order_name followed by a suffix (".bod" or ".hed"); the menu has refused names longer than
+// kMaxOrderName, so both fit in kTextSize.
+void companion_name(char (&out)[kTextSize], const char* suffix) {
+  std::size_t len = strnlen(order_name, kMaxOrderName);
+  std::memcpy(out, order_name, len);
+  std::memcpy(out + len, suffix, 5);
+}
+
 void write_order_files(FieldTable* table, const char* url, bool post) {
-  char companion[kTextSize];  // order_name and ".bod" or ".hed": order_name is short enough
+  char companion[kTextSize];
   std::FILE* order = create_request_file(order_name);
   std::fprintf(order, "Method: %s\r\n", post ? "POST" : "GET");
   if (post) {
@@ -105,11 +113,11 @@ void write_order_files(FieldTable* table, const char* url, bool post) {
   std::fputs("URI: ", order);
   write_uri(url, order);
   if (post) {
-    std::snprintf(companion, sizeof companion, "%s.bod", order_name);
+    companion_name(companion, ".bod");
     std::FILE* body = create_request_file(companion);
     write_query(table, body);
     finish_request_file(body, companion);
-    std::snprintf(companion, sizeof companion, "%s.hed", order_name);
+    companion_name(companion, ".hed");
     std::FILE* header = create_request_file(companion);
     std::fputs("Content-Type: application/x-www-form-urlencoded\r\n", header);
     finish_request_file(header, companion);

@@ -1,5 +1,103 @@
-// Stand-in until the scanner lands: a page without forms.
 #include "scanner/form_scan.h"
 
-void reset_scan_state() {}
-std::uint8_t scan_form() { return 255; }
+#include "common/limits.h"
+#include "common/texts.h"
+#include "driver/driver_state.h"
+#include "platform/console.h"
+#include "platform/exit.h"
+#include "scanner/element_records.h"
+#include "scanner/form_files.h"
+#include "scanner/tag_reader.h"
+
+namespace {
+
+constexpr std::uint8_t kPageGoesOn = 0;
+constexpr std::uint8_t kPageOver = 255;
+// line_state after a p, table or tr tag: a break is owed to the next visible byte.
+constexpr std::int8_t kParagraphBreak = 5;
+
+// Reads on to the next form start tag, testing the meta tags on the way. Returns false when
+// the page is over first.
+bool find_form() {
+  for (;;) {
+    switch (next_tag(false)) {
+      case kTagMeta: meta_charset_test(); break;
+      case kTagForm: return true;
+      case kTagHtmlEnd:
+      case kTagEndOfPage: return false;
+      default: break;  // the rest of the tag is dropped as text by the next call
+    }
+  }
+}
+
+// Acts on one tag inside the form. Returns kPageGoesOn or kPageOver when the form ended
+// there, -1 when the form goes on.
+int handle_form_tag(std::uint8_t code) {
+  switch (code) {
+    case kTagComment: skip_comment(); break;
+    case kTagBr:
+      skip_to('>');
+      line_state = static_cast<std::int8_t>(line_state + 1);  // wraps after 127
+      break;
+    case kTagForm:  // a form start tag inside a form ends it; its own attributes go with it
+    case kTagFormEnd:
+      skip_to('>');
+      close_form_files(form_count);
+      return kPageGoesOn;
+    case kTagInput: write_input_record(); break;
+    case kTagOption: write_option_record(); break;
+    case kTagSelect:
+      if (write_select_record() != 0) skip_select();  // a select without a record goes whole
+      break;
+    case kTagMeta:       // nothing of a meta tag belongs to the form
+    case kTagAnchorEnd:  // "</a " that no anchor skip took
+      skip_to('>');
+      break;
+    case kTagAnchor: skip_anchor(); break;
+    case kTagP:
+      if (tag_name_end != '>') skip_to('>');
+      line_state = kParagraphBreak;
+      break;
+    case kTagTable:
+    case kTagTr:
+      skip_to('>');
+      line_state = kParagraphBreak;
+      break;
+    case kTagSelectEnd:
+      put_text_char(0);  // ends the last option's label
+      skip_to('>');
+      break;
+    case kTagHtmlEnd:
+    case kTagEndOfPage:
+      close_form_files(form_count);
+      return kPageOver;
+    default:
+      console_printf("!!! ILLIGAL RETURN VALUE %d !!!\n", code);
+      end_program(255);
+  }
+  return -1;
+}
+
+}  // namespace
+
+void reset_scan_state() {
+  for (std::uint16_t& offset : record_offsets) offset = 0;
+  record_count = 0;
+  data_pos = 0;
+  blank_pending = 0;
+  line_state = 0;
+}
+
+std::uint8_t scan_form() {
+  label_pending = 0;
+  if (!find_form()) return kPageOver;
+  if (form_count >= kMaxForms) return kPageOver;  // no form letter is left
+  ++form_count;
+  open_form_files(form_count);
+  write_form_header();
+  for (;;) {
+    int ended = handle_form_tag(next_tag(true));
+    if (ended >= 0) return static_cast<std::uint8_t>(ended);
+    console_puts(kTextProgressMark);
+  }
+}

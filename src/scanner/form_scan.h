@@ -1,5 +1,6 @@
 // The form extraction loop: each call of scan_form reads page_file on to the next form and
-// writes it into its pair of form files (tmp_dX.$$$ and tmp_iX.$$$, X the form letter).
+// writes it into its pair of form files (tmp_dX.$$$ and tmp_iX.$$$, X the form letter), with
+// a progress mark on standard output for every tag handled inside the form.
 #pragma once
 
 #include <cstdint>
@@ -8,5 +9,6 @@
 void reset_scan_state();
 
 // Writes the next form of the page. Returns 0 when a form was written and the page goes on,
-// 255 when the page is over (whether or not this call wrote a form).
+// 255 when the page is over (whether or not this call wrote a form). A page yields at most
+// 26 forms: the page is over at the start tag of a 27th.
 std::uint8_t scan_form();

@@ -1,8 +1,10 @@
 #include "viewer.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +25,14 @@ bool write_out(char* bytes, std::size_t len, bool tame) {
   return std::fwrite(bytes, 1, len, stdout) == len;
 }
 
+// w3m writes to the console itself, so it writes in the console's code, as vorna does: UTF-8
+// on a terminal whose locale is UTF-8, Shift-JIS everywhere else.
+const char* console_charset() {
+  std::setlocale(LC_CTYPE, "");
+  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  return utf8 && isatty(STDOUT_FILENO) ? "UTF-8" : "Shift_JIS";
+}
+
 }  // namespace
 
 void view_with_w3m(const char* body_path, const ResponseInfo* info) {
@@ -30,7 +40,7 @@ void view_with_w3m(const char* body_path, const ResponseInfo* info) {
   // or a URL with a scheme of its own.
   char path[kPathSize + 2];
   std::snprintf(path, sizeof path, "%s%s", body_path[0] == '/' ? "" : "./", body_path);
-  const char* argv[8];
+  const char* argv[10];
   int argc = 0;
   argv[argc++] = "w3m";
   argv[argc++] = "-T";
@@ -40,6 +50,8 @@ void view_with_w3m(const char* body_path, const ResponseInfo* info) {
     argv[argc++] = "-I";
     argv[argc++] = charset;
   }
+  argv[argc++] = "-O";
+  argv[argc++] = console_charset();
   if (!isatty(STDOUT_FILENO)) argv[argc++] = "-dump";
   argv[argc++] = path;
   argv[argc] = nullptr;

@@ -5,8 +5,9 @@
 
 #include "response_header.h"
 
-// Replaces this program by w3m on `body_path`, with the type and charset of `info`, dumping
-// the page when standard output is not a terminal. Returns only when w3m could not be
+// Replaces this program by w3m on `body_path`, with the type and charset of `info`, writing
+// in the console's code (UTF-8 on a UTF-8 terminal, else Shift-JIS) and dumping the page
+// when standard output is not a terminal. Returns only when w3m could not be
 // started, with errno from the attempt.
 void view_with_w3m(const char* body_path, const ResponseInfo* info);
 

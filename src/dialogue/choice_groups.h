@@ -1,0 +1,25 @@
+// Choice groups: gathers consecutive radio buttons, checkboxes and the options of a select
+// into the pending group of the choice data, has each full page of ten asked at once, and
+// when the group ends asks the rest and adds the chosen values to field_table. Reads the
+// choice records' strings from the form data file.
+#pragma once
+
+#include <cstdint>
+
+// Record handlers, given the record's three header bytes (the flag byte: checked, multiple
+// or selected). Each returns 0, or the navigation key pressed in a prompt.
+std::uint8_t add_checkbox_item(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
+std::uint8_t add_radio_item(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
+std::uint8_t start_select(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
+std::uint8_t add_option_item(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
+std::uint8_t end_group_at_break(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
+
+// Ends the pending group (group_state not 0): asks what is unasked, adds the chosen pairs and
+// clears the group. Returns 0, or the navigation key (nothing added, the group stays).
+std::uint8_t commit_group();
+
+// After an item was added (`state` the new group_state): asks the page when it is full.
+std::uint8_t ask_if_page_full(std::uint8_t state);
+
+// Ends `text` at its first CR or LF.
+void cut_at_line_end(char* text);

@@ -1,0 +1,264 @@
+#include "dialogue/choice_groups.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/texts.h"
+#include "dialogue/choice_prompts.h"
+#include "dialogue/dialogue_test_support.h"
+
+using namespace dialogue_test;
+
+namespace {
+
+ChildRun play(const FormFiles& files, const std::string& input) {
+  TempDir dir;
+  dir.write_form('A', files);
+  return run_in_child(dir, input, [] { return play_records(); });
+}
+
+FormBuilder& radios(FormBuilder& b, const std::string& name, int count, int checked = -1) {
+  for (int i = 0; i < count; ++i)
+    b.input('a', i == checked, {"n" + name, "v" + std::to_string(i)}).label("");
+  return b;
+}
+
+FormBuilder& checkboxes(FormBuilder& b, const std::string& name, int count) {
+  for (int i = 0; i < count; ++i) b.input('c', false, {"n" + name, "v" + std::to_string(i)}).label("");
+  return b;
+}
+
+const std::string kHeader = "Character Set [SJIS]\n[FORM TYPE:POST URL:]\n";
+
+}  // namespace
+
+// Every way a group ends, with the pairs in the order the fields were met: a hidden field
+// inside a group comes before the group's pairs, the submit pair always last.
+TEST(ChoiceGroups, EveryGroupEndCommitsInFieldOrder) {
+  struct Case {
+    const char* what;
+    FormFiles files;
+    std::string input;
+    std::string pairs;
+  };
+  Case cases[] = {
+      {"break record",
+       form().input('a', true, {"nr", "va"}).label("").input('h', false, {"nh", "v1"}).label("").brk()
+           .input('h', false, {"nk", "v2"}).label("").end(),
+       "\n", "h=1\nr=a\nk=2\n"},
+      {"select record",
+       form().input('c', true, {"nc", "va"}).label("").input('s', false, {"ngo", "vGo"}).label("")
+           .select(false, "s").option(false, {"vx"}).text("X").end(),
+       "\n\n", "c=a\ns=x\ngo=Go\n"},
+      {"text field",
+       form().input('c', true, {"nc", "va"}).label("").input('t', false, {"nt"}).label("")
+           .input('h', false, {"nh", "v1"}).label("").end(),
+       "\ntyped\n", "c=a\nt=typed\nh=1\n"},
+      {"another name",
+       form().input('a', false, {"nr", "va"}).label("").input('a', false, {"nr", "vb"}).label("")
+           .input('c', true, {"nc", "vz"}).label("").input('h', false, {"nh", "v1"}).label("").end(),
+       "1\n\n\n", "r=b\nh=1\nc=z\n"},
+      {"end of form",
+       form().input('c', true, {"nc", "va"}).label("").input('h', false, {"nh", "v1"}).label("")
+           .input('c', true, {"nc", "vb"}).label("").end(),
+       "\n", "h=1\nc=a\nc=b\n"},
+      {"a password field",
+       form().input('a', true, {"nr", "va"}).label("").input('p', false, {"npw"}).label("").end(),
+       "\nsecret\n", "r=a\npw=secret\n"},
+  };
+  for (const Case& c : cases) {
+    ChildRun run = play(c.files, c.input);
+    EXPECT_EQ(run.exit_code, 0) << c.what << run.err;
+    EXPECT_EQ(run.report, completed(c.pairs)) << c.what;
+  }
+}
+
+TEST(ChoiceGroups, RadioGroupWithoutCheckAsksUntilANumberIsChosen) {
+  FormBuilder b = form();
+  ChildRun run = play(radios(b, "r", 3).brk().end(), "\n\n2\n\n");
+  EXPECT_EQ(run.report, completed("r=2\n"));
+  EXPECT_EQ(count_of(run.out, format(kTextSingleChoicePrompt, 2)), 4);
+}
+
+TEST(ChoiceGroups, SingleSelectDefaultsToItsFirstOrSelectedOption) {
+  struct Case {
+    int selected;
+    std::string pair;
+  } cases[] = {{-1, "s=o0\n"}, {2, "s=o2\n"}, {1, "s=o1\n"}};
+  for (const Case& c : cases) {
+    FormBuilder b = form();
+    b.select(false, "s");
+    for (int i = 0; i < 3; ++i) b.option(i == c.selected, {"vo" + std::to_string(i)}).text("Opt" + std::to_string(i));
+    ChildRun run = play(b.end_select().end(), "\n");
+    EXPECT_EQ(run.report, completed(c.pair)) << c.selected;
+    // The listing shows exactly one selected option.
+    EXPECT_EQ(count_of(run.out, "\x81\x79"), 1) << c.selected;
+  }
+}
+
+// A later selected option takes the first option's flag away, in a multiple select too.
+TEST(ChoiceGroups, MultipleSelectSendsEverySelectedOption) {
+  FormBuilder b = form();
+  b.select(true, "m").option(true, {"va"}).text("A").option(false, {"vb"}).text("B").option(true, {"vc"}).text("C");
+  ChildRun run = play(b.end_select().end(), "1\n\n");
+  EXPECT_EQ(run.report, completed("m=b\nm=c\n"));
+  EXPECT_NE(run.out.find("\n0 \x81\x71" "A\x81\x72 \n1 \x81\x71" "B\x81\x72 \n2 \x81\x79" "C\x81\x7A "), std::string::npos);
+}
+
+TEST(ChoiceGroups, OptionWithoutValueUsesItsTextUpToTheLineBreak) {
+  FormBuilder b = form();
+  b.select(false, "lv").option(false, {}).text("Level 2\nmore");
+  ChildRun run = play(b.end_select().end(), "\n");
+  EXPECT_EQ(run.report, completed("lv=Level 2\n"));
+  EXPECT_NE(run.out.find("\n0 \x81\x79Level 2\x81\x7A"), std::string::npos);
+}
+
+// The marker always fits: a label too long for it is cut to 77 bytes, never half a
+// character, so the listing closes its bracket. The value stays whole.
+TEST(ChoiceGroups, LongOptionLabelKeepsRoomForTheMarker) {
+  std::string ascii(78, 'x');
+  std::string japanese = std::string(76, 'y') + "\x82\xA0";  // 78 bytes, a character at 77
+  struct Case {
+    std::string text, shown;
+  } cases[] = {{ascii, std::string(77, 'x')}, {japanese, std::string(76, 'y')}};
+  for (const Case& c : cases) {
+    FormBuilder b = form();
+    b.select(false, "s").option(false, {"v1"}).text(c.text);
+    ChildRun run = play(b.end_select().end(), "\n");
+    EXPECT_EQ(run.report, completed("s=1\n"));
+    EXPECT_NE(run.out.find("\n0 \x81\x79" + c.shown + "\x81\x7A "), std::string::npos) << c.text;
+  }
+}
+
+TEST(ChoiceGroups, TwelveCheckboxesAskTwoPages) {
+  FormBuilder b = form();
+  ChildRun run = play(checkboxes(b, "c", 12).end(), "3\n\n11\n2\n\n");
+  EXPECT_EQ(run.report, completed("c=2\nc=3\nc=11\n"));
+  std::string first_page = format(kTextMultiplePageHeader, 0, 9);
+  std::string last_page = format(kTextMultiplePageHeader, 10, 11);
+  ASSERT_EQ(count_of(run.out, first_page), 2);
+  ASSERT_EQ(count_of(run.out, last_page), 3);
+  // The last page lists items 2 to 11 (3 checked on the first page).
+  std::string listing;
+  for (int i = 2; i <= 11; ++i) listing += "\n" + std::to_string(i) + " " + (i == 3 ? "\x81\xA1" : "\x81\xA0");
+  EXPECT_NE(run.out.find("\n\n" + listing + last_page), std::string::npos);
+}
+
+TEST(ChoiceGroups, TenRadiosAskThePageThenTheCommitWithThatDefault) {
+  FormBuilder b = form();
+  ChildRun run = play(radios(b, "r", 10).end(), "7\n\n\n");
+  EXPECT_EQ(run.report, completed("r=7\n"));
+  EXPECT_EQ(count_of(run.out, format(kTextSinglePageHeader, 0, 9)), 2);
+  EXPECT_EQ(count_of(run.out, format(kTextSingleChoicePrompt, 9)), 1);
+  EXPECT_NE(run.out.find("\n7 \x81\x9C\n8 \x81\x9B\n9 \x81\x9B" + format(kTextSingleChoicePrompt, 9)),
+            std::string::npos);
+}
+
+// The tenth item is asked at once: its label holds only its label string, the page text
+// after it comes later.
+TEST(ChoiceGroups, FullPageIsAskedBeforeTheTextAfterItsTenthItem) {
+  FormBuilder b = form();
+  for (int i = 0; i < 10; ++i) b.input('c', false, {"nc", "v" + std::to_string(i)}).label("L").text("more");
+  ChildRun run = play(b.end(), "\n");
+  std::size_t page = run.out.find(format(kTextMultiplePageHeader, 0, 9));
+  ASSERT_NE(page, std::string::npos);
+  EXPECT_EQ(run.out.substr(page - 16, 16), "\n8 \x81\xA0Lmore\n9 \x81\xA0L");
+  EXPECT_EQ(run.report, completed(""));
+}
+
+TEST(ChoiceGroups, TwentyRadiosWithoutChoiceSendNothing) {
+  FormBuilder b = form();
+  ChildRun run = play(radios(b, "r", 20).end(), "\n\n");
+  EXPECT_EQ(run.report, completed(""));
+  EXPECT_EQ(count_of(run.out, format(kTextSinglePageHeader, 10, 19)), 1);
+}
+
+TEST(ChoiceGroups, ThirteenRadiosAskTheLastPageAtTheCommit) {
+  FormBuilder b = form();
+  ChildRun run = play(radios(b, "r", 13, 1).end(), "\n12\n\n");
+  EXPECT_EQ(run.report, completed("r=12\n"));
+  EXPECT_EQ(count_of(run.out, format(kTextSinglePageHeader, 10, 12)), 2);
+}
+
+TEST(ChoiceGroups, RadioLabelBecomesTheCurrentChoice) {
+  FormBuilder b = form();
+  for (int i = 0; i < 10; ++i) b.input('a', i == 4, {"nr", "v" + std::to_string(i)}).label("R" + std::to_string(i));
+  ChildRun run = play(b.end(), "\n\n");
+  EXPECT_NE(run.out.find(format(kTextCurrentChoicePrompt, "R4")), std::string::npos);
+  EXPECT_EQ(run.report, completed("r=4\n"));
+}
+
+TEST(ChoiceGroups, TextFieldSplitsCheckboxesOfOneName) {
+  FormFiles files = form()
+                        .input('c', true, {"nc", "v1"}).label("")
+                        .input('t', false, {"nt"}).label("")
+                        .input('c', true, {"nc", "v2"}).label("")
+                        .end();
+  ChildRun run = play(files, "\nx\n\n");
+  EXPECT_EQ(run.report, completed("c=1\nt=x\nc=2\n"));
+  EXPECT_EQ(count_of(run.out, format(kTextMultiplePageHeader, 0, 0)), 2);
+}
+
+TEST(ChoiceGroups, EscAtTheCommitDropsBothGroups) {
+  FormFiles files = form()
+                        .input('h', false, {"nh", "v1"}).label("")
+                        .input('a', true, {"nr", "va"}).label("")
+                        .input('c', true, {"nc", "vb"}).label("")
+                        .end();
+  ChildRun run = play(files, "\x1B");
+  EXPECT_EQ(run.report, "result=27\ncharset=0\nh=1\n");
+}
+
+// A group holds 80 items. Checkboxes beyond them go on in a new group of the same name, so
+// every checked one is sent; radio buttons beyond them are dropped, since a second group of
+// the name would send the name twice.
+TEST(ChoiceGroups, MoreThanEightyItems) {
+  {
+    FormBuilder b = form();
+    for (int i = 0; i < 85; ++i) {
+      bool checked = i == 0 || i == 79 || i == 80 || i == 84;
+      b.input('c', checked, {"nc", "v" + std::to_string(i)}).label("c" + std::to_string(i));
+    }
+    ChildRun run = play(b.end(), std::string(9, '\n'));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.report, completed("c=0\nc=79\nc=80\nc=84\n"));
+    EXPECT_EQ(count_of(run.out, format(kTextMultiplePageHeader, 70, 79)), 1);
+    EXPECT_EQ(count_of(run.out, format(kTextMultiplePageHeader, 0, 4)), 1);
+  }
+  {
+    FormBuilder b = form();
+    for (int i = 0; i < 85; ++i) b.input('a', i == 5 || i == 82, {"nr", "v" + std::to_string(i)}).label("");
+    b.input('h', false, {"nh", "v1"}).label("");
+    ChildRun run = play(b.end(), std::string(8, '\n'));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.report, completed("h=1\nr=5\n"));
+    EXPECT_EQ(run.out.find("\n80 "), std::string::npos);
+  }
+  {
+    FormBuilder b = form();
+    b.select(true, "m");
+    for (int i = 0; i < 83; ++i) b.option(i == 1 || i == 81, {"v" + std::to_string(i)}).text("o");
+    ChildRun run = play(b.end_select().end(), std::string(9, '\n'));
+    EXPECT_EQ(run.report, completed("m=1\nm=81\n"));
+  }
+  {
+    FormBuilder b = form();
+    b.select(false, "s");
+    for (int i = 0; i < 83; ++i) b.option(i == 81, {"v" + std::to_string(i)}).text("o");
+    ChildRun run = play(b.end_select().end(), std::string(8, '\n'));
+    EXPECT_EQ(run.report, completed("s=0\n"));
+  }
+}
+
+TEST(ChoiceGroups, CutAtLineEnd) {
+  struct Case {
+    std::string text, cut;
+  } cases[] = {{"ab\ncd", "ab"}, {"ab\rcd", "ab"}, {"abc", "abc"}, {"\n", ""}, {"", ""}};
+  for (const Case& c : cases) {
+    char text[kTextSize];
+    std::snprintf(text, sizeof text, "%s", c.text.c_str());
+    cut_at_line_end(text);
+    EXPECT_EQ(std::string(text), c.cut);
+  }
+}

@@ -1,0 +1,177 @@
+#include "dialogue/choice_prompts.h"
+
+#include <cstring>
+
+#include "common/texts.h"
+#include "dialogue/page_text.h"
+#include "driver/fatal.h"
+#include "platform/console.h"
+#include "platform/exit.h"
+
+std::uint8_t group_state = 0;
+char group_name[kTextSize] = "";
+char choice_values[kMaxGroupItems][kTextSize] = {};
+std::uint8_t select_multiple = 0;
+char page_labels[kPageSlots][kTextSize] = {};
+std::uint8_t choice_flags[kMaxGroupItems] = {};
+std::uint8_t group_kind = 0;
+char current_choice_label[kTextSize] = "";
+std::uint8_t nav_key = 0;
+
+namespace {
+
+// The first number of the range that a page prompt announces: the latest block of ten.
+int first_announced(int count) {
+  int page_size = count % 10 == 0 ? 10 : count % 10;
+  return count - page_size;
+}
+
+// The lowest-numbered flagged item among the first `count`, or -1.
+int lowest_flagged(int count) {
+  for (int i = 0; i < count; ++i)
+    if (choice_flags[i]) return i;
+  return -1;
+}
+
+// The digits of an answer as a number; nine digits at most, so it always fits.
+int answer_value(const char* answer) {
+  int v = 0;
+  for (; *answer; ++answer) v = v * 10 + (*answer - '0');
+  return v;
+}
+
+bool accepted_on_page(int v, int count) { return v < count && v >= count - 10; }
+
+// The prompts' formats are the system's own texts, kept as Shift-JIS bytes in texts.cpp, so
+// the compiler cannot see them; each takes the arguments given here and nothing else.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+void print_numbers(const char* format, int first, int last) { console_printf(format, first, last); }
+void print_number(const char* format, int number) { console_printf(format, number); }
+void print_text(const char* format, const char* text) { console_printf(format, text); }
+#pragma GCC diagnostic pop
+
+}  // namespace
+
+std::uint8_t read_answer(char* answer) {
+  std::size_t len = 0;
+  for (;;) {
+    int key = console_read_key();
+    if (key < 0) fatal_error("%s", kTextInputEnded);
+    // Enter: CR from a raw console, LF from a terminal that maps it or from a pipe.
+    if (key == '\r' || key == '\n') {
+      answer[len] = '\0';
+      console_puts("\n");
+      return 0;
+    }
+    if (key == kKeyEsc || key == 'b' || key == 'f' || key == 'B' || key == 'F') {
+      nav_key = static_cast<std::uint8_t>(key == 'B' ? 'b' : key == 'F' ? 'f' : key);
+      return kNavigation;
+    }
+    if (key == 'q' || key == 'Q') {
+      console_puts("\n");
+      end_program(253);
+    }
+    // A digit beyond the ninth is dropped unseen: the answer shows what it holds.
+    if (key >= '0' && key <= '9' && len + 1 < kDigitBufferSize) {
+      answer[len++] = static_cast<char>(key);
+      console_putc(key);
+    }
+  }
+}
+
+void list_choice_page(int last) {
+  for (int i = last > 9 ? last - 9 : 0; i <= last; ++i) {
+    char work[kTextSize];
+    std::memcpy(work, page_labels[i % kPageSlots], kTextSize);
+    work[kTextSize - 1] = '\0';
+    bool flagged = choice_flags[i] != 0;
+    const char* open = "";
+    const char* tail = "";
+    switch (group_kind) {
+      case 'R': open = flagged ? kMarkRadioOn : kMarkRadioOff; break;
+      case 'C': open = flagged ? kMarkCheckOn : kMarkCheckOff; break;
+      case 'S': {
+        open = flagged ? kMarkOptionOpenOn : kMarkOptionOpenOff;
+        tail = " ";
+        const char* close = flagged ? kMarkOptionCloseOn : kMarkOptionCloseOff;
+        if (char* marker = find_selection_marker(work)) std::memcpy(marker, close, 2);
+        break;
+      }
+      default: break;
+    }
+    char shown[kTextSize];
+    copy_for_screen(shown, sizeof shown, work);
+    console_printf("\n%d %s%s%s", i, open, shown, tail);
+  }
+}
+
+std::uint8_t ask_single_choice(int count) {
+  for (;;) {
+    list_choice_page(count - 1);
+    print_number(kTextSingleChoicePrompt, count - 1);
+    char answer[kDigitBufferSize];
+    if (read_answer(answer) == kNavigation) return kNavigation;
+    if (answer[0] == '\0') {
+      console_puts("\n");
+      int chosen = lowest_flagged(count);
+      if (chosen >= 0) return static_cast<std::uint8_t>(chosen);
+      continue;
+    }
+    int d = answer[0] - '0';  // only the first digit counts
+    if (d > count - 1) {
+      console_puts(kTextSingleRetry);
+      continue;
+    }
+    std::memset(choice_flags, 0, sizeof choice_flags);
+    choice_flags[d] = 1;
+  }
+}
+
+std::uint8_t ask_multiple_page(int count) {
+  for (;;) {
+    list_choice_page(count - 1);
+    print_numbers(kTextMultiplePageHeader, first_announced(count), count - 1);
+    console_puts("\r");
+    console_puts(kTextNextListPrompt);
+    char answer[kDigitBufferSize];
+    if (read_answer(answer) == kNavigation) return nav_key;
+    if (answer[0] == '\0') {
+      console_puts("\n");
+      return 0;
+    }
+    int v = answer_value(answer);
+    if (!accepted_on_page(v, count)) {
+      console_puts(kTextPageRetry);
+      continue;
+    }
+    choice_flags[v] = choice_flags[v] ? 0 : 1;
+  }
+}
+
+std::uint8_t ask_single_page(int count) {
+  for (;;) {
+    list_choice_page(count - 1);
+    print_numbers(kTextSinglePageHeader, first_announced(count), count - 1);
+    int previous = lowest_flagged(count);
+    console_puts("\r");
+    if (char* marker = find_selection_marker(current_choice_label)) *marker = '\0';
+    char shown[kTextSize];
+    copy_for_screen(shown, sizeof shown, current_choice_label);
+    print_text(kTextCurrentChoicePrompt, shown);
+    char answer[kDigitBufferSize];
+    if (read_answer(answer) == kNavigation) return nav_key;
+    if (answer[0] == '\0') {
+      console_puts("\n");
+      return 0;
+    }
+    int v = answer_value(answer);
+    if (!accepted_on_page(v, count)) {
+      console_puts(kTextPageRetry);
+      continue;
+    }
+    if (previous >= 0) choice_flags[previous] = 0;
+    choice_flags[v] = 1;
+    std::memcpy(current_choice_label, page_labels[v % kPageSlots], kTextSize);
+  }
+}

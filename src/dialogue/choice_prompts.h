@@ -1,0 +1,49 @@
+// The choice data of the pending choice group, the key reader of the choice prompts, the
+// listing of one page of choices, and the three prompts built on them. Owns the choice data
+// (one instance); reads keys from standard input, writes standard output.
+#pragma once
+
+#include <cstdint>
+
+#include "common/limits.h"
+
+// Bit 7 of group_state: the pending group allows several choices.
+inline constexpr std::uint8_t kGroupMultiple = 0x80;
+// Bits 0 to 6 of group_state: the items gathered so far.
+inline constexpr std::uint8_t kGroupCountMask = 0x7F;
+// read_answer and ask_single_choice report a navigation key with this result.
+inline constexpr std::uint8_t kNavigation = 255;
+// The navigation keys as the dialogue steps report them.
+inline constexpr std::uint8_t kKeyEsc = 27;
+
+// The pending group.
+extern std::uint8_t group_state;                              // 0: none; else bit 7 and count
+extern char group_name[kTextSize];                            // the name its items share
+extern char choice_values[kMaxGroupItems][kTextSize];         // value of item k
+extern std::uint8_t select_multiple;                          // 0x80 in a multiple select
+// The choices being asked.
+extern char page_labels[kPageSlots][kTextSize];               // label of item k in slot k % 10
+extern std::uint8_t choice_flags[kMaxGroupItems];             // 1 checked/selected, 0 not
+extern std::uint8_t group_kind;                               // 'R', 'C', 'S', or 0 for none
+extern char current_choice_label[kTextSize];                  // single choice: its label
+extern std::uint8_t nav_key;                                  // 27, 'b' or 'f'
+
+// Reads digits until Enter (returns 0, `answer` holding up to nine digits) or a navigation
+// key (returns kNavigation, the key in nav_key). Ends the program for 'q' or 'Q' (code 253).
+// `answer` has kDigitBufferSize bytes.
+std::uint8_t read_answer(char* answer);
+
+// Prints the items from max(0, last - 9) to `last`, one line each.
+void list_choice_page(int last);
+
+// One choice among `count` items (1 to 10), Enter alone taking the flagged one. Returns the
+// item number, or kNavigation.
+std::uint8_t ask_single_choice(int count);
+
+// Toggles items of the latest page of a multiple-choice group of `count` items. Returns 0
+// for Enter alone, else the navigation key.
+std::uint8_t ask_multiple_page(int count);
+
+// Chooses one of the last ten of `count` items (10 or more) of a single-choice group.
+// Returns 0 for Enter alone, else the navigation key.
+std::uint8_t ask_single_page(int count);

@@ -1,0 +1,245 @@
+// Test support for the dialogue: builds form files the way the scanner lays them out, and
+// plays them in a child process with scripted standard input, capturing its output bytes.
+// Only the dialogue's unit tests include it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dialogue/form_playback.h"
+#include "driver/driver_state.h"
+#include "platform/console.h"
+#include "platform/exit.h"
+#include "request/field_table.h"
+
+namespace dialogue_test {
+
+// One form's two files: the data bytes and the record offsets of the index.
+struct FormFiles {
+  std::string data;
+  std::vector<std::uint16_t> offsets;
+
+  std::string index() const {
+    std::string bytes;
+    for (std::uint16_t o : offsets) {
+      bytes += static_cast<char>(o & 0xFF);
+      bytes += static_cast<char>(o >> 8);
+    }
+    return bytes;
+  }
+};
+
+// Writes a form data file as the scanner does: every record is preceded by the 0 that ends
+// the text run before it and is entered in the index. Labels and text runs are written with
+// text() (a label ended by a blank or newline carries its own 0: label()).
+class FormBuilder {
+ public:
+  FormBuilder& header(char method, const std::string& action) {
+    record({'\0', method, '\0'});
+    files_.data += action;
+    files_.data += '\0';
+    return *this;
+  }
+  FormBuilder& input(char type, bool checked, std::initializer_list<std::string> strings) {
+    record({'\x10', type, checked ? '\x01' : '\0'});
+    for (const std::string& s : strings) {
+      files_.data += s;
+      files_.data += '\0';
+    }
+    return *this;
+  }
+  FormBuilder& select(bool multiple, const std::string& name) {
+    record({'\x20', '\0', multiple ? '\x01' : '\0'});
+    files_.data += name;
+    files_.data += '\0';
+    return *this;
+  }
+  FormBuilder& option(bool selected, std::initializer_list<std::string> values) {
+    record({'\x30', '\0', selected ? '\x01' : '\0'});
+    for (const std::string& v : values) {
+      files_.data += v;
+      files_.data += '\0';
+    }
+    return *this;
+  }
+  FormBuilder& brk() {
+    record({'\x06', '\0', '\0'});
+    files_.data += std::string(2, '\0');
+    return *this;
+  }
+  FormBuilder& raw_record(std::string bytes) {
+    files_.data += '\0';
+    files_.offsets.push_back(static_cast<std::uint16_t>(files_.data.size()));
+    files_.data += bytes;
+    return *this;
+  }
+  FormBuilder& text(const std::string& bytes) {
+    files_.data += bytes;
+    return *this;
+  }
+  FormBuilder& label(const std::string& bytes) { return text(bytes + std::string(1, '\0')); }
+  FormBuilder& end_select() { return text(std::string(1, '\0')); }
+  // Closes the form with its final 0.
+  FormFiles end() {
+    files_.data += '\0';
+    return files_;
+  }
+
+ private:
+  void record(std::initializer_list<char> head) { raw_record(std::string(head)); }
+  FormFiles files_;
+};
+
+// A form with a header ('p', empty action) around the given body.
+inline FormBuilder form() {
+  FormBuilder b;
+  b.header('p', "");
+  return b;
+}
+
+struct ChildRun {
+  int exit_code = -1;  // the child's exit code (end_program's code, or 0 after `body`)
+  std::string out;     // its standard output, byte for byte
+  std::string err;     // its standard error
+  std::string report;  // what `body` returned
+};
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// A temporary directory, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vorna_dialogue_XXXXXX").string();
+    char* made = mkdtemp(tmpl.data());
+    EXPECT_NE(made, nullptr);
+    path_ = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  // Writes form `letter`'s two files (tmp_dX.$$$, tmp_iX.$$$).
+  void write_form(char letter, const FormFiles& files) const {
+    write_file(path_ / (std::string("tmp_d") + letter + ".$$$"), files.data);
+    write_file(path_ / (std::string("tmp_i") + letter + ".$$$"), files.index());
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+[[noreturn]] inline void child_end(int code) { _exit(code); }
+
+// Runs `body` in a child process whose current directory is `dir`, whose standard input is a
+// pipe holding `input` and whose standard output and error go to files. end_program ends the
+// child with its code; otherwise the child ends with 0 after `body`.
+inline ChildRun run_in_child(const TempDir& dir, const std::string& input,
+                             const std::function<std::string()>& body) {
+  ChildRun run;
+  int pipe_fds[2];
+  EXPECT_EQ(pipe(pipe_fds), 0);
+  EXPECT_LT(input.size(), 60000u) << "the pipe must hold the whole input";
+  EXPECT_EQ(write(pipe_fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  close(pipe_fds[1]);
+  const std::filesystem::path out_path = dir.path() / "child.out";
+  const std::filesystem::path err_path = dir.path() / "child.err";
+  const std::filesystem::path report_path = dir.path() / "child.report";
+  console_flush();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(100);
+    dup2(pipe_fds[0], 0);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(err, 2);
+    set_end_program_hook(child_end);
+    std::string report = body();
+    console_flush();
+    write_file(report_path, report);
+    _exit(0);
+  }
+  close(pipe_fds[0]);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = read_file(out_path);
+  run.err = read_file(err_path);
+  run.report = read_file(report_path);
+  return run;
+}
+
+// The field table's pairs, one "name=value" line each, in slot order.
+inline std::string table_pairs() {
+  std::string lines;
+  field_table_rewind(&field_table);
+  const char* name;
+  const char* value;
+  while (field_table_next(&field_table, &name, &value) == 0) lines += std::string(name) + "=" + value + "\n";
+  return lines;
+}
+
+// Plays form 1 up to the submission menu with the given kanji code and page address; reports
+// play_form_records' result, charset_code after it and the field table's pairs.
+inline std::string play_records(std::int16_t charset = kCharsetSjis, const char* page_url = "") {
+  charset_code = charset;
+  std::snprintf(base_url, sizeof base_url, "%s", page_url);
+  action_text[0] = '\0';
+  int result = play_form_records(1);
+  return "result=" + std::to_string(result) + "\ncharset=" + std::to_string(charset_code) + "\n" +
+         table_pairs();
+}
+
+// The report of play_records for a completed form with these pairs.
+inline std::string completed(const std::string& pairs, int charset = 0) {
+  return "result=255\ncharset=" + std::to_string(charset) + "\n" + pairs;
+}
+
+// printf into a std::string, for the system's own format texts.
+inline std::string format(const char* fmt, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, fmt);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  std::vsnprintf(text, sizeof text, fmt, args);
+#pragma GCC diagnostic pop
+  va_end(args);
+  return text;
+}
+
+// How many times `part` occurs in `text`.
+inline int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + part.size())) ++n;
+  return n;
+}
+
+}  // namespace dialogue_test

@@ -1,0 +1,15 @@
+// The form header record: shows the kanji code (asking for one when the page named none),
+// resolves the form's action against base_url, sets form_method and shows the form's type
+// and target. Reads the header record's action string from the form data file.
+#pragma once
+
+#include <cstdint>
+
+// Handles the header record (kind 0x00; subtype: the method letter). Returns 0, or the
+// navigation key pressed at the kanji-code question.
+std::uint8_t play_form_header(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
+
+// Resolves `action` against base_url in place: an absolute "http://" or "HTTP://" action
+// replaces it, any other is appended (a leading '/' dropped). A result that does not fit in
+// base_url is cut at 79 bytes, on a character boundary.
+void resolve_action(const char* action);

@@ -1,0 +1,347 @@
+#include "dialogue/form_playback.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <string>
+
+#include "common/texts.h"
+#include "dialogue/dialogue_test_support.h"
+
+using namespace dialogue_test;
+
+namespace {
+
+// The Shift-JIS marks of the listings.
+const std::string kRadioOn = "\x81\x9C", kCheckOff = "\x81\xA0", kCheckOn = "\x81\xA1";
+const std::string kOptOpenOff = "\x81\x71", kOptCloseOff = "\x81\x72";
+const std::string kOptOpenOn = "\x81\x79", kOptCloseOn = "\x81\x7A";
+const std::string kPrompt = std::string(kTextEnterPlease) + ">";
+
+// The form data file of the page
+//   <form action="/cgi/q" method=post>
+//   Name: <input name=nm><br><br>
+//   Sex: <input type=radio name=sx value=m checked> M
+//   <input type=checkbox name=ok>OK
+//   <select name=p><option value=1>Tokyo<option selected>Osaka</select>
+//   </form>
+const unsigned char kExampleData[100] = {
+    0x00, 0x00, 0x70, 0x00, 0x2F, 0x63, 0x67, 0x69, 0x2F, 0x71, 0x00, 0x0A, 0x4E, 0x61, 0x6D,
+    0x65, 0x3A, 0x20, 0x00, 0x10, 0x74, 0x00, 0x6E, 0x6E, 0x6D, 0x00, 0x0A, 0x00, 0x00, 0x06,
+    0x00, 0x00, 0x00, 0x00, 0x53, 0x65, 0x78, 0x3A, 0x20, 0x00, 0x10, 0x61, 0x01, 0x6E, 0x73,
+    0x78, 0x00, 0x76, 0x6D, 0x00, 0x20, 0x00, 0x4D, 0x0A, 0x00, 0x10, 0x63, 0x00, 0x6E, 0x6F,
+    0x6B, 0x00, 0x76, 0x6F, 0x6E, 0x00, 0x4F, 0x4B, 0x0A, 0x00, 0x00, 0x20, 0x00, 0x00, 0x70,
+    0x00, 0x00, 0x30, 0x00, 0x00, 0x76, 0x31, 0x00, 0x54, 0x6F, 0x6B, 0x79, 0x6F, 0x00, 0x30,
+    0x00, 0x01, 0x4F, 0x73, 0x61, 0x6B, 0x61, 0x00, 0x0A, 0x00};
+const unsigned char kExampleIndex[16] = {0x01, 0x00, 0x13, 0x00, 0x1D, 0x00, 0x28, 0x00,
+                                         0x37, 0x00, 0x47, 0x00, 0x4D, 0x00, 0x59, 0x00};
+
+FormFiles example_by_hand() {
+  FormFiles files;
+  files.data.assign(reinterpret_cast<const char*>(kExampleData), sizeof kExampleData);
+  for (std::size_t i = 0; i < sizeof kExampleIndex; i += 2)
+    files.offsets.push_back(static_cast<std::uint16_t>(kExampleIndex[i] | kExampleIndex[i + 1] << 8));
+  return files;
+}
+
+int open_fd_count() {
+  int n = 0;
+  DIR* dir = opendir("/proc/self/fd");
+  while (readdir(dir)) ++n;
+  closedir(dir);
+  return n;
+}
+
+}  // namespace
+
+// The builder the other tests use lays out files exactly as the worked example shows.
+TEST(FormPlayback, BuilderWritesTheWorkedExample) {
+  FormFiles built = FormBuilder()
+                        .header('p', "/cgi/q")
+                        .text("\nName: ")
+                        .input('t', false, {"nnm"})
+                        .label("\n")
+                        .brk()
+                        .text("Sex: ")
+                        .input('a', true, {"nsx", "vm"})
+                        .label(" ")
+                        .text("M\n")
+                        .input('c', false, {"nok", "von"})
+                        .label("OK\n")
+                        .select(false, "p")
+                        .option(false, {"v1"})
+                        .text("Tokyo")
+                        .option(true, {})
+                        .text("Osaka")
+                        .end_select()
+                        .text("\n")
+                        .end();
+  FormFiles by_hand = example_by_hand();
+  EXPECT_EQ(built.data, by_hand.data);
+  EXPECT_EQ(built.index(), by_hand.index());
+}
+
+TEST(FormPlayback, PlaysTheWorkedExample) {
+  TempDir dir;
+  dir.write_form('A', example_by_hand());
+  // taro for the text field, Enter for the radio group, 0 then Enter for the checkbox,
+  // Enter for the select.
+  ChildRun run = run_in_child(dir, "taro\n\n0\n\n\n", [] { return play_records(); });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.report, completed("nm=taro\nsx=m\nok=on\np=Osaka\n"));
+  std::string multiple_header = format(kTextMultiplePageHeader, 0, 0) + "\r" + kTextNextListPrompt;
+  std::string expected = std::string("Character Set [SJIS]\n") +
+                         "[FORM TYPE:POST URL:cgi/q]\n" +
+                         "Name:" + "\n" + kPrompt + "\r" + kPrompt + "\n" +
+                         "Sex:" +
+                         "\n0 " + kRadioOn + " M" + format(kTextSingleChoicePrompt, 0) + "\n\n" +
+                         "\n0 " + kCheckOff + "OK" + multiple_header + "0\n" +
+                         "\n0 " + kCheckOn + "OK" + multiple_header + "\n\n" +
+                         "\n0 " + kOptOpenOff + "Tokyo" + kOptCloseOff + " " +
+                         "\n1 " + kOptOpenOn + "Osaka" + kOptCloseOn + " " +
+                         format(kTextSingleChoicePrompt, 1) + "\n\n";
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(FormPlayback, EmptyIndexSkipsTheFormSilently) {
+  TempDir dir;
+  FormFiles files = form().input('t', false, {"nq"}).label("").end();
+  files.offsets.clear();
+  dir.write_form('A', files);
+  ChildRun run = run_in_child(dir, "", [] {
+    int fds_before = open_fd_count();
+    std::string report = play_records();
+    bool closed = replay_data_file == nullptr && replay_index_file == nullptr;
+    return report + "skipped=" + std::to_string(form_skipped) +
+           " closed=" + std::to_string(closed && open_fd_count() == fds_before);
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.report, "result=102\ncharset=0\nskipped=1 closed=1");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(FormPlayback, FormSkippedFlagIsClearedByAPlayedForm) {
+  TempDir dir;
+  FormFiles empty = form().end();
+  empty.offsets.clear();
+  dir.write_form('A', empty);
+  dir.write_form('B', form().end());
+  ChildRun run = run_in_child(dir, "", [] {
+    charset_code = 0;
+    play_form_records(1);
+    std::string first = std::to_string(form_skipped);
+    int result = play_form_records(2);
+    return first + " " + std::to_string(form_skipped) + " " + std::to_string(result);
+  });
+  EXPECT_EQ(run.report, "1 0 255");
+}
+
+TEST(FormPlayback, MissingFormFileEndsTheProgram) {
+  struct Case {
+    const char* missing;
+    const char* message;
+  } cases[] = {
+      {"tmp_dA.$$$", "\nfile [tmp_dA.$$$] can't open.tmp file\n\n"},
+      {"tmp_iA.$$$", "\nfile [tmp_iA.$$$] can't open.tmp file\n\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write_form('A', form().end());
+    std::filesystem::remove(dir.path() / c.missing);
+    ChildRun run = run_in_child(dir, "", [] { return play_records(); });
+    EXPECT_EQ(run.exit_code, 255) << c.missing;
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(FormPlayback, DataEndingInsideAStringIsAReadError) {
+  TempDir dir;
+  FormFiles files = form().input('h', false, {"nkey"}).end();
+  files.data.resize(files.data.size() - 3);  // cut inside "nkey"
+  dir.write_form('A', files);
+  ChildRun run = run_in_child(dir, "", [] { return play_records(); });
+  EXPECT_EQ(run.exit_code, 255);
+  EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:]\nFile Read Error?\n");
+}
+
+TEST(FormPlayback, DataEndingInsideARecordHeaderEndsTheForm) {
+  TempDir dir;
+  FormFiles files = form().text("Hello").input('h', false, {"nk", "vv"}).end();
+  files.data.resize(files.data.size() - 9);  // only the kind byte of the record is left
+  dir.write_form('A', files);
+  ChildRun run = run_in_child(dir, "", [] { return play_records(); });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.report, completed(""));
+  EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:]\nHello");
+}
+
+TEST(FormPlayback, UnknownRecordKindIsShownAsText) {
+  TempDir dir;
+  dir.write_form('A', form()
+                          .text("A")
+                          .raw_record(std::string("\x40\x00\x00", 3) + "kept" + std::string(1, '\0') + "too")
+                          .text(std::string(1, '\0') + "B")
+                          .input('h', false, {"nh", "vx"})
+                          .label("")
+                          .text("C")
+                          .end());
+  ChildRun run = run_in_child(dir, "", [] { return play_records(); });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:]\nA--- strings ---\nkepttooBC");
+  EXPECT_EQ(run.report, completed("h=x\n"));
+}
+
+TEST(FormPlayback, LongStringIsCutAndTheNextRecordStillFound) {
+  TempDir dir;
+  std::string long_value(99, 'x');  // with its tag letter, a string of 100 bytes
+  dir.write_form('A', form()
+                          .input('h', false, {"nh", "v" + long_value})
+                          .label("")
+                          .text("After")
+                          .input('h', false, {"nk", "vz"})
+                          .label("")
+                          .end());
+  ChildRun run = run_in_child(dir, "", [] { return play_records(); });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.report, completed("h=" + std::string(78, 'x') + "\nk=z\n"));
+  EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:]\nAfter");
+}
+
+// Page text is shown as its visible bytes: no blanks or line breaks, no control bytes (which
+// could drive the terminal), Shift-JIS byte for byte; a lead byte that no trail byte follows
+// (the 8-bit CSI 0x9B before "31m") is no character and is not shown.
+TEST(FormPlayback, ShowsOnlyTheVisibleBytesOfPageText) {
+  TempDir dir;
+  dir.write_form('A', form()
+                          .text("two words\n\x82\xA0\x82\xA2 \x1B[31mred\x07\x7F!\x9B" "31m\x80\x82 \x9B\x5B\x82")
+                          .input('h', false, {"nh"})
+                          .label("")
+                          .end());
+  ChildRun run = run_in_child(dir, "", [] { return play_records(); });
+  EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:]\ntwowords\x82\xA0\x82\xA2[31mred!31m\x9B\x5B");
+}
+
+// ESC in a choice prompt: the form is left with five line feeds, and nothing later is asked
+// or added.
+TEST(FormPlayback, NavigationKeyLeavesTheForm) {
+  struct Case {
+    std::string key;
+    int result;
+  } cases[] = {{"\x1B", 27}, {"b", 'b'}, {"F", 'f'}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write_form('A', form()
+                            .input('h', false, {"nh", "v1"})
+                            .label("")
+                            .input('a', false, {"nr", "v1"})
+                            .label("")
+                            .brk()
+                            .input('t', false, {"nt"})
+                            .label("")
+                            .input('s', false, {"ngo", "vGo"})
+                            .label("")
+                            .end());
+    ChildRun run = run_in_child(dir, "12" + c.key + "text\n", [] {
+      std::string report = play_records();
+      return report + (replay_data_file == nullptr && replay_index_file == nullptr ? "closed" : "open");
+    });
+    EXPECT_EQ(run.report, "result=" + std::to_string(c.result) + "\ncharset=0\nh=1\nclosed");
+    std::string tail = "\n0 \x81\x9B" + format(kTextSingleChoicePrompt, 0) + "12\n\n\n\n\n";
+    ASSERT_GE(run.out.size(), tail.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << c.key;
+    EXPECT_EQ(count_of(run.out, kPrompt), 0);
+  }
+}
+
+// The group pending at the end of the form is asked before the submit pair, which comes last;
+// the last submit button decides.
+TEST(FormPlayback, EndOfFormAsksThePendingGroupThenAddsTheSubmitPair) {
+  TempDir dir;
+  dir.write_form('A', form()
+                          .input('s', false, {"nfirst", "vOne"})
+                          .label("")
+                          .input('c', true, {"nc", "v1"})
+                          .label("")
+                          .input('s', false, {"ngo", "vGo"})
+                          .label("")
+                          .input('h', false, {"nh", "vx"})
+                          .label("")
+                          .input('c', false, {"nc", "v2"})
+                          .label("")
+                          .end());
+  ChildRun run = run_in_child(dir, "1\n\n", [] { return play_records(); });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.report, completed("h=x\nc=1\nc=2\ngo=Go\n"));
+  EXPECT_EQ(count_of(run.out, format(kTextMultiplePageHeader, 0, 1)), 2);
+}
+
+TEST(FormPlayback, EscAtTheFinalGroupLeavesWithoutTheSubmitPair) {
+  TempDir dir;
+  dir.write_form('A', form()
+                          .input('s', false, {"ngo", "vGo"})
+                          .label("")
+                          .input('a', false, {"nr", "v1"})
+                          .label("")
+                          .end());
+  ChildRun run = run_in_child(dir, "\x1B", [] { return play_records(); });
+  EXPECT_EQ(run.report, "result=27\ncharset=0\n");
+  EXPECT_EQ(run.out.substr(run.out.size() - 5), "\n\n\n\n\n");
+}
+
+TEST(FormPlayback, SubmitPairBelongsToItsOwnForm) {
+  TempDir dir;
+  dir.write_form('A', form().input('s', false, {"ngo", "vGo"}).label("").end());
+  dir.write_form('B', form().input('h', false, {"nh", "v1"}).label("").end());
+  ChildRun run = run_in_child(dir, "", [] {
+    charset_code = 0;
+    play_form_records(1);
+    std::string first = table_pairs();
+    play_form_records(2);
+    return first + "|" + table_pairs();
+  });
+  EXPECT_EQ(run.report, "go=Go\n|h=1\n");
+}
+
+// Text after an item goes into its label up to 79 bytes; the rest is shown where it stands,
+// and a Shift-JIS character never goes half here, half there.
+TEST(FormPlayback, LabelTakesTextUpToItsLimit) {
+  struct Case {
+    std::string text;
+    std::string label;
+    std::string shown;
+  } cases[] = {
+      {std::string(80, 'a'), " " + std::string(78, 'a'), "aa"},
+      {std::string(77, 'a') + "\x82\xA0" + "b", " " + std::string(77, 'a'), "\x82\xA0" "b"},
+      {std::string(76, 'a') + "\x82\xA0" + "b", " " + std::string(76, 'a') + "\x82\xA0", "b"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write_form('A', form()
+                            .input('a', true, {"nr", "v1"})
+                            .label(" ")
+                            .text(c.text)
+                            .input('h', false, {"nh"})
+                            .label("")
+                            .end());
+    ChildRun run = run_in_child(dir, "\n", [] { return play_records(); });
+    std::string header = "Character Set [SJIS]\n[FORM TYPE:POST URL:]\n";
+    EXPECT_EQ(run.out, header + c.shown + "\n0 \x81\x9C" + c.label + format(kTextSingleChoicePrompt, 0) + "\n\n");
+  }
+}
+
+TEST(FormPlayback, PlayFormHandsTheFormToTheSubmissionMenu) {
+  TempDir dir;
+  dir.write_form('A', form().input('h', false, {"nh", "v1"}).label("").end());
+  // "2" chooses the next form in the submission menu.
+  ChildRun run = run_in_child(dir, "2\n", [] {
+    charset_code = 0;
+    base_url[0] = '\0';
+    return std::to_string(play_form(1)) + " " + std::to_string(form_skipped);
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.report, "0 0");
+  EXPECT_EQ(run.out.substr(0, 43), "Character Set [SJIS]\n[FORM TYPE:POST URL:]\n");
+}

@@ -1,0 +1,100 @@
+#include "dialogue/input_fields.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/texts.h"
+#include "dialogue/choice_groups.h"
+#include "dialogue/choice_prompts.h"
+#include "dialogue/form_playback.h"
+#include "dialogue/input_strings.h"
+#include "dialogue/page_text.h"
+#include "driver/fatal.h"
+#include "platform/console.h"
+#include "platform/exit.h"
+#include "request/convert_value.h"
+
+namespace {
+
+// Adds a pair whose name comes from the page and whose value is `value_sent`, already in the
+// page's code; frees `value_sent`.
+void add_with_page_name(FieldTable* table, const char* name, char* value_sent) {
+  char* name_sent = convert_page_value(name);
+  field_table_add(table, name_sent, value_sent);
+  std::free(name_sent);
+  std::free(value_sent);
+}
+
+}  // namespace
+
+std::uint8_t play_input_record(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag) {
+  switch (subtype) {
+    case 't': return ask_text_field(false);
+    case 'p': return ask_text_field(true);
+    case 'h': add_hidden_field(); return 0;
+    case 's': remember_submit(); return 0;
+    case 'c': return add_checkbox_item(kind, subtype, flag);
+    case 'a': return add_radio_item(kind, subtype, flag);
+    default: skip_input_record(); return 0;
+  }
+}
+
+std::uint8_t ask_text_field(bool password) {
+  if (group_state != 0) {
+    std::uint8_t key = commit_group();
+    if (key) return key;
+  }
+  char name[kTextSize], value[kTextSize], label[kTextSize];
+  read_input_strings(name, value, label, false);
+  if (name[0] == '\0') {
+    console_puts("\nNO NAME DATA FOR INPUT TEXT TAG\n\n");
+    end_program(255);
+  }
+  prompt_text_value(&field_table, kTextEnterPlease, name, value, password);
+  console_puts("\n");
+  return 0;
+}
+
+// The cursor ends right after the second prompt, on the first character of the default
+// value, which stays visible: what the user types is written over it.
+void prompt_text_value(FieldTable* table, const char* prompt, const char* name,
+                       const char* default_value, bool password) {
+  console_puts("\n");
+  show_prompt(prompt);
+  if (!password && default_value[0] != '\0') {
+    char shown[kTextSize];
+    copy_for_screen(shown, sizeof shown, default_value);
+    console_printf("%s", shown);
+  }
+  console_puts("\r");
+  show_prompt(prompt);
+  // A longer line keeps its first 1023 bytes, never half of a character.
+  char answer[kAnswerSize];
+  if (console_read_line(answer, sizeof answer, !password) < 0) fatal_error("%s", kTextInputEnded);
+  const char* value = answer[0] != '\0' ? answer : default_value;
+  add_with_page_name(table, name, convert_value(value));
+}
+
+void add_hidden_field() {
+  char name[kTextSize], value[kTextSize], label[kTextSize];
+  read_input_strings(name, value, label, false);
+  add_with_page_name(&field_table, name, convert_page_value(value));
+}
+
+// submit_name and submit_value hold 19 bytes. A longer value is cut on a character boundary:
+// servers mostly look for the button's name. A longer name cannot be sent as the page wrote
+// it, so the button then sends no pair at all rather than a name the page never had.
+void remember_submit() {
+  submit_name[0] = '\0';
+  submit_value[0] = '\0';
+  char name[kTextSize], value[kTextSize], label[kTextSize];
+  read_input_strings(name, value, label, false);
+  if (std::strlen(name) > kSubmitSize - 1) return;
+  std::memcpy(submit_name, name, std::strlen(name) + 1);
+  sjis_copy(submit_value, kSubmitSize, value);
+}
+
+void skip_input_record() {
+  char name[kTextSize], value[kTextSize], label[kTextSize];
+  read_input_strings(name, value, label, false);
+}

@@ -1,0 +1,25 @@
+// Input records: text and password fields asked line by line, hidden fields added at once,
+// the last submit button remembered for the end of the form, other types passed over;
+// checkboxes and radio buttons go on to the choice groups. Reads the records' strings from
+// the form data file and answers from standard input.
+#pragma once
+
+#include <cstdint>
+
+#include "request/field_table.h"
+
+// Dispatches an input record by its type letter (`subtype`). Returns 0 or a navigation key.
+std::uint8_t play_input_record(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
+
+// A text or password field: commits a pending group first, then asks the field. Returns 0
+// or the navigation key pressed at the commit.
+std::uint8_t ask_text_field(bool password);
+
+// Prints the text prompt (with the default value for a text field), reads the answer line,
+// converts it (Enter alone takes the default) and adds the pair to `table`.
+void prompt_text_value(FieldTable* table, const char* prompt, const char* name,
+                       const char* default_value, bool password);
+
+void add_hidden_field();
+void remember_submit();
+void skip_input_record();

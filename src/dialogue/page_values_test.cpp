@@ -1,0 +1,100 @@
+// Which texts reach the request in the page's kanji code: typed answers always go through the
+// conversion, names and values from the page only when they hold a non-ASCII byte.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "dialogue/dialogue_test_support.h"
+
+using namespace dialogue_test;
+
+namespace {
+
+// A fake nkf (-e or -j, -O, input, output) that writes its input between brackets and logs
+// its code option.
+const char kFakeNkf[] =
+    "#!/bin/sh\n"
+    "echo \"$1\" >> nkf.log\n"
+    "{ printf '['; cat \"$3\"; printf ']'; } > \"$4\"\n";
+
+const std::string kNihon = "\x93\xFA\x96\x7B";  // a Japanese word in Shift-JIS
+const std::string kSoshin = "\x91\x97\x90M";   // another
+const std::string kNa = "\x96\xBC";
+
+FormFiles japanese_page() {
+  return form()
+      .input('h', false, {"nsubject", "v" + kNihon})
+      .label("")
+      .input('h', false, {"nascii", "vplain"})
+      .label("")
+      .input('h', false, {"n" + kNa, "vx"})
+      .label("")
+      .input('t', false, {"ntyped"})
+      .label("")
+      .input('t', false, {"ndefault", "vdef"})
+      .label("")
+      .input('a', true, {"nr", "v" + kNihon})
+      .label("")
+      .select(false, "s")
+      .option(false, {"v" + kSoshin})
+      .text("Opt")
+      .end_select()
+      .input('s', false, {"ngo", "v" + kSoshin})
+      .label("")
+      .end();
+}
+
+struct Converted {
+  std::string report;
+  std::string nkf_log;
+};
+
+Converted play_converted(std::int16_t charset) {
+  TempDir dir;
+  dir.write_form('A', japanese_page());
+  std::filesystem::create_directory(dir.path() / "bin");
+  write_file(dir.path() / "bin" / "nkf", kFakeNkf);
+  std::filesystem::permissions(dir.path() / "bin" / "nkf", std::filesystem::perms::owner_all);
+  std::string path = (dir.path() / "bin").string() + ":/usr/bin:/bin";
+  ChildRun run = run_in_child(dir, "abc\n\n\n\n", [&] {
+    setenv("PATH", path.c_str(), 1);
+    return play_records(charset);
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  return {run.report, read_file(dir.path() / "nkf.log")};
+}
+
+}  // namespace
+
+TEST(PageValues, EucAndJisPagesGetTheWholeRequestInTheirCode) {
+  struct Case {
+    std::int16_t charset;
+    const char* option;
+  } cases[] = {{2, "-e"}, {1, "-j"}};
+  for (const Case& c : cases) {
+    Converted got = play_converted(c.charset);
+    EXPECT_EQ(got.report, completed("subject=[" + kNihon + "]\n"
+                                    "ascii=plain\n"
+                                    "[" + kNa + "]=x\n"
+                                    "typed=[abc]\n"
+                                    "default=[def]\n"
+                                    "r=[" + kNihon + "]\n"
+                                    "s=[" + kSoshin + "]\n"
+                                    "go=[" + kSoshin + "]\n",
+                                    c.charset))
+        << c.option;
+    // Seven conversions: three page values, one page name, two typed answers, the submit
+    // value; nothing for ASCII texts from the page.
+    std::string expected_log;
+    for (int i = 0; i < 7; ++i) expected_log += std::string(c.option) + "\n";
+    EXPECT_EQ(got.nkf_log, expected_log) << c.option;
+  }
+}
+
+TEST(PageValues, ShiftJisPageConvertsNothing) {
+  Converted got = play_converted(0);
+  EXPECT_EQ(got.report, completed("subject=" + kNihon + "\nascii=plain\n" + kNa + "=x\ntyped=abc\ndefault=def\n"
+                                  "r=" + kNihon + "\ns=" + kSoshin + "\ngo=" + kSoshin + "\n"));
+  EXPECT_EQ(got.nkf_log, "");
+}

@@ -1,0 +1,85 @@
+// The pair of form files of the form being written: the data file tmp_dX.$$$ (text runs and
+// element records in page order) and the index file tmp_iX.$$$ (the offset of every record),
+// X the form letter. Owns the write state, the record buffer and the record offset table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "common/limits.h"
+
+// Record kinds: the first header byte of an element record.
+enum : unsigned char {
+  kKindFormHeader = 0x00,
+  kKindBreak = 0x06,
+  kKindInput = 0x10,
+  kKindSelect = 0x20,
+  kKindOption = 0x30,
+};
+
+// A record's three header bytes: kind, subtype, flag.
+inline constexpr std::size_t kRecordHeaderSize = 3;
+// A break record: its header and two more 0 bytes.
+inline constexpr std::size_t kBreakRecordSize = 5;
+// The largest form data file: its offsets must fit in 16 bits.
+inline constexpr std::size_t kMaxDataBytes = kMaxDataFileSize - 1;
+// The longest directory the form files may be written into (tests, benchmark, fuzzer).
+inline constexpr std::size_t kFormDirSize = 1024;
+// Bytes of the data file collected before they go to the file in one write.
+inline constexpr std::size_t kDataBufferSize = 8192;
+
+extern std::FILE* data_file;                       // data file of the form being written
+extern std::uint16_t data_pos;                     // bytes of the data file so far, plus the
+                                                   // bytes of the record being assembled
+extern std::uint16_t record_offsets[kMaxRecords];  // data-file offset of each record's kind byte
+extern std::uint16_t record_count;                 // records registered in the current form
+extern std::uint8_t has_text_field;                // the form has an input record of subtype 't'
+extern std::uint8_t data_file_full;                // the form reached the data file's size
+                                                   // limit: the rest of it is dropped
+extern unsigned char record_buffer[kRecordSize];   // the record being assembled
+extern unsigned char data_buffer[kDataBufferSize]; // data file bytes not yet written to it
+extern std::size_t data_buffered;                  // bytes waiting in data_buffer
+
+// Writes the form files into `dir` ("" is the current directory) from now on. Returns 0, or
+// -1 when the directory name is too long (nothing changes then).
+int set_form_dir(const char* dir);
+
+// Clears has_text_field and creates the data file of form `form_number` (1 is 'A'). Ends the
+// program with exit code 255 when the file cannot be created.
+void open_form_files(int form_number);
+// Ends the data file with its final 0 byte and closes it; creates the index file and fills it
+// when every_form or has_text_field is set. Leaves record_count and data_pos at 0. Ends the
+// program with exit code 255 when either file cannot be created or was not written whole.
+void close_form_files(int form_number);
+// Puts what has been written of the data file on disk (before the program ends in a tag).
+void flush_data_file();
+
+// Text runs. data_has_room tells whether `n` more bytes fit before the final 0 byte; when they
+// do not, the form is full from then on. data_put writes one byte the caller made room for;
+// data_write writes as many of `n` bytes as fit.
+bool data_has_room(std::size_t n);
+void flush_data_buffer();
+inline void data_put(unsigned char c) {
+  if (data_buffered == sizeof data_buffer) flush_data_buffer();
+  data_buffer[data_buffered++] = c;
+  ++data_pos;
+}
+void data_write(const unsigned char* bytes, std::size_t n);
+// Registers and writes a break record right after the 0 byte that precedes it; writes nothing
+// when the offset table is full (the caller has made room for the 0 and the five bytes).
+void write_break_record();
+
+// The record being assembled in record_buffer, from its kind byte at data_pos on.
+// begin_record starts it; record_length is the bytes placed so far; record_has_room tells
+// whether `n` more fit in the buffer; place_record_byte places one byte the caller made room
+// for; cut_record_to shortens it to `len` bytes (the caller rearranged the buffer);
+// commit_record writes and registers it, or drops it when the offset table or the data file
+// is full (false then); drop_record undoes it: nothing of it is written.
+void begin_record();
+std::size_t record_length();
+bool record_has_room(std::size_t n);
+void place_record_byte(unsigned char c);
+void cut_record_to(std::size_t len);
+bool commit_record();
+void drop_record();

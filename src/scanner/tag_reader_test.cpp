@@ -1,0 +1,231 @@
+#include "scanner/tag_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/exit.h"
+#include "platform/page_reader.h"
+#include "scanner/scan_test_util.h"
+
+using namespace scan_test;
+
+namespace {
+
+std::string rest_of_page() {
+  std::string rest;
+  for (int c; (c = page_getc()) >= 0;) rest += static_cast<char>(c);
+  return rest;
+}
+
+// The recognizer before a form: the code it returns and the bytes it leaves unread.
+TEST(TagRecognizer, NameTable) {
+  struct Case {
+    const char* page;
+    int code;
+    const char* rest;
+  } cases[] = {
+      {"<FORM action=x>", kTagForm, " action=x>"},
+      {"<Form>", kTagForm, ">"},
+      {"<form>", kTagForm, ">"},
+      {"<br>", kTagBr, ">"},
+      {"<br/>", kTagBr, "/>"},
+      {"<brx>", kTagBr, "x>"},  // longer names match as prefixes
+      {"<b><br>", kTagBr, ">"},
+      {"<big><br>", kTagBr, ">"},
+      {"<body><br>", kTagBr, ">"},
+      {"<a href=x>", kTagAnchor, "href=x>"},  // the blank after the letter is taken
+      {"<a><br>", kTagBr, ">"},
+      {"<abbr><br>", kTagBr, ">"},
+      {"<a\n><br>", kTagBr, ">"},
+      {"<a\thref=x><br>", kTagBr, ">"},
+      {"<p>x", kTagP, "x"},
+      {"<p align=x>", kTagP, "align=x>"},
+      {"<pre><br>", kTagBr, ">"},
+      {"<param><br>", kTagBr, ">"},
+      {"<p\n><br>", kTagBr, ">"},
+      {"<table border=1>", kTagTable, " border=1>"},
+      {"<tr>", kTagTr, ">"},
+      {"<track>", kTagTr, "ack>"},
+      {"<td><th><tbody><textarea><title><br>", kTagBr, ">"},
+      {"<input type=x>", kTagInput, " type=x>"},
+      {"<img src=x><br>", kTagBr, ">"},
+      {"<font><br>", kTagBr, ">"},
+      {"<OPTION>", kTagOption, ">"},
+      {"<select>", kTagSelect, ">"},
+      {"<meta charset=x>", kTagMeta, " charset=x>"},
+      {"<html><br>", kTagBr, ">"},
+      {"</a >", kTagAnchorEnd, ">"},
+      {"</a><br>", kTagBr, ">"},
+      {"</form>", kTagFormEnd, ">"},
+      {"</SELECT>", kTagSelectEnd, ">"},
+      {"</html>", kTagHtmlEnd, ">"},
+      {"</p></table></tr></br><br>", kTagBr, ">"},  // end tags of start-only names
+      {"<!-- x -->", kTagComment, " x -->"},
+      {"<!DOCTYPE html><br>", kTagBr, ">"},
+      {"< form><br>", kTagBr, ">"},
+      {"<form", kTagForm, ""},
+      // Unrecognised tags stay open through their '>': what lies inside is not a tag.
+      {"<>x<form>y>", kTagEndOfPage, ""},
+      {"<b<form>", kTagEndOfPage, ""},
+      {"<x <br>>", kTagEndOfPage, ""},
+      {"<td x=\"<br>\"<form>", kTagForm, ">"},
+      // Before a form nothing but tags counts: no entities, comments are not skipped.
+      {"&lt;br>&<br>", kTagBr, ">"},
+      {"<!-- <form> -->", kTagComment, " <form> -->"},
+      // The end of the page in text or in a name.
+      {"", kTagEndOfPage, ""},
+      {"text", kTagEndOfPage, ""},
+      {"<", kTagEndOfPage, ""},
+      {"</", kTagEndOfPage, ""},
+      {"<fo", kTagEndOfPage, ""},
+      {"<td", kTagEndOfPage, ""},
+  };
+  for (const Case& c : cases) {
+    page_open_memory(c.page, std::strlen(c.page));
+    EXPECT_EQ(next_tag(false), c.code) << c.page;
+    EXPECT_EQ(rest_of_page(), c.rest) << c.page;
+  }
+  page_close();
+}
+
+TEST(TagRecognizer, OneLetterNamesRecordWhatEndedThem) {
+  page_open_memory("<p>", 3);
+  ASSERT_EQ(next_tag(false), kTagP);
+  EXPECT_EQ(tag_name_end, '>');
+  page_open_memory("<P x", 4);
+  ASSERT_EQ(next_tag(false), kTagP);
+  EXPECT_EQ(tag_name_end, ' ');
+  page_close();
+}
+
+// Text inside a form as the text-run writer leaves it (the data file after the header of a
+// bare form tag, the final 0 included).
+TEST(TextRuns, Cases) {
+  const std::string brk = "\0\x06\0\0\0\0"s;  // the 0 before a break record and the record
+  struct Case {
+    std::string inside, body;
+  } cases[] = {
+      {"A&amp;B &nbsp;C", "AB C\0"s},
+      {"AT&T rocks", "ATks\0"s},  // five bytes after '&', none of them ';'
+      {"&lt;&gt;", "&gt;\0"s},     // an '&' right after an entity is text
+      {"a&;b", "ab\0"s},
+      {"a < b > c", "a c\0"s},
+      {"x \t\n y", "x y\0"s},
+      {"x\n \ty", "x\ny\0"s},
+      {"\tx", " x\0"s},
+      {"a > b", "a > b\0"s},  // a '>' outside any tag is text
+      {"a <b> <!-- c --> <a href=d>e</a> &amp; <br> b", "a b\0"s},
+      {"Text<br>More", "TextMore\0"s},
+      {"Text<br><br>More", "Text"s + brk + "More\0"s},
+      {"Text<br> <br> \nMore", "Text "s + brk + "More\0"s},
+      {"<p>  <input name=a>", " \0\x10t\0na\0\0"s},  // a record cancels the break
+      {"<p>Q1", brk + "Q1\0"s},
+      {"<P>Q1", brk + "Q1\0"s},
+      {"<p align=center>Q1", brk + "Q1\0"s},
+      {"<table width=1><tr>x", brk + "x\0"s},
+      {"<br><input name=a><br>x", "\0\x10t\0na\0x\0"s},
+      {"<p>\n</form>", "\n\0"s},  // no visible byte: no break record
+      {"<input type=checkbox name=c>Apple pie\n",
+       "\0\x10"s + "c\0nc\0von\0Apple \0pie\n\0"s},
+      {"<input type=hidden name=h value=1><select name=s><option>Tokyo Osaka",
+       "\0\x10h\0nh\0v1\0\0\x20\0\0s\0\0\x30\0\0Tokyo Osaka\0"s},
+      {"x <input name=a> y", "x \0\x10t\0na\0 \0y\0"s},
+      {"<input name=a>\n\nz", "\0\x10t\0na\0\n\0z\0"s},
+      {"<input name=a><br><br>x", "\0\x10t\0na\0"s + brk + "x\0"s},
+      {"<input name=a>x</select>y", "\0\x10t\0na\0x\0y\0"s},
+      {"<input name=a>x\0y z"s, "\0\x10t\0na\0x\0y z\0"s},  // a 0 of the page ends the label
+      {"\x82\xA0 \x93\xFA", "\x82\xA0 \x93\xFA\0"s},  // Shift-JIS passes through
+  };
+  for (const Case& c : cases) {
+    Scan s = scan("<form>" + c.inside + "</form>");
+    EXPECT_EQ(to_hex(body_of(s)), to_hex(c.body)) << c.inside;
+  }
+}
+
+// The end of the page in text, in an entity or in a tag name closes the form in order.
+TEST(TextRuns, EndOfPageOutsideATag) {
+  struct Case {
+    std::string inside, body;
+  } cases[] = {
+      {"x", "x\0"s}, {"x&am", "x\0"s}, {"x<inp", "x\0"s}, {"x</sel", "x\0"s}, {"x<", "x\0"s},
+  };
+  for (const Case& c : cases) {
+    Scan s = scan("<form>" + c.inside);
+    EXPECT_EQ(to_hex(body_of(s)), to_hex(c.body)) << c.inside;
+  }
+}
+
+TEST(TextRuns, BreakRecordsAreIndexed) {
+  Scan s = scan("<form>a<br><br>b<p>c</form>", true);
+  ASSERT_EQ(s.forms, 1);
+  EXPECT_EQ(to_hex(s.data[0]), to_hex("\0\0g\0\0a\0\x06\0\0\0\0b\0\x06\0\0\0\0c\0"s));
+  EXPECT_EQ(to_hex(s.index[0]), to_hex(words({1, 7, 14})));
+}
+
+// line_state is a signed 8-bit counter: 128 br tags wrap it below 0.
+TEST(TextRuns, BrCounterWraps) {
+  struct Case {
+    int brs;
+    bool breaks;
+  } cases[] = {{1, false}, {2, true}, {127, true}, {128, false}, {257, false}, {258, true}};
+  for (const Case& c : cases) {
+    std::string page = "<form>a";
+    for (int i = 0; i < c.brs; ++i) page += "<br>";
+    Scan s = scan(page + "b</form>");
+    EXPECT_EQ(to_hex(body_of(s)), to_hex(c.breaks ? "a\0\x06\0\0\0\0b\0"s : "ab\0"s)) << c.brs;
+  }
+}
+
+TEST(Skips, CommentsAndAnchors) {
+  struct Case {
+    std::string inside, body;
+  } cases[] = {
+      {"a<!-- <input name=q> -->b", "ab\0"s},
+      {"a<!---->b", "ab\0"s},
+      {"a<!-->x-->b", "ab\0"s},  // the three bytes right after "<!--" are compared first
+      {"a<!-- - -- ->-->b", "ab\0"s},
+      {"a<a href=x><input name=q></a>b", "ab\0"s},
+      {"a<A HREF=x>link</A>b", "ab\0"s},
+      {"a<a name=x>one</b>two</a>b", "ab\0"s},
+      {"a<a name=x>x/a>b", "ab\0"s},
+  };
+  for (const Case& c : cases) {
+    Scan s = scan("<form>" + c.inside + "</form>");
+    EXPECT_EQ(to_hex(body_of(s)), to_hex(c.body)) << c.inside;
+  }
+}
+
+// The end of the page inside a tag ends the program; what was written before stays.
+TEST(TagReaderDeathTest, EndOfPageInsideATag) {
+  const char* endings[] = {
+      "<input name=",       // an attribute value
+      "<input name=\"abc",  // a quoted one
+      "<br",                // the skip through a br tag's '>'
+      "<!-- x --",          // a comment
+      "<a href=x>y</a",     // an anchor
+      "<select><option>x",  // the skip over a select without a name
+      "<select id=x></sel",
+      "</select",
+  };
+  for (const char* ending : endings) {
+    TempDir dir;
+    std::string page = "<form>a</form><form>b" + std::string(ending);
+    // The hook ends the child at once, without the flush that exit() would do for stdio.
+    EXPECT_EXIT((set_end_program_hook([](int code) { _exit(code); }),
+                 scan_page_into(page.data(), page.size(), dir.path().c_str())),
+                testing::ExitedWithCode(255), "^unexpect EOF \n$")
+        << ending;
+    EXPECT_EQ(read_file(dir.file("tmp_dA.$$$")), "\0\0g\0\0a\0"s) << ending;
+    EXPECT_TRUE(file_exists(dir.file("tmp_iA.$$$"))) << ending;
+    std::string second = read_file(dir.file("tmp_dB.$$$"));
+    EXPECT_EQ(second.substr(0, 6), "\0\0g\0\0b"s) << ending;  // on disk when the program ended
+    EXPECT_FALSE(file_exists(dir.file("tmp_iB.$$$"))) << ending;
+  }
+  TempDir dir;
+  std::string meta = "<meta http-equiv=x";  // the charset test before any form
+  EXPECT_EXIT(scan_page_into(meta.data(), meta.size(), dir.path().c_str()),
+              testing::ExitedWithCode(255), "^unexpect EOF \n$");
+}
+
+}  // namespace

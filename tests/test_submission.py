@@ -1,0 +1,210 @@
+"""The submission menu through the real program: how its answers are read, the request files
+it writes for GET and POST (with the default name and with a typed one), sending through
+httpget and viewing through esewww, and what the user sees when one of those fails."""
+
+import os
+import unittest
+
+from harness import FAKE_COPY, SandboxTest, bracketed
+from http_server import TestServer
+
+SJIS_META = '<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">\n'
+PAGE_URL = "http://127.0.0.1/p"  # fetched by the fake httpget; base_url is PAGE_URL + "/"
+TARGET = b"http://127.0.0.1/p/cgi/q"
+
+# Form 1 has a text field, a Japanese hidden value and a submit button; form 2 exists so that
+# the menu's next-form choice can be seen.
+PAGE = SJIS_META + """<form action=/cgi/q method={method}>
+<input name=t><input type=hidden name=h value="あ"><input type=submit name=go value=Go>
+</form><form action=next><input name=u></form>"""
+QUERY = b"t=a+b&h=%82%A0&go=Go"  # "a b" typed into t
+
+# httpget: fetches the page from .page; for an order file "@NAME" it runs `send`.
+FAKE_HTTPGET = """if args[1].startswith('@'):
+    {send}
+else:
+    open(args[-1], 'wb').write(open('.page', 'rb').read())"""
+SEND_OK = ("open('__HEAD__', 'wb').write(b'HTTP/1.1 200 OK\\r\\n\\r\\n'); "
+           "open('__BODY__', 'wb').write(b'answer')")
+SEND_FAILS = "sys.exit(3)"
+VIEWER_STATUS = 7  # the fake esewww's exit status, which becomes the program's
+
+MENU = ("\n[0]送信して応答をESEWWWで閲覧 [1]送信せず保存 [2]次のFORM [3]終了\n選択>"
+        ).encode("cp932")
+SAVE_PROMPT = "保存先ファイルのパス・ファイル名(拡張子は付けずに)>".encode("cp932")
+INPUT_ENDED = bracketed("入力が終わりました。何も送信していません。")
+VIEW_ARGS = ["esewww.exe", "file:///__BODY__", "-R__HEAD__"]
+# The files every run leaves before the menu is reached.
+SCAN_FILES = {".bin", ".calls", ".page", "tmp_url.$$$", "tmp_txt.$$$", "tmp_dA.$$$",
+              "tmp_iA.$$$", "tmp_dB.$$$", "tmp_iB.$$$"}
+
+
+def order_file(method, uri, name=b"__ORDER_"):
+    lines = [b"Method: " + method]
+    if method == b"POST":
+        lines += [b"Request-Entity-Header: " + name + b".hed",
+                  b"Request-Entity-Body: " + name + b".bod"]
+    lines += [b"Response-Header: __HEAD__", b"Response-Entity-Body: __BODY__", b"URI: " + uri]
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+HEADER_FILE = b"Content-Type: application/x-www-form-urlencoded\r\n"
+
+
+class Menu(SandboxTest):
+    def setUp(self):
+        super().setUp()
+        self.box.fake("nkf", FAKE_COPY)
+        self.box.fake("esewww", "sys.exit(%d)" % VIEWER_STATUS)
+        self.send_with(SEND_OK)
+
+    def send_with(self, send):
+        self.box.fake("httpget", FAKE_HTTPGET.format(send=send))
+
+    def run_form(self, answers, method="get", env=None):
+        self.box.write(".page", PAGE.format(method=method))
+        return self.box.run([PAGE_URL], stdin=answers, env=env)
+
+    def sends(self):
+        return [argv for _, argv in self.box.calls("httpget") if argv[1].startswith("@")]
+
+    def files(self):
+        return set(os.listdir(self.box.dir))
+
+    def mode(self, name):
+        return os.stat(self.box.file(name)).st_mode & 0o777
+
+    def test_menu_answers(self):
+        cases = [
+            # (answer, what it chooses) -- no number from 0 to 3 is send and view
+            ("", "send"), ("0", "send"), ("5", "send"), ("-1", "send"), ("abc", "send"),
+            ("2", "next"), (" 2", "next"), ("2x", "next"), ("+2", "next"),
+            ("3", "quit"), ("\t3 and more", "quit"),
+        ]
+        for answer, choice in cases:
+            with self.subTest(answer=answer):
+                for name in self.files() - {".bin", ".page"}:
+                    os.remove(self.box.file(name))
+                self.box.write("__ORDER_", b"an older request")
+                # In form 2, after the next-form choice: its field, then quit.
+                r = self.run_form("a b\n" + answer + "\nsecond\n3\n")
+                self.assertEqual(r.stderr, b"")
+                self.assertIn(b"[FORM TYPE:GET  URL:" + TARGET + b"]", r.stdout)
+                self.assertIn(b"\n" + MENU, r.stdout)
+                if choice == "send":
+                    self.assertEqual(r.returncode, VIEWER_STATUS)
+                    self.assertEqual(self.sends(), [["httpget.exe", "@__ORDER_"]])
+                    self.assertEqual(self.box.calls("esewww"), [("esewww", VIEW_ARGS)])
+                    self.assertEqual(self.box.read("__ORDER_"),
+                                     order_file(b"GET", TARGET + b"?" + QUERY))
+                    continue
+                # Quit, at once or in form 2: nothing written, nothing sent.
+                self.assertEqual(r.returncode, 255)
+                self.assertEqual(self.files(), SCAN_FILES | {"__ORDER_"})
+                self.assertEqual(self.box.read("__ORDER_"), b"an older request")
+                self.assertEqual(self.sends(), [])
+                self.assertTrue(r.stdout.endswith(MENU), r.stdout[-80:])
+                shown_next = b"[FORM TYPE:GET  URL:http://127.0.0.1/p/next]" in r.stdout
+                self.assertEqual(shown_next, choice == "next")
+
+    def test_request_files_for_get_and_post(self):
+        os.mkdir(self.box.file("sub"))
+        cases = [
+            # (method, menu answers, order name) -- choice 0 always uses __ORDER_
+            ("get", "0\n", "__ORDER_"),
+            ("post", "0\n", "__ORDER_"),
+            ("get", "1\nmy order\n", "my order"),
+            ("post", "1\nsub/req\n", "sub/req"),
+        ]
+        for method, menu, name in cases:
+            with self.subTest(method=method, name=name):
+                r = self.run_form("a b\n" + menu, method=method)
+                saved = menu.startswith("1")
+                self.assertEqual(r.returncode, 0 if saved else VIEWER_STATUS, r)
+                self.assertEqual(self.sends(), [] if saved else [["httpget.exe", "@" + name]])
+                if saved:
+                    self.assertTrue(r.stdout.endswith(MENU + SAVE_PROMPT), r.stdout[-120:])
+                    self.assertEqual(self.box.calls("esewww"), [])
+                if method == "get":
+                    expected = {name: order_file(b"GET", TARGET + b"?" + QUERY)}
+                else:
+                    expected = {name: order_file(b"POST", TARGET, name.encode()),
+                                name + ".bod": QUERY, name + ".hed": HEADER_FILE}
+                for file, content in expected.items():
+                    self.assertEqual(self.box.read(file), content, file)
+                    self.assertEqual(self.mode(file), 0o600, file)  # they hold typed passwords
+                for file in expected:
+                    os.remove(self.box.file(file))
+                if os.path.exists(self.box.log):
+                    os.remove(self.box.log)
+
+    def test_save_names_that_cannot_be_used(self):
+        cases = [
+            # (typed name, the name in the message) -- exit 255, nothing saved
+            ("", ""),
+            ("no such dir/x", "no such dir/x"),
+            ("x" * 76, "x" * 76),  # no room left for ".bod" and ".hed"
+        ]
+        for typed, shown in cases:
+            with self.subTest(typed=typed):
+                r = self.run_form("a b\n1\n" + typed + "\n", method="post")
+                self.assertEqual((r.returncode, r.stderr),
+                                 (255, bracketed(shown + " がオープンできません。")))
+                self.assertEqual(self.files(), SCAN_FILES)
+                self.assertEqual(self.sends(), [])
+        r = self.run_form("a b\n1\n" + "x" * 75 + "\n", method="post")
+        self.assertEqual(r.returncode, 0, r)
+        self.assertEqual(self.box.read("x" * 75 + ".bod"), QUERY)
+
+    def test_input_ending_at_a_prompt_sends_and_saves_nothing(self):
+        for answers in ("", "a b\n", "a b\n1\n"):  # at the text prompt, the menu, the save prompt
+            with self.subTest(answers=answers):
+                r = self.run_form(answers)
+                self.assertEqual((r.returncode, r.stderr), (255, INPUT_ENDED))
+                self.assertEqual(self.files(), SCAN_FILES)
+                self.assertEqual(self.sends(), [])
+
+    def test_a_failing_send_leaves_the_request_files_and_no_viewer(self):
+        self.send_with(SEND_FAILS)
+        for method in ("get", "post"):
+            with self.subTest(method=method):
+                r = self.run_form("a b\n0\n", method=method)
+                self.assertEqual((r.returncode, r.stderr),
+                                 (255, bracketed("HTTPGET が正常に終了しませんでした。")))
+                self.assertEqual(self.sends(), [["httpget.exe", "@__ORDER_"]])
+                self.assertEqual(self.box.calls("esewww"), [])
+                left = {"__ORDER_"} if method == "get" else {"__ORDER_", "__ORDER_.bod",
+                                                              "__ORDER_.hed"}
+                self.assertEqual(self.files(), SCAN_FILES | left)
+                os.remove(self.box.log)
+
+    def test_a_missing_viewer_is_reported_after_the_send(self):
+        os.remove(os.path.join(self.box.bin, "esewww"))
+        # Only the sandbox's programs: the build's own esewww is not on PATH either.
+        r = self.run_form("a b\n0\n", env={"PATH": self.box.bin})
+        self.assertEqual((r.returncode, r.stderr),
+                         (255, bracketed("ESEWWW が起動できませんでした。")))
+        self.assertEqual(self.sends(), [["httpget.exe", "@__ORDER_"]])
+
+
+class FieldTableLimit(SandboxTest):
+    """A request holds at most 32 pairs: the rest, the submit pair included, is not sent."""
+
+    def test_only_the_first_32_pairs_reach_the_server(self):
+        server = TestServer().start()
+        self.addCleanup(server.stop)
+        hidden = "".join("<input type=hidden name=h%02d value=%d>" % (i, i) for i in range(35))
+        page = SJIS_META + "<form action=%s><input name=t>%s<input type=submit name=go>" \
+                           "</form>" % (server.url("/echo"), hidden)
+        server.add_route("/form.htm/", page.encode("cp932"), "text/html; charset=Shift_JIS")
+        self.box.fake("nkf", FAKE_COPY)
+        self.box.fake("esewww", "sys.exit(0)")  # the build's httpget sends; no viewer needed
+        r = self.box.run([server.url("/form.htm")], stdin="x\n0\n")
+        self.assertEqual(r.returncode, 0, r)
+        sent = server.requests[-1]
+        expected = b"t=x&" + b"&".join(b"h%02d=%d" % (i, i) for i in range(31))
+        self.assertEqual((sent.method, sent.target), ("GET", b"/echo?" + expected))
+
+
+if __name__ == "__main__":
+    unittest.main()
