@@ -45,10 +45,12 @@ void scan_page() {
   console_puts("\n");
 }
 
+}  // namespace
+
 // Walks the forms forward and back, from the first again after the last. Ends only through
 // the dialogue, the submission menu or a fatal error; or here, when no form is offered at all
 // (every form was skipped in one whole round), which would otherwise go round forever.
-[[noreturn]] void navigate_forms() {
+void navigate_forms() {
   const std::int16_t scanned_code = charset_code;
   std::int8_t form = 1;
   int skipped_in_a_row = 0;
@@ -66,8 +68,6 @@ void scan_page() {
     }
   }
 }
-
-}  // namespace
 
 void show_usage() {
   console_error_printf("-------     vorna  Ver 0.03b   -------\n");
