@@ -33,6 +33,10 @@ FAKE_FAIL = "sys.exit(3)"
 FAKE_KILLED = "os.kill(os.getpid(), signal.SIGKILL)"
 FAKE_COPY = "open(args[-1], 'wb').write(open(args[-2], 'rb').read())"
 FAKE_REAL_NKF = "os.execv(%r, ['nkf'] + args[1:])" % (REAL_NKF or "/usr/bin/nkf")
+# A converter for Sandbox.program that finds the page in Shift-JIS already and links it to
+# the converted page (no byte written, no memory spent), and converts answers by copying.
+NKF_LINK = ('if [ "$1" = -sO ]; then exec /bin/ln -f "$2" "$3"; fi\n'
+            'exec /bin/cp "$3" "$4"')
 
 
 class Result:
@@ -85,6 +89,15 @@ class Sandbox:
         shutil.copy(FAKE_PROGRAM, path)
         with open(path + ".py", "w") as f:
             f.write("import os, signal, sys\nargs = sys.argv\n" + behaviour + "\n")
+        return path
+
+    def program(self, name, script):
+        """Puts a shell script `name` on PATH: a small stand-in for tests that need one
+        outside Python (another user, a file size limit, measured memory)."""
+        path = os.path.join(self.bin, name)
+        with open(path, "w") as f:
+            f.write("#!/bin/sh\n" + script + "\n")
+        os.chmod(path, 0o755)
         return path
 
     def calls(self, name=None):

@@ -10,7 +10,7 @@ import signal
 import subprocess
 import unittest
 
-from harness import BUILD_DIR, VORNA, SandboxTest, bracketed
+from harness import BUILD_DIR, NKF_LINK, VORNA, SandboxTest, bracketed
 
 PEAK_RSS = os.path.join(BUILD_DIR, "peak_rss")
 
@@ -26,7 +26,7 @@ DEFINED_ERRORS = {
 # ... or without a message: the quit choice of the menu, or the dialogue's own messages.
 DEFINED_OUTPUT_ENDS = ("選択>".encode("cp932"), b"\nNO NAME DATA FOR INPUT TEXT TAG\n\n",
                        b"File Read Error?\n")
-KNOWN_FILES = re.compile(r"^(tmp_url\.\$\$\$|tmp_txt\.\$\$\$|tmp_[di][A-Z]\.\$\$\$|"
+KNOWN_FILES = re.compile(r"^(page\.htm|tmp_url\.\$\$\$|tmp_txt\.\$\$\$|tmp_[di][A-Z]\.\$\$\$|"
                          r"__ORDER_(\.bod|\.hed)?|__HEAD__|__BODY__|saved(\.bod|\.hed)?)$")
 # Peak memory may grow this much over that of a run on a small page (kB).
 MEMORY_MARGIN_KB = 8 * 1024
@@ -47,13 +47,14 @@ class Run:
 
 
 class BadInputTest(SandboxTest):
-    """The page is written as the converted page; nkf is a program that leaves it alone."""
+    """nkf links the page written by the test to the converted page: a small program that
+    neither copies nor holds the page."""
 
     baseline_rss_kb = None
 
     def setUp(self):
         super().setUp()
-        os.symlink("/bin/true", os.path.join(self.box.bin, "nkf"))
+        self.box.program("nkf", NKF_LINK)
         if BadInputTest.baseline_rss_kb is None:
             BadInputTest.baseline_rss_kb = self.scan("<form><input name=a></form>").max_rss_kb
             self.clear()
@@ -66,7 +67,7 @@ class BadInputTest(SandboxTest):
     def scan(self, page, stdin=b"", args=("-e", "page.htm"), timeout=120):
         """Runs on `page` and measures the peak memory of the run."""
         self.clear()
-        self.box.write("tmp_txt.$$$", page)
+        self.box.write("page.htm", page)
         if isinstance(stdin, str):
             stdin = stdin.encode("cp932")
         peak_file = self.box.file(".peak")

@@ -9,7 +9,8 @@ import resource
 import signal
 import unittest
 
-from harness import FAKE_COPY, FAKE_FAIL, FAKE_KILLED, FAKE_OK, SandboxTest, bracketed
+from harness import (FAKE_COPY, FAKE_FAIL, FAKE_KILLED, FAKE_OK, NKF_LINK, SandboxTest,
+                     bracketed)
 
 # Each page names its code, so no kanji-code question comes before the field.
 TEXT_PAGE = "<meta charset=shift_jis><form action=/cgi method={method}>Name <input name=nm></form>"
@@ -160,22 +161,41 @@ class OutsidePrograms(FaultTest):
 
 
 class Files(FaultTest):
-    """The converted page is written beforehand and nkf leaves it as it is, so that only the
+    """nkf links the page to the converted page, writing nothing itself, so that only the
     program's own files meet the fault."""
 
     def setUp(self):
         super().setUp()
-        self.box.fake("nkf", FAKE_OK)
+        self.box.program("nkf", NKF_LINK)
         self.box.fake("httpget", FAKE_OK)
 
     def page(self, text):
         self.fresh()
-        self.box.write("tmp_txt.$$$", text)
+        self.box.write("page.htm", text)
 
     def test_a_converted_page_that_vanished(self):
-        self.fresh()
-        r = self.box.run(["page.htm"])
-        self.assertEqual((r.returncode, r.stderr), (255, b"[\n decoded file can't open.\n\n]\a\n"))
+        for nkf in (FAKE_OK, "open(args[-1], 'wb').write(b'<form>'); os.remove(args[-1])"):
+            with self.subTest(nkf=nkf):
+                self.page(TEXT_PAGE.format(method="get"))
+                self.install("nkf", nkf)
+                r = self.box.run(["page.htm"])
+                self.assertEqual((r.returncode, r.stderr),
+                                 (255, b"[\n decoded file can't open.\n\n]\a\n"))
+
+    def test_a_page_left_by_an_earlier_run_never_stands_in(self):
+        # The outside programs report success but write nothing: an earlier run's page, with
+        # its forms and their targets, must not be offered as this one.
+        for argument, stale, nkf, stderr in (
+                ("page.htm", "tmp_txt.$$$", FAKE_OK, b"[\n decoded file can't open.\n\n]\a\n"),
+                ("http://127.0.0.1/", "tmp_url.$$$",
+                 "if not os.path.exists(args[-2]): sys.exit(1)\n" + FAKE_COPY, NKF_FAILED)):
+            with self.subTest(stale=stale):
+                self.fresh()
+                self.box.write(stale, TEXT_PAGE.format(method="get"))
+                self.box.fake("nkf", nkf)
+                r = self.box.run([argument], stdin="abc\n1\nsaved\n")
+                self.assertEqual((r.returncode, r.stderr), (255, stderr), r)
+                self.assertNotIn(b"Character Set", r.stdout)
 
     def test_form_files_that_cannot_be_created(self):
         two_forms = "<form><input name=a></form><form><input name=b></form>"
@@ -194,9 +214,12 @@ class Files(FaultTest):
         self.assertEqual(len(self.box.read("tmp_iA.$$$")), 4)
 
     def test_a_read_only_working_directory(self):
+        # The converted page is there already, for anyone to write: the program cannot remove
+        # it from the directory, nkf (as any user) overwrites it.
         self.page(TEXT_PAGE.format(method="get"))
-        self.install("nkf", MISSING)
-        os.symlink("/bin/true", os.path.join(self.box.bin, "nkf"))  # runs as any user
+        self.box.write("tmp_txt.$$$", b"")
+        os.chmod(self.box.file("tmp_txt.$$$"), 0o666)
+        self.box.program("nkf", 'exec /bin/cp "$2" "$3"')
 
         def as_an_ordinary_user():  # the superuser would write all the same
             if os.geteuid() == 0:

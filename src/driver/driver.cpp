@@ -1,5 +1,8 @@
 #include "driver/driver.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -24,13 +27,28 @@ bool is_url(const char* argument) {
   return std::strncmp(argument, "http://", 7) == 0 || std::strncmp(argument, "HTTP://", 7) == 0;
 }
 
+// A page an earlier run left must never stand in for this one's: a program that reports
+// success without writing its file would have that page's forms offered, and sent to their
+// targets. So the file goes before the program that makes it runs; where it cannot go (a
+// directory that is not writable) the program has to overwrite it.
+void remove_earlier(const char* name) { ::unlink(name); }
+
+// True when the two names are one existing file (a page argument that is the converted page).
+bool same_file(const char* a, const char* b) {
+  struct stat sa, sb;
+  return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 void fetch_page() {
+  remove_earlier(kFetchedPage);
   const char* argv[] = {"httpget.exe", base_url, kFetchedPage, nullptr};
   if (run_program("httpget", argv) != 0) fatal_error("%s", kTextFetchFailed);
 }
 
 void convert_page(const char* page) {
   console_puts(kTextConverting);
+  if (!same_file(page, kConvertedPage)) remove_earlier(kConvertedPage);
   const char* argv[] = {"nkf.exe", "-sO", page, kConvertedPage, nullptr};
   if (run_program("nkf", argv) != 0) fatal_error("%s", kTextNkfFailed);
 }
@@ -45,10 +63,12 @@ void scan_page() {
   console_puts("\n");
 }
 
+}  // namespace
+
 // Walks the forms forward and back, from the first again after the last. Ends only through
 // the dialogue, the submission menu or a fatal error; or here, when no form is offered at all
 // (every form was skipped in one whole round), which would otherwise go round forever.
-[[noreturn]] void navigate_forms() {
+void navigate_forms() {
   const std::int16_t scanned_code = charset_code;
   std::int8_t form = 1;
   int skipped_in_a_row = 0;
@@ -66,8 +86,6 @@ void scan_page() {
     }
   }
 }
-
-}  // namespace
 
 void show_usage() {
   console_error_printf("-------     vorna  Ver 0.03b   -------\n");

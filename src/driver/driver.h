@@ -19,5 +19,9 @@ int parse_options(int argc, char** argv);
 // Otherwise returns 0.
 int set_base_url(const char* argument);
 
+// The navigation loop over the form_count forms of the scan, each begun with the kanji code
+// the scan left; never returns (the program ends in the dialogue, the menu or a fatal error).
+[[noreturn]] void navigate_forms();
+
 // The whole program; never returns.
 [[noreturn]] void vorna_main(int argc, char** argv);

@@ -41,7 +41,17 @@ struct ConsoleState {
 };
 ConsoleState con;
 
+struct ConsoleHooks {
+  ConsoleReadHook read;    // takes the place of read() on standard input, or nullptr
+  ConsoleWriteHook write;  // takes the place of write() on standard output and error
+};
+ConsoleHooks hooks = {nullptr, nullptr};
+
 void write_raw(int fd, const char* bytes, std::size_t len) {
+  if (hooks.write) {
+    hooks.write(fd, bytes, len);
+    return;
+  }
   while (len > 0) {
     ssize_t n = ::write(fd, bytes, len);
     if (n < 0 && errno == EINTR) continue;
@@ -92,7 +102,8 @@ int next_input_byte() {
     if (con.in_ended) return -1;
     console_flush();
     ssize_t n;
-    do n = ::read(0, con.in, sizeof con.in); while (n < 0 && errno == EINTR);
+    do n = hooks.read ? hooks.read(con.in, sizeof con.in) : ::read(0, con.in, sizeof con.in);
+    while (n < 0 && errno == EINTR);
     if (n <= 0) {
       con.in_ended = true;
       return -1;
@@ -221,4 +232,12 @@ int console_read_line(char* buffer, std::size_t size, bool echo) {
   con.shown_len = 0;  // the Enter ended the line on the screen: what follows starts anew
   terminal_set_mode(TerminalMode::kNormal);
   return n;
+}
+
+void set_console_hooks(ConsoleReadHook read, ConsoleWriteHook write) {
+  hooks = {read, write};
+  con.out_len = 0;
+  con.in_pos = con.in_len = 0;
+  con.in_ended = false;
+  con.shown_len = 0;
 }

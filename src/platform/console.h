@@ -1,7 +1,7 @@
 // The console: output to standard output and error as the system writes its bytes (Shift-JIS),
 // shown as UTF-8 on a terminal whose locale is UTF-8, and one input stream that serves single
 // keys and whole lines. Owns the output buffer, the input buffer and the converters of the
-// three streams; touches file descriptors 0, 1, 2.
+// three streams, and the test-double hooks; touches file descriptors 0, 1, 2.
 #pragma once
 
 #include <cstddef>
@@ -47,3 +47,12 @@ int console_read_key();
 // current output line (the prompt, as it was written, a carriage return included) again, and
 // the line is read anew. The caller never sees a refused line.
 int console_read_line(char* buffer, std::size_t size, bool echo);
+
+// Test doubles, for the fuzzer: with hooks set, standard input is read through `read` (which
+// fills up to `size` bytes like read(2) on file descriptor 0 and returns their count, 0 at the
+// end) and every write to standard output or error goes to `write` with its file descriptor.
+// Setting them (nullptr puts the real streams back) also empties the console's buffers and
+// forgets an ended input, so that each run starts afresh.
+using ConsoleReadHook = long (*)(unsigned char* buffer, std::size_t size);
+using ConsoleWriteHook = void (*)(int fd, const char* bytes, std::size_t len);
+void set_console_hooks(ConsoleReadHook read, ConsoleWriteHook write);

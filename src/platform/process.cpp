@@ -14,9 +14,20 @@
 
 extern char** environ;
 
+namespace {
+RunProgramHook run_hook = nullptr;          // stands in for run_program, or nullptr
+ReplaceProgramHook replace_hook = nullptr;  // stands in for replace_program, or nullptr
+}  // namespace
+
+void set_program_hooks(RunProgramHook run, ReplaceProgramHook replace) {
+  run_hook = run;
+  replace_hook = replace;
+}
+
 int run_program(const char* file, const char* const argv[]) {
   console_finish();
   terminal_restore();
+  if (run_hook) return run_hook(file, argv);
   pid_t pid;
   if (posix_spawnp(&pid, file, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
     return -1;
@@ -32,6 +43,10 @@ int run_program(const char* file, const char* const argv[]) {
 void replace_program(const char* file, const char* const argv[]) {
   console_finish();
   terminal_restore();
+  if (replace_hook) {
+    replace_hook(file, argv);
+    return;
+  }
   char* const* args = const_cast<char* const*>(argv);
   if (std::strchr(file, '/')) {
     execv(file, args);

@@ -1,6 +1,6 @@
 // Outside programs: found by name on PATH and started with an exact argument vector (its
 // argument 0 included), never through a shell. Output is flushed and the terminal restored
-// before another program takes the console.
+// before another program takes the console. Owns the test-double hooks that stand in for them.
 #pragma once
 
 // Starts `file` with `argv` (nullptr-terminated) and waits for it. Returns 0 when it exited
@@ -11,3 +11,10 @@ int run_program(const char* file, const char* const argv[]);
 // Replaces this process by `file` with `argv`. Returns only when that failed; a file found on
 // PATH that is no program (a script without "#!") counts as failing, never goes to a shell.
 void replace_program(const char* file, const char* const argv[]);
+
+// Test doubles, for the fuzzer: with hooks set, run_program returns what `run` returns and
+// replace_program calls `replace` (and returns when it does, as after a failed start), and
+// nothing is started. nullptr puts the real ones back.
+using RunProgramHook = int (*)(const char* file, const char* const argv[]);
+using ReplaceProgramHook = void (*)(const char* file, const char* const argv[]);
+void set_program_hooks(RunProgramHook run, ReplaceProgramHook replace);

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Makes the seed corpora of the fuzz targets: `make_seeds.py OUT` writes OUT/scan/ (pages)
+and OUT/dialogue/ (a flags byte, the page's length, the page and typed answers).
+
+The pages are the project's own: the bundled example, the pages of the end-to-end tests, and
+pages made here at every limit of the form files and the dialogue (forms, records, record
+bytes, strings, data file size, group items, fields), with every known tag, markup that
+never ends, and odd bytes (NUL, Ctrl-Z, CR, escape sequences, Shift-JIS)."""
+
+import importlib
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+SJIS = "<meta charset=shift_jis>"
+DIALOGUE_PAGE_MAX = 0xFFFF  # the dialogue target's two length bytes
+
+
+def page_bytes(text):
+    """A page text as bytes: Japanese in Shift-JIS, every character up to U+00FF as the byte
+    of that value (so "\\x9b" is the byte 0x9B)."""
+    out = bytearray()
+    for c in text:
+        out += bytes([ord(c)]) if ord(c) <= 0xFF else c.encode("cp932", errors="replace")
+    return bytes(out)
+
+
+def form(body, attrs="action=/cgi/q method=post"):
+    return "<form %s>%s</form>" % (attrs, body)
+
+
+def generated_pages():
+    p = {}
+    p["worked-example"] = ('<form action="/cgi/q" method=post>\nName: <input name=nm><br><br>\n'
+                           'Sex: <input type=radio name=sx value=m checked> M\n'
+                           '<input type=checkbox name=ok>OK\n'
+                           '<select name=p><option value=1>Tokyo<option selected>Osaka</select>\n'
+                           '</form>\n')
+    p["every-tag"] = (SJIS + "<html><!-- <form> in a comment --><form action=x>"
+                      "<br clear=all><p align=center>P<table border=1><tr><td>cell"
+                      "<a href=x><input name=hidden_in_anchor></a >"
+                      "<input type=text name=t value=v size=3>label text "
+                      "<input type=password name=pw><input type=hidden name=h value=1>"
+                      "<input type=submit name=go value=Go><input type=reset>"
+                      "<input type=image name=i><input type=file name=f><input type=button>"
+                      "<select name=m multiple><option value=1 selected>One<option>Two</select>"
+                      "<select onchange=x><option>dropped</select>"
+                      "<meta charset=euc-jp>&amp;&nbsp;AT&T</form></html>after")
+    for charset in ("shift_jis", "x-sjis", "euc-jp", "iso-2022-jp", "iso-8859-1", "none"):
+        p["meta-" + charset] = "<meta http-equiv=Content-Type content=\"text/html; charset=%s\">" \
+            % charset + form("<input name=a>")
+    p["meta-window"] = "<meta " + "x" * 118 + " charset=euc-jp>" + form("<input name=a>")
+    for n in (26, 27):
+        p["forms-%d" % n] = SJIS + "".join(form("<input name=f%d>" % i, "action=q%d" % i)
+                                           for i in range(n))
+    for n in (1022, 1023, 1024, 1025):
+        p["records-%d" % n] = SJIS + form("<input name=t>" + "".join(
+            "<input type=hidden name=h%d value=%d>" % (i, i) for i in range(n - 2)))
+    for n in (118, 122, 126, 130):  # around the 128-byte record buffer
+        p["record-bytes-%d" % n] = SJIS + form(
+            "<input type=checkbox name=%s value=%s>L" % ("n" * (n // 2), "v" * (n // 2)))
+    for n in (77, 78, 79, 80, 100000 // 1000):
+        p["strings-%d" % n] = SJIS + form(
+            "<input name=%s value=\"%s\"><input type=submit name=%s value=%s>" %
+            ("n" * n, "v" * n, "s" * (n // 4), "w" * (n // 4)), "action=" + "a" * n)
+    for n in (65400, 65540):  # around the 16-bit data file
+        p["data-file-%d" % n] = SJIS + form("<input name=a>" + "x" * n + "<input name=b>")
+    for n in (9, 10, 11, 79, 80, 81):
+        p["radios-%d" % n] = SJIS + form("".join(
+            "<input type=radio name=r value=%d%s>R%d " % (i, " checked" if i == n // 2 else "", i)
+            for i in range(n)))
+        p["checkboxes-%d" % n] = SJIS + form("".join(
+            "<input type=checkbox name=c value=%d>C%d " % (i, i) for i in range(n)))
+        p["options-%d" % n] = SJIS + form("<select name=s%s>" % (" multiple" if n > 10 else "") +
+                                          "".join("<option>O%d\n" % i for i in range(n)) +
+                                          "</select>")
+    for n in (31, 32, 33):
+        p["fields-%d" % n] = SJIS + form("".join("<input name=t%d>" % i for i in range(n)))
+    for end in ("<input name=a value=xyz", "<input name=\"a", "<!-- no end", "<a href=x>no",
+                "<select>no end", "<option value=\"1", "&am", "<inp", "<meta charset"):
+        p["unended-" + end.strip("<&!\"- ")[:8]] = "<form action=q><input name=t>" + end
+    p["control-bytes"] = (SJIS + form("Before\0NUL \x1b[31mRed\x1b]0;t\x07 \x9b31m"
+                                      "<input name=a value=\"\x1b[2J\">\rCR\rline"
+                                      "<input type=radio name=r value=1>\x1b[1mA\x9b "
+                                      "<input type=radio name=r value=2>B\x1a<input name=z>"))
+    p["japanese"] = SJIS + form("お名前 <input name=名前 value=\"山田\">ラベル "
+                                "<input type=radio name=r value=はい>はい "
+                                "<select name=s><option>東京<option>大阪</select>")
+    p["tag-letter-labels"] = SJIS + form("<input name=a>no <input type=checkbox name=c>very "
+                                         "<option>vague</select><input type=radio name=r>nv")
+    p["actions"] = "".join(form("<input name=a>", "action=%s" % a) for a in
+                           ("http://h/abs", "HTTP://H/ABS", "/root", "rel", "", "Http://h/x"))
+    p["many-breaks"] = SJIS + form("<br>" * 300 + "text<p><input name=a>")
+    return p
+
+
+def test_pages():
+    """Module-level page texts of the end-to-end tests."""
+    sys.path.insert(0, os.path.join(SOURCE, "tests"))
+    pages = {}
+    for name in sorted(os.listdir(os.path.join(SOURCE, "tests"))):
+        if not (name.startswith("test_") and name.endswith(".py")):
+            continue
+        try:
+            module = importlib.import_module(name[:-3])
+        except Exception:  # a test module that needs what is not here gives no pages
+            continue
+        for attr, value in sorted(vars(module).items()):
+            if isinstance(value, str):
+                value = page_bytes(value)
+            if isinstance(value, bytes) and b"<form" in value.lower():
+                pages["%s-%s" % (name[5:-3], attr)] = value
+    return pages
+
+
+def example_pages():
+    path = os.path.join(SOURCE, "examples")
+    return {name: open(os.path.join(path, name), "rb").read()
+            for name in sorted(os.listdir(path)) if name.endswith(".htm")}
+
+
+# Typed answers for the dialogue seeds: nothing; Enter everywhere, then save; answers and
+# digits, then send; navigation keys; quit.
+ANSWERS = [b"", b"\n" * 60 + b"1\nsaved\n", b"abc\n1\n0\n2\nxyz\n0\n", b"b\x1bf0\n2\nbq",
+           b"q"]
+# Flags for each answer script: SJIS; undetermined code; EUC with -e; a URL page whose send
+# fails; JIS with nkf failing.
+FLAGS = [0x00, 0x06, 0x05, 0x88, 0x12]
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def main():
+    out = sys.argv[1]
+    pages = {}
+    pages.update(generated_pages())
+    pages.update(test_pages())
+    pages.update(example_pages())
+    for target in ("scan", "dialogue"):
+        os.makedirs(os.path.join(out, target), exist_ok=True)
+    for name, page in sorted(pages.items()):
+        if isinstance(page, str):
+            page = page_bytes(page)
+        safe = "".join(c if c.isalnum() or c in "-_." else "_" for c in name)
+        write(os.path.join(out, "scan", safe), page)
+        dialogue_page = page[:DIALOGUE_PAGE_MAX]
+        for k, (flags, answers) in enumerate(zip(FLAGS, ANSWERS)):
+            header = bytes([flags, len(dialogue_page) & 0xFF, len(dialogue_page) >> 8])
+            write(os.path.join(out, "dialogue", "%s-%d" % (safe, k)),
+                  header + dialogue_page + answers)
+    print("%d pages in %s" % (len(pages), out))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,22 @@
+// Fuzz target: the scanner over an arbitrary page. Every pair of form files it closes must
+// hold what the dialogue relies on; the page may end anywhere, also inside a tag, where the
+// program ends (end_program lands back here).
+#include <cstddef>
+#include <cstdint>
+
+#include "driver/driver_state.h"
+#include "form_check.h"
+#include "fuzz_run.h"
+#include "scanner/form_files.h"
+#include "scanner/page_scan.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_setup();
+  fuzz_reset(nullptr, 0, 0);
+  every_form = 1;  // every form gets its index written, and checked
+  if (setjmp(fuzz_exit) == 0) scan_page_into(data, size, "");
+  // A scan that ended the program inside a form left that form's pair unfinished.
+  check_form_files(data_file ? form_count - 1 : form_count);
+  fuzz_check_output_end();
+  return 0;
+}
