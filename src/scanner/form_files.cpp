@@ -43,7 +43,13 @@ void form_file_name(char which, int form_number, char (&name)[kFormDirSize + kFo
                 static_cast<char>(0x40 + form_number));
 }
 
+// Creates a form file afresh. The file of an earlier run is removed first rather than
+// truncated: truncating a file that holds data makes the file system free its blocks (on a
+// disk mounted with discard, one discard each) and write the new data out at close, which
+// costs a large page's scan more than the scan itself; a new file is written out in the
+// background. Where the old file cannot be removed, it is truncated as before.
 std::FILE* create_form_file(const char* name) {
+  std::remove(name);
   std::FILE* file = std::fopen(name, "wb");
   if (!file) {
     console_error_printf("\nfile [%s] can't open.tmp file\n\n", name);
