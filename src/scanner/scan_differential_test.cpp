@@ -14,6 +14,7 @@
 #include "scanner/form_files.h"
 #include "scanner/scan_reference.h"
 #include "scanner/scan_test_util.h"
+#include "scanner/tag_reader.h"
 
 using namespace scan_test;
 
@@ -101,6 +102,32 @@ bool same_scan(const std::string& page, bool every, const std::string& where) {
   return same;
 }
 
+// The block of bytes in which markup before a form is searched at once.
+constexpr std::size_t kBlockBytes = 64;
+
+// Every way of searching markup before a form that this processor can run.
+std::vector<BlockScan> block_scans() {
+  std::vector<BlockScan> ways = {BlockScan::kBytes};
+  if (fastest_block_scan() >= BlockScan::kSse2) ways.push_back(BlockScan::kSse2);
+  if (fastest_block_scan() >= BlockScan::kAvx2) ways.push_back(BlockScan::kAvx2);
+  return ways;
+}
+
+// Searches markup with `way` until destroyed.
+class UseBlockScan {
+ public:
+  explicit UseBlockScan(BlockScan way) : way_(way) { block_scan = way; }
+  ~UseBlockScan() { block_scan = fastest_block_scan(); }
+  UseBlockScan(const UseBlockScan&) = delete;
+  UseBlockScan& operator=(const UseBlockScan&) = delete;
+  std::string name() const {
+    return way_ == BlockScan::kAvx2 ? " (AVX2)" : way_ == BlockScan::kSse2 ? " (SSE2)" : " (bytes)";
+  }
+
+ private:
+  BlockScan way_;
+};
+
 // --- pages ----------------------------------------------------------------------------------
 
 // Markup with something to get wrong at every byte, inside a form.
@@ -185,6 +212,38 @@ TEST(ScanDifferential, SnippetsAcrossTheBufferBoundary) {
   EXPECT_GT(pages, 1000);
 }
 
+// Before a form, text and tags that cannot matter are passed over 64 bytes at a time: each
+// snippet, with tags that do matter or that meet a '<' before their '>', is put at every
+// place of such a block, after text alone or after a dull tag, with ordinary markup after it.
+TEST(ScanDifferential, MarkupAtEveryPlaceOfABlock) {
+  const char* const snippets[] = {
+      "<b title=\"<form action=1>\">", "<a href=x <form action=2>", "<>x<form action=3>y>",
+      "</>x<form action=4>y>", "<<form action=5>>", "</<form action=6>>", "<FORM action=7>",
+      "<Meta charset=euc-jp>", "</HTML>", "<font><form action=8>", "<td x=\"<br>\"<form>",
+      "<!-- <form action=9> -->", "<p><form action=10>", "</h1><form action=11>",
+      "<img src=\"a.gif\" alt=\">\"><form action=12>",
+  };
+  std::string after;
+  while (after.size() < 300) after += "<div><span>x</span></div>\n";
+  const std::string form = "<form action=/last><input name=a>x</form>";
+  int pages = 0;
+  for (BlockScan way : block_scans()) {
+    UseBlockScan use(way);
+    for (const char* snippet : snippets) {
+      for (std::size_t lead = 0; lead < 2 * kBlockBytes; ++lead) {
+        // Text that puts the snippet at every place of a block, or a dull tag right before it.
+        std::string text = "<td>" + std::string(lead % kBlockBytes, 'x');
+        if (lead >= kBlockBytes) text += "<i>";
+        ++pages;
+        if (!same_scan(text + snippet + after + form, false,
+                       std::string(snippet) + " after " + text + use.name()))
+          return;
+      }
+    }
+  }
+  EXPECT_GE(pages, 1920 * static_cast<int>(block_scans().size()));
+}
+
 // The same snippets as whole small pages, and cut off after every byte: the end of the page
 // in text, in a name, in an entity and inside every kind of tag.
 TEST(ScanDifferential, PagesEndingAtEveryByte) {
@@ -259,7 +318,10 @@ TEST(ScanDifferential, GeneratedPages) {
     scan_reference::Result r = scan_reference::scan(page, n % 2 == 0);
     ended_in_tag += r.ended_in_tag;
     forms += r.forms;
-    if (!same_scan(page, n % 2 == 0, "generated page " + std::to_string(n))) return;
+    // Each page with one way of searching markup before a form, in turn.
+    const std::vector<BlockScan> ways = block_scans();
+    UseBlockScan use(ways[static_cast<std::size_t>(n) % ways.size()]);
+    if (!same_scan(page, n % 2 == 0, "generated page " + std::to_string(n) + use.name())) return;
   }
   EXPECT_GT(big_pages, 50);  // the soup really crosses buffers
   EXPECT_GT(ended_in_tag, 20);

@@ -14,6 +14,7 @@ std::uint8_t blank_pending = 0;
 std::int8_t line_state = 0;
 std::uint8_t label_pending = 0;
 unsigned char tag_name_end = 0;
+BlockScan block_scan = fastest_block_scan();
 
 namespace {
 
@@ -243,11 +244,28 @@ struct BlockMasks {
   std::uint64_t special;  // '<' that may begin a form, meta or html end tag, or "<>" or "</>"
 };
 
+// The masks of a block, byte by byte: what the vector versions below compute, and what runs
+// where there are none.
+inline BlockMasks block_masks_bytes(const unsigned char* p) {
+  BlockMasks out = {0, 0, 0};
+  for (std::size_t i = 0; i < kBlock; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (p[i] == '>') out.close |= bit;
+    if (p[i] != '<') continue;
+    out.open |= bit;
+    const int next = p[i + 1] | 0x20, after = p[i + 2] | 0x20;
+    if (next == 'f' || next == 'm' || p[i + 1] == '>' ||
+        (p[i + 1] == '/' && (after == 'h' || p[i + 2] == '>')))
+      out.special |= bit;
+  }
+  return out;
+}
+
 #if defined(__x86_64__)
 // The masks of a block, sixteen bytes at a time (SSE2 is part of every x86-64). Each byte is
 // compared as it stands and, for the byte after a '<' and the one after that, also with 0x20
 // set, which turns 'F' into 'f' and makes nothing else 'f' (the same for 'm' and 'h').
-inline BlockMasks block_masks(const unsigned char* p) {
+inline BlockMasks block_masks_sse2(const unsigned char* p) {
   const __m128i lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), slash = _mm_set1_epi8('/');
   const __m128i low = _mm_set1_epi8(0x20), f = _mm_set1_epi8('f'), m = _mm_set1_epi8('m'),
                 h = _mm_set1_epi8('h');
@@ -303,22 +321,6 @@ __attribute__((target("avx2"))) inline BlockMasks block_masks_avx2(const unsigne
   out.special &= out.open;
   return out;
 }
-#else
-// The masks of a block, byte by byte, where there are no vector instructions to use.
-inline BlockMasks block_masks(const unsigned char* p) {
-  BlockMasks out = {0, 0, 0};
-  for (std::size_t i = 0; i < kBlock; ++i) {
-    const std::uint64_t bit = std::uint64_t{1} << i;
-    if (p[i] == '>') out.close |= bit;
-    if (p[i] != '<') continue;
-    out.open |= bit;
-    const int next = p[i + 1] | 0x20, after = p[i + 2] | 0x20;
-    if (next == 'f' || next == 'm' || p[i + 1] == '>' ||
-        (p[i + 1] == '/' && (after == 'h' || p[i + 2] == '>')))
-      out.special |= bit;
-  }
-  return out;
-}
 #endif
 
 // Takes one block at `base` given its masks. `tag` is the '<' of a dull tag whose '>' is still
@@ -352,22 +354,31 @@ inline const unsigned char* take_block(const BlockMasks& m, const unsigned char*
   return stop;
 }
 
-// Takes the blocks from `base` on while the buffer holds a block and the two bytes after it.
-// Returns the first '<' that is not dull, or nullptr with `base` after the last block taken.
-const unsigned char* take_blocks(const unsigned char*& base, const unsigned char* end,
-                                 const unsigned char*& tag) {
-  for (; end - base >= static_cast<std::ptrdiff_t>(kBlockReach); base += kBlock)
-    if (const unsigned char* stop = take_block(block_masks(base), base, tag)) return stop;
+// Take the blocks from `base` on while the buffer holds a block and the two bytes after it,
+// each with its own way of making the masks (inlined, so one loop per instruction set).
+// Return the first '<' that is not dull, or nullptr with `base` after the last block taken.
+bool block_in_reach(const unsigned char* base, const unsigned char* end) {
+  return end - base >= static_cast<std::ptrdiff_t>(kBlockReach);
+}
+const unsigned char* take_blocks_bytes(const unsigned char*& base, const unsigned char* end,
+                                       const unsigned char*& tag) {
+  for (; block_in_reach(base, end); base += kBlock)
+    if (const unsigned char* stop = take_block(block_masks_bytes(base), base, tag)) return stop;
   return nullptr;
 }
 #if defined(__x86_64__)
+const unsigned char* take_blocks_sse2(const unsigned char*& base, const unsigned char* end,
+                                      const unsigned char*& tag) {
+  for (; block_in_reach(base, end); base += kBlock)
+    if (const unsigned char* stop = take_block(block_masks_sse2(base), base, tag)) return stop;
+  return nullptr;
+}
 __attribute__((target("avx2"))) const unsigned char* take_blocks_avx2(
     const unsigned char*& base, const unsigned char* end, const unsigned char*& tag) {
-  for (; end - base >= static_cast<std::ptrdiff_t>(kBlockReach); base += kBlock)
+  for (; block_in_reach(base, end); base += kBlock)
     if (const unsigned char* stop = take_block(block_masks_avx2(base), base, tag)) return stop;
   return nullptr;
 }
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 // From page_file.pos, in text, passes over text and dull tags in the buffer. Stops at the '<'
@@ -377,12 +388,14 @@ void pass_over_dull_markup() {
   const unsigned char* base = page_file.buffer + page_file.pos;
   const unsigned char* const end = page_file.buffer + page_file.end;
   const unsigned char* tag = nullptr;  // the '<' of a dull tag whose '>' is still to come
+  const unsigned char* stop;
+  switch (block_scan) {
 #if defined(__x86_64__)
-  const unsigned char* stop = kHasAvx2 ? take_blocks_avx2(base, end, tag)
-                                       : take_blocks(base, end, tag);
-#else
-  const unsigned char* stop = take_blocks(base, end, tag);
+    case BlockScan::kAvx2: stop = take_blocks_avx2(base, end, tag); break;
+    case BlockScan::kSse2: stop = take_blocks_sse2(base, end, tag); break;
 #endif
+    default: stop = take_blocks_bytes(base, end, tag); break;
+  }
   if (!stop) stop = tag ? tag : base;
   page_file.pos = static_cast<std::size_t>(stop - page_file.buffer);
 }
@@ -410,6 +423,14 @@ void skip_through(const char (&tail)[4], bool fold) {
 }
 
 }  // namespace
+
+BlockScan fastest_block_scan() {
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("avx2") ? BlockScan::kAvx2 : BlockScan::kSse2;
+#else
+  return BlockScan::kBytes;
+#endif
+}
 
 std::uint8_t next_tag(bool write_text) {
   bool in_tag = false;

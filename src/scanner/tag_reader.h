@@ -34,6 +34,12 @@ extern std::uint8_t label_pending;  // an input record's label string is not end
 extern unsigned char tag_name_end;  // after codes 7, 8 and 11: the byte read after the letter
                                     // (a blank, or for code 8 also '>')
 
+// How markup before a form is searched: 64 bytes at a time with AVX2 or SSE2 where the
+// processor has them, else byte by byte. The fastest is chosen at start-up; the tests run each.
+enum class BlockScan : std::uint8_t { kBytes, kSse2, kAvx2 };
+extern BlockScan block_scan;
+BlockScan fastest_block_scan();
+
 // Reads up to and including the name of the next known tag and returns its code, or
 // kTagEndOfPage. With `write_text` the text on the way goes to put_text_char.
 std::uint8_t next_tag(bool write_text);
