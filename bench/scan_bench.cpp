@@ -49,6 +49,18 @@ std::string make_page(const std::string& size, const std::string& forms) {
   return bytes;
 }
 
+// One form whose inside is the inside of the page's first form, four times over: the work
+// inside a form without the cost of creating 52 form files. Stays within a form's limits.
+std::string one_form(const std::string& page) {
+  std::size_t start = page.find("<form"), end = page.find("</form>");
+  if (start == std::string::npos || end == std::string::npos) return "";
+  std::size_t inside = page.find('>', start) + 1;
+  std::string body = page.substr(inside, end - inside);
+  std::string form = page.substr(start, inside - start);
+  for (int i = 0; i < 4; ++i) form += body;
+  return form + "</form>";
+}
+
 // Progress marks go to standard output; while a benchmark runs they go to /dev/null, so
 // that the report stays readable.
 class QuietStdout {
@@ -107,8 +119,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) pages.push_back({argv[i], read_file(argv[i])});
   } else {
     pages.push_back({"16M-page", make_page("16M", "26")});
-    pages.push_back({"forms-only", make_page("128K", "26")});  // 26 forms fill 128 KB
     pages.push_back({"no-forms", make_page("16M", "0")});
+    const std::string forms = make_page("128K", "26");  // 26 forms fill 128 KB
+    pages.push_back({"forms-only", forms});
+    pages.push_back({"one-form", one_form(forms)});
   }
   for (const BenchPage& page : pages) {
     if (page.bytes.empty()) {

@@ -270,6 +270,7 @@ inline BlockMasks block_masks_sse2(const unsigned char* p) {
   const __m128i low = _mm_set1_epi8(0x20), f = _mm_set1_epi8('f'), m = _mm_set1_epi8('m'),
                 h = _mm_set1_epi8('h');
   BlockMasks out = {0, 0, 0};
+#pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
     const unsigned char* q = p + 16 * k;
     __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
@@ -301,6 +302,7 @@ __attribute__((target("avx2"))) inline BlockMasks block_masks_avx2(const unsigne
   const __m256i low = _mm256_set1_epi8(0x20), f = _mm256_set1_epi8('f'), m = _mm256_set1_epi8('m'),
                 h = _mm256_set1_epi8('h');
   BlockMasks out = {0, 0, 0};
+#pragma GCC unroll 2
   for (int k = 0; k < 2; ++k) {
     const unsigned char* q = p + 32 * k;
     __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
@@ -334,11 +336,14 @@ inline const unsigned char* take_block(const BlockMasks& m, const unsigned char*
   const std::uint64_t others = ~(m.open | m.close);
   const std::uint64_t starts = (m.open << 1) | (tag ? 1 : 0);
   std::uint64_t sum;
-  const bool runs_on = __builtin_add_overflow(others, starts, &sum) || (m.open >> 63) != 0;
+  const bool runs_on = __builtin_add_overflow(others, starts, &sum) | ((m.open >> 63) != 0);
   const std::uint64_t early = (sum ^ others) & m.open;
   if ((early | m.special) == 0) {  // the common case: the block is done
-    if (!runs_on) tag = nullptr;
-    else if (m.open) tag = base + 63 - __builtin_clzll(m.open);  // the last '<' is still open
+    // When a tag runs on into the next block, it is the last '<' here, or the one carried in.
+    // (Selections rather than branches: whether a block ends inside a tag is anyone's guess.)
+    const unsigned char* last_open = base + 63 - __builtin_clzll(m.open | 1);
+    const unsigned char* last = m.open ? last_open : tag;
+    tag = runs_on ? last : nullptr;
     return nullptr;
   }
   // The earlier of: the '<' of the tag that meets a '<' before its '>', the first special '<'.
@@ -357,27 +362,37 @@ inline const unsigned char* take_block(const BlockMasks& m, const unsigned char*
 // Take the blocks from `base` on while the buffer holds a block and the two bytes after it,
 // each with its own way of making the masks (inlined, so one loop per instruction set).
 // Return the first '<' that is not dull, or nullptr with `base` after the last block taken.
+// The walk works on copies of `base` and `tag`, which stay in registers.
 bool block_in_reach(const unsigned char* base, const unsigned char* end) {
   return end - base >= static_cast<std::ptrdiff_t>(kBlockReach);
 }
-const unsigned char* take_blocks_bytes(const unsigned char*& base, const unsigned char* end,
-                                       const unsigned char*& tag) {
-  for (; block_in_reach(base, end); base += kBlock)
-    if (const unsigned char* stop = take_block(block_masks_bytes(base), base, tag)) return stop;
-  return nullptr;
+const unsigned char* take_blocks_bytes(const unsigned char*& base_io, const unsigned char* end,
+                                       const unsigned char*& tag_io) {
+  const unsigned char *base = base_io, *tag = tag_io, *stop = nullptr;
+  for (; !stop && block_in_reach(base, end); base += kBlock)
+    stop = take_block(block_masks_bytes(base), base, tag);
+  base_io = base;
+  tag_io = tag;
+  return stop;
 }
 #if defined(__x86_64__)
-const unsigned char* take_blocks_sse2(const unsigned char*& base, const unsigned char* end,
-                                      const unsigned char*& tag) {
-  for (; block_in_reach(base, end); base += kBlock)
-    if (const unsigned char* stop = take_block(block_masks_sse2(base), base, tag)) return stop;
-  return nullptr;
+const unsigned char* take_blocks_sse2(const unsigned char*& base_io, const unsigned char* end,
+                                      const unsigned char*& tag_io) {
+  const unsigned char *base = base_io, *tag = tag_io, *stop = nullptr;
+  for (; !stop && block_in_reach(base, end); base += kBlock)
+    stop = take_block(block_masks_sse2(base), base, tag);
+  base_io = base;
+  tag_io = tag;
+  return stop;
 }
 __attribute__((target("avx2"))) const unsigned char* take_blocks_avx2(
-    const unsigned char*& base, const unsigned char* end, const unsigned char*& tag) {
-  for (; block_in_reach(base, end); base += kBlock)
-    if (const unsigned char* stop = take_block(block_masks_avx2(base), base, tag)) return stop;
-  return nullptr;
+    const unsigned char*& base_io, const unsigned char* end, const unsigned char*& tag_io) {
+  const unsigned char *base = base_io, *tag = tag_io, *stop = nullptr;
+  for (; !stop && block_in_reach(base, end); base += kBlock)
+    stop = take_block(block_masks_avx2(base), base, tag);
+  base_io = base;
+  tag_io = tag;
+  return stop;
 }
 #endif
 
@@ -507,8 +522,17 @@ void page_ended_in_tag() {
 }
 
 int skip_to(unsigned char stop) {
-  for (;;) {
-    unsigned char c = read_page_char();
+  for (;;) {  // through the buffer, then on in the next block
+    const unsigned char* p = page_file.buffer + page_file.pos;
+    const unsigned char* const end = page_file.buffer + page_file.end;
+    while (p < end && *p != stop && *p != '>') ++p;
+    if (p < end) {
+      page_file.pos = static_cast<std::size_t>(p - page_file.buffer) + 1;
+      return *p == '>' ? 1 : 0;
+    }
+    page_file.pos = page_file.end;
+    int c = page_refill();
+    if (c < 0) page_ended_in_tag();
     if (c == '>') return 1;
     if (c == stop) return 0;
   }
