@@ -25,8 +25,9 @@ demo: deps all
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The whole-process benchmark of the scan stage and the scanner's microbenchmark (bench/).
 bench: deps configure
-	cmake --build $(BUILD) -j $(JOBS) --target vorna
+	cmake --build $(BUILD) -j $(JOBS) --target vorna copy_page scan_bench
 	bench/run $(BUILD)
 
 clean:

@@ -16,6 +16,7 @@ std::uint8_t data_file_full = 0;
 unsigned char record_buffer[kRecordSize] = {};
 unsigned char data_buffer[kDataBufferSize] = {};
 std::size_t data_buffered = 0;
+std::uint16_t record_start = 0;
 
 namespace {
 
@@ -23,7 +24,6 @@ namespace {
 constexpr std::size_t kFormFileNameSize = sizeof "tmp_dA.$$$";
 
 char form_dir[kFormDirSize] = "";       // the form files' directory with its '/', or ""
-std::uint16_t record_start = 0;         // data-file offset of the record being assembled
 
 // Appends bytes to the data file through data_buffer.
 void put_data_bytes(const unsigned char* bytes, std::size_t n) {
@@ -43,7 +43,13 @@ void form_file_name(char which, int form_number, char (&name)[kFormDirSize + kFo
                 static_cast<char>(0x40 + form_number));
 }
 
+// Creates a form file afresh. The file of an earlier run is removed first rather than
+// truncated: truncating a file that holds data makes the file system free its blocks (on a
+// disk mounted with discard, one discard each) and write the new data out at close, which
+// costs a large page's scan more than the scan itself; a new file is written out in the
+// background. Where the old file cannot be removed, it is truncated as before.
 std::FILE* create_form_file(const char* name) {
+  std::remove(name);
   std::FILE* file = std::fopen(name, "wb");
   if (!file) {
     console_error_printf("\nfile [%s] can't open.tmp file\n\n", name);
@@ -145,19 +151,6 @@ void write_break_record() {
 }
 
 void begin_record() { record_start = data_pos; }
-
-// While a record is assembled data_pos runs ahead of the file by the bytes placed; the 16-bit
-// difference is their count even when data_pos has passed 0xFFFF (such a record never fits).
-std::size_t record_length() { return static_cast<std::uint16_t>(data_pos - record_start); }
-
-bool record_has_room(std::size_t n) { return record_length() + n <= kRecordSize; }
-
-void place_record_byte(unsigned char c) {
-  std::size_t len = record_length();
-  if (len >= kRecordSize) return;  // callers check the room; the buffer is never passed
-  record_buffer[len] = c;
-  ++data_pos;
-}
 
 void cut_record_to(std::size_t len) {
   if (len < record_length()) data_pos = static_cast<std::uint16_t>(record_start + len);

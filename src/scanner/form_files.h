@@ -76,10 +76,19 @@ void write_break_record();
 // for; cut_record_to shortens it to `len` bytes (the caller rearranged the buffer);
 // commit_record writes and registers it, or drops it when the offset table or the data file
 // is full (false then); drop_record undoes it: nothing of it is written.
+// (The byte-by-byte ones are inline: an attribute value costs a few instructions a byte.)
+extern std::uint16_t record_start;  // data-file offset of the record being assembled
 void begin_record();
-std::size_t record_length();
-bool record_has_room(std::size_t n);
-void place_record_byte(unsigned char c);
+// While a record is assembled data_pos runs ahead of the file by the bytes placed; the 16-bit
+// difference is their count even when data_pos has passed 0xFFFF (such a record never fits).
+inline std::size_t record_length() { return static_cast<std::uint16_t>(data_pos - record_start); }
+inline bool record_has_room(std::size_t n) { return record_length() + n <= kRecordSize; }
+inline void place_record_byte(unsigned char c) {
+  std::size_t len = record_length();
+  if (len >= kRecordSize) return;  // callers check the room; the buffer is never passed
+  record_buffer[len] = c;
+  ++data_pos;
+}
 void cut_record_to(std::size_t len);
 bool commit_record();
 void drop_record();

@@ -1,6 +1,7 @@
 #include "scanner/form_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "scanner/scan_test_util.h"
 
@@ -82,6 +83,32 @@ TEST(FormFiles, FormDirectory) {
   EXPECT_EQ(set_form_dir(""), 0);
   std::string page = "<form></form>";
   EXPECT_EQ(scan_page_into(page.data(), page.size(), std::string(kFormDirSize, 'd').c_str()), -1);
+}
+
+// The form files of an earlier run are replaced whole, also where they were longer, and a
+// link of that name is replaced too: what it points to is never written.
+TEST(FormFiles, FilesOfAnEarlierRunAreReplaced) {
+  TempDir dir;
+  const std::string old_bytes(5000, 'o');
+  for (const char* name : {"tmp_dA.$$$", "tmp_iA.$$$"}) {
+    std::FILE* f = std::fopen(dir.file(name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(old_bytes.data(), 1, old_bytes.size(), f);
+    std::fclose(f);
+  }
+  TempDir other;
+  const std::string target = other.file("target");
+  std::FILE* f = std::fopen(target.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  ASSERT_EQ(symlink(target.c_str(), dir.file("tmp_dB.$$$").c_str()), 0);
+
+  const std::string page = "<form><input name=a></form><form>b</form>";
+  ASSERT_EQ(scan_page_into(page.data(), page.size(), dir.path().c_str()), 2);
+  EXPECT_EQ(to_hex(read_file(dir.file("tmp_dA.$$$"))), to_hex("\0\0g\0\0\0\x10t\0na\0\0"s));
+  EXPECT_EQ(to_hex(read_file(dir.file("tmp_iA.$$$"))), to_hex(words({1, 6})));
+  EXPECT_EQ(to_hex(read_file(dir.file("tmp_dB.$$$"))), to_hex("\0\0g\0\0b\0"s));
+  EXPECT_EQ(read_file(target), "");
 }
 
 TEST(FormFilesDeathTest, UncreatableFileEndsTheProgram) {

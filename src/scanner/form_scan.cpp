@@ -17,15 +17,13 @@ constexpr std::uint8_t kPageOver = 255;
 constexpr std::int8_t kParagraphBreak = 5;
 
 // Reads on to the next form start tag, testing the meta tags on the way. Returns false when
-// the page is over first.
+// the page is over first. Every other tag is dropped, the rest of a known one as text.
 bool find_form() {
   for (;;) {
-    switch (next_tag(false)) {
+    switch (next_tag_before_form()) {
       case kTagMeta: meta_charset_test(); break;
       case kTagForm: return true;
-      case kTagHtmlEnd:
-      case kTagEndOfPage: return false;
-      default: break;  // the rest of the tag is dropped as text by the next call
+      default: return false;  // an html end tag or the end of the page
     }
   }
 }

@@ -34,9 +34,20 @@ extern std::uint8_t label_pending;  // an input record's label string is not end
 extern unsigned char tag_name_end;  // after codes 7, 8 and 11: the byte read after the letter
                                     // (a blank, or for code 8 also '>')
 
+// How markup before a form is searched: 64 bytes at a time with AVX2 or SSE2 where the
+// processor has them, else byte by byte. The fastest is chosen at start-up; the tests run each.
+enum class BlockScan : std::uint8_t { kBytes, kSse2, kAvx2 };
+extern BlockScan block_scan;
+BlockScan fastest_block_scan();
+
 // Reads up to and including the name of the next known tag and returns its code, or
 // kTagEndOfPage. With `write_text` the text on the way goes to put_text_char.
 std::uint8_t next_tag(bool write_text);
+// Before a form: what next_tag(false) gives, called again as long as it gives a tag that has
+// no meaning there, so only kTagForm, kTagMeta, kTagHtmlEnd or kTagEndOfPage. The same bytes
+// are consumed; text and tags that cannot matter are passed over with searches of the page
+// buffer.
+std::uint8_t next_tag_before_form();
 
 // Writes one byte into the current text run: tabs become blanks, a stretch of blanks and
 // newlines keeps its first byte, a visible byte after owed line breaks gets a break record

@@ -1,0 +1,145 @@
+// Microbenchmark of the scanner's hot paths on pages held in memory: the whole scan of a big
+// page that is mostly markup outside forms, of a page that is nearly all forms, and the page
+// reader alone (the floor: every byte taken through the buffer once).
+//
+//   scan_bench [benchmark options] [PAGE ...]
+//
+// Without PAGE arguments the pages are made by bench/make_page.py in a temporary directory.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/page_reader.h"
+#include "platform/process.h"
+#include "scanner/page_scan.h"
+
+namespace {
+
+struct BenchPage {
+  std::string name;   // shown in the benchmark's name
+  std::string bytes;  // the page
+};
+
+std::vector<BenchPage> pages;
+std::string form_dir;  // where the scans write their form files
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs bench/make_page.py for a page of `size` with `forms` forms; "" when that fails.
+std::string make_page(const std::string& size, const std::string& forms) {
+  const std::string script = std::string(VORNA_BENCH_DIR) + "/make_page.py";
+  const std::string path = form_dir + "/page-" + size + ".html";
+  const std::string forms_option = "--forms=" + forms;
+  const char* argv[] = {"python3", script.c_str(), size.c_str(), path.c_str(),
+                        forms_option.c_str(), nullptr};
+  if (run_program("python3", argv) != 0) return "";
+  std::string bytes = read_file(path);
+  std::remove(path.c_str());
+  return bytes;
+}
+
+// One form whose inside is the inside of the page's first form, four times over: the work
+// inside a form without the cost of creating 52 form files. Stays within a form's limits.
+std::string one_form(const std::string& page) {
+  std::size_t start = page.find("<form"), end = page.find("</form>");
+  if (start == std::string::npos || end == std::string::npos) return "";
+  std::size_t inside = page.find('>', start) + 1;
+  std::string body = page.substr(inside, end - inside);
+  std::string form = page.substr(start, inside - start);
+  for (int i = 0; i < 4; ++i) form += body;
+  return form + "</form>";
+}
+
+// Progress marks go to standard output; while a benchmark runs they go to /dev/null, so
+// that the report stays readable.
+class QuietStdout {
+ public:
+  QuietStdout() : saved_(dup(1)) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    close(null);
+  }
+  ~QuietStdout() {
+    console_flush();
+    dup2(saved_, 1);
+    close(saved_);
+  }
+  QuietStdout(const QuietStdout&) = delete;
+  QuietStdout& operator=(const QuietStdout&) = delete;
+
+ private:
+  int saved_;
+};
+
+// The whole scan: page reader, recogniser, text runs, records, form files.
+void scan_whole_page(benchmark::State& state, const BenchPage* page) {
+  QuietStdout quiet;
+  int forms = 0;
+  for (auto _ : state) {
+    forms = scan_page_into(page->bytes.data(), page->bytes.size(), form_dir.c_str());
+    benchmark::DoNotOptimize(forms);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(page->bytes.size()));
+  state.counters["forms"] = forms;
+}
+
+// The page reader alone: every block taken into the buffer and passed over once.
+void read_whole_page(benchmark::State& state, const BenchPage* page) {
+  for (auto _ : state) {
+    page_open_memory(page->bytes.data(), page->bytes.size());
+    std::size_t taken = 0;
+    while (page_refill() >= 0) taken += page_file.end;
+    page_close();
+    benchmark::DoNotOptimize(taken);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(page->bytes.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  char dir[] = "/tmp/vorna_bench_XXXXXX";
+  if (!mkdtemp(dir)) return 1;
+  form_dir = dir;
+  if (argc > 1) {
+    for (int i = 1; i < argc; ++i) pages.push_back({argv[i], read_file(argv[i])});
+  } else {
+    pages.push_back({"16M-page", make_page("16M", "26")});
+    pages.push_back({"no-forms", make_page("16M", "0")});
+    const std::string forms = make_page("128K", "26");  // 26 forms fill 128 KB
+    pages.push_back({"forms-only", forms});
+    pages.push_back({"one-form", one_form(forms)});
+  }
+  for (const BenchPage& page : pages) {
+    if (page.bytes.empty()) {
+      std::fprintf(stderr, "scan_bench: no page %s\n", page.name.c_str());
+      return 1;
+    }
+    benchmark::RegisterBenchmark(("scan/" + page.name).c_str(), scan_whole_page, &page)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("read/" + page.name).c_str(), read_whole_page, &page)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The form files of the last scan, then the directory.
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    for (const char* kind : {"d", "i"})
+      std::remove((form_dir + "/tmp_" + kind + letter + ".$$$").c_str());
+  rmdir(dir);
+  return 0;
+}

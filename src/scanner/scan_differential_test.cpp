@@ -1,0 +1,398 @@
+// The scanner against the plain byte-at-a-time reference of scan_reference.h: every form file,
+// the progress marks, the charset and the way the scan ended must agree byte for byte, on
+// real pages, on tricky markup placed across the page reader's buffer boundary at every
+// offset, on CRs and Ctrl-Z, and on generated pages larger than the buffer.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+
+#include "common/texts.h"
+#include "platform/exit.h"
+#include "platform/page_reader.h"
+#include "platform/process.h"
+#include "scanner/form_files.h"
+#include "scanner/scan_reference.h"
+#include "scanner/scan_test_util.h"
+#include "scanner/tag_reader.h"
+
+using namespace scan_test;
+
+namespace {
+
+struct EndedInTag {};
+
+// The real scanner over `page`, its results in the reference's shape.
+scan_reference::Result scan_real(const std::string& page, bool every) {
+  TempDir dir;
+  scan_reference::Result result;
+  every_form = every ? 1 : 0;
+  charset_code = kCharsetUnknown;
+  set_end_program_hook([](int code) {
+    if (code != 255) throw std::logic_error("unexpected exit code");
+    throw EndedInTag{};
+  });
+  char err_path[] = "/tmp/vorna_err_XXXXXX";
+  close(mkstemp(err_path));
+  std::string out;
+  {
+    Redirect err(2, err_path);
+    out = capture_stdout([&] {
+      try {
+        scan_page_into(page.data(), page.size(), dir.path().c_str());
+      } catch (const EndedInTag&) {
+        result.ended_in_tag = true;
+        if (data_file) std::fclose(data_file);  // what the end of the process would close
+        data_file = nullptr;
+        page_close();
+        set_form_dir("");
+      }
+    });
+  }
+  set_end_program_hook(nullptr);
+  const std::string err = read_file(err_path);
+  std::remove(err_path);
+  EXPECT_EQ(err, result.ended_in_tag ? "unexpect EOF \n" : "");
+  const std::string mark = kTextProgressMark;
+  result.marks = static_cast<int>(out.size() / mark.size());
+  std::string marks;
+  for (int i = 0; i < result.marks; ++i) marks += mark;
+  EXPECT_EQ(out, marks) << "standard output holds more than progress marks";
+  result.forms = form_count;
+  result.charset = charset_code;
+  for (const std::string& name : dir.files()) result.files[name] = read_file(dir.file(name));
+  every_form = 0;
+  charset_code = kCharsetUnknown;
+  return result;
+}
+
+// Where two byte strings first differ, with the bytes around it.
+std::string first_difference(const std::string& want, const std::string& got) {
+  std::size_t at = 0;
+  while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
+  std::size_t from = at < 16 ? 0 : at - 16;
+  return "sizes " + std::to_string(want.size()) + "/" + std::to_string(got.size()) +
+         ", first difference at " + std::to_string(at) + "\n  reference: " +
+         to_hex(want.substr(from, 40)) + "\n  scanner:   " + to_hex(got.substr(from, 40));
+}
+
+// Scans `page` both ways; returns whether they agree, reporting the first disagreement.
+bool same_scan(const std::string& page, bool every, const std::string& where) {
+  const scan_reference::Result want = scan_reference::scan(page, every);
+  const scan_reference::Result got = scan_real(page, every);
+  bool same = true;
+  auto differ = [&](const std::string& what) {
+    ADD_FAILURE() << where << (every ? " (-e)" : "") << ": " << what;
+    same = false;
+  };
+  if (want.forms != got.forms)
+    differ("forms " + std::to_string(want.forms) + " / " + std::to_string(got.forms));
+  if (want.marks != got.marks)
+    differ("marks " + std::to_string(want.marks) + " / " + std::to_string(got.marks));
+  if (want.ended_in_tag != got.ended_in_tag) differ("only one of them ended inside a tag");
+  if (want.charset != got.charset)
+    differ("charset " + std::to_string(want.charset) + " / " + std::to_string(got.charset));
+  for (const auto& [name, bytes] : want.files) {
+    auto it = got.files.find(name);
+    if (it == got.files.end()) differ(name + " was not written");
+    else if (it->second != bytes) differ(name + ": " + first_difference(bytes, it->second));
+  }
+  for (const auto& entry : got.files)
+    if (!want.files.count(entry.first)) differ(entry.first + " should not exist");
+  return same;
+}
+
+// The block of bytes in which markup before a form is searched at once.
+constexpr std::size_t kBlockBytes = 64;
+
+// Every way of searching markup before a form that this processor can run.
+std::vector<BlockScan> block_scans() {
+  std::vector<BlockScan> ways = {BlockScan::kBytes};
+  if (fastest_block_scan() >= BlockScan::kSse2) ways.push_back(BlockScan::kSse2);
+  if (fastest_block_scan() >= BlockScan::kAvx2) ways.push_back(BlockScan::kAvx2);
+  return ways;
+}
+
+// Searches markup with `way` until destroyed.
+class UseBlockScan {
+ public:
+  explicit UseBlockScan(BlockScan way) : way_(way) { block_scan = way; }
+  ~UseBlockScan() { block_scan = fastest_block_scan(); }
+  UseBlockScan(const UseBlockScan&) = delete;
+  UseBlockScan& operator=(const UseBlockScan&) = delete;
+  std::string name() const {
+    return way_ == BlockScan::kAvx2 ? " (AVX2)" : way_ == BlockScan::kSse2 ? " (SSE2)" : " (bytes)";
+  }
+
+ private:
+  BlockScan way_;
+};
+
+// --- pages ----------------------------------------------------------------------------------
+
+// Markup with something to get wrong at every byte, inside a form.
+const char* const kInsideSnippets[] = {
+    "<input type=\"text\" name=\"q\" value=\"a b\" size=20 checked>label text\n",
+    "<INPUT TYPE=RADIO NAME=r VALUE=x>Yes <input type=checkbox name=c>",
+    "<input name=\"  sp\" value='x' readonly title=z>",
+    "A&amp;B &nbsp;C AT&T rocks &lt;&gt; &#12354;x",
+    "<!-- <input name=z> -- - -->after",
+    "<a href=\"x\"><input name=q>link</A>after",
+    "<select name=s multiple size=3><option value=1 selected>One<option>Two</select>x",
+    "<select onchange=go()><option>x</select>y</select>z",
+    "<p>Q<p align=center>R<br><br>T<table border=1><tr>x<br/>y",
+    "</a >x<meta http-equiv=x>y</td><td class=\"c\">cell",
+    "word  \t\n more \x82\xA0\x82\xA2 \x93\xFA\x96\x7B end",
+    "a < b > c <> d <b<x>> e",
+    "<form action=\"/second\">",
+    "</form>",
+    "</html>",
+    "<textarea name=m rows=4>text</textarea><button>b</button><img src=x>",
+    "<input name=a\ntype=hidden value=\"x>y\">z",
+};
+
+// Markup before any form: tags inside comments and attributes count there.
+const char* const kOutsideSnippets[] = {
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-JP\">",
+    "<META charset=iso-2022-jp><meta name=x content=\"shift charset\">",
+    "<!-- <form action=c> -->",
+    "<a title=\"<form action=q>\">",
+    "<b title=\"<form>\"><form method=post action=\"/cgi\">",
+    "<>x<form>y>",
+    "< form><td x=\"<br>\"<form>",
+    "</html>",
+    "<p>x</p><table><tr><td>y</td></tr></table>",
+};
+
+// Text that precedes a snippet and writes at most one byte into a form.
+std::string filler(int kind, std::size_t len) {
+  switch (kind) {
+    case 0:  // a comment that ends right before the snippet
+      return len < 7 ? std::string(len, ' ') : "<!--" + std::string(len - 7, 'x') + "-->";
+    case 1:  // blanks and newlines, one of which is written
+      return std::string(len, len % 2 ? ' ' : '\n');
+    case 2:  // CR LF pairs: the buffer holds fewer text bytes than the page
+    {
+      std::string s;
+      while (s.size() + 2 <= len) s += "\r\n";
+      return s + std::string(len - s.size(), '\r');
+    }
+    default:  // an unrecognised tag and a blank
+      return len < 12 ? std::string(len, '\n') : "<div id=\"" + std::string(len - 12, 'd') + "\"> ";
+  }
+}
+
+// Every snippet placed so that the reader's buffer ends before it, at each of its bytes and
+// after it.
+TEST(ScanDifferential, SnippetsAcrossTheBufferBoundary) {
+  const std::string form = "<form action=/f method=post>";
+  // The filler changes from offset to offset, so that each kind meets every part of a snippet.
+  int pages = 0, kind = 0;
+  for (const char* snippet : kInsideSnippets) {
+    const std::string s = snippet;
+    for (std::size_t before = 0; before <= s.size() + 1; ++before, kind = (kind + 1) % 4) {
+      std::size_t len = kPageBufferSize - form.size() - before;
+      std::string page = form + filler(kind, len) + s + "<input name=t>tail</form>";
+      ++pages;
+      if (!same_scan(page, true, "inside: " + s + " filler " + std::to_string(kind) +
+                                     " boundary " + std::to_string(before) + " bytes before"))
+        return;
+    }
+  }
+  for (const char* snippet : kOutsideSnippets) {
+    const std::string s = snippet;
+    for (std::size_t before = 0; before <= s.size() + 1; ++before, kind = (kind + 1) % 4) {
+      std::string page = filler(kind, kPageBufferSize - before) + s + form + "x</form>";
+      ++pages;
+      if (!same_scan(page, true, "outside: " + s + " filler " + std::to_string(kind) +
+                                     " boundary " + std::to_string(before) + " bytes before"))
+        return;
+    }
+  }
+  EXPECT_GT(pages, 1000);
+}
+
+// Before a form, text and tags that cannot matter are passed over 64 bytes at a time: each
+// snippet, with tags that do matter or that meet a '<' before their '>', is put at every
+// place of such a block, after text alone or after a dull tag, with ordinary markup after it.
+TEST(ScanDifferential, MarkupAtEveryPlaceOfABlock) {
+  const char* const snippets[] = {
+      "<b title=\"<form action=1>\">", "<a href=x <form action=2>", "<>x<form action=3>y>",
+      "</>x<form action=4>y>", "<<form action=5>>", "</<form action=6>>", "<FORM action=7>",
+      "<Meta charset=euc-jp>", "</HTML>", "<font><form action=8>", "<td x=\"<br>\"<form>",
+      "<!-- <form action=9> -->", "<p><form action=10>", "</h1><form action=11>",
+      "<img src=\"a.gif\" alt=\">\"><form action=12>",
+  };
+  std::string after;
+  while (after.size() < 300) after += "<div><span>x</span></div>\n";
+  const std::string form = "<form action=/last><input name=a>x</form>";
+  int pages = 0;
+  for (BlockScan way : block_scans()) {
+    UseBlockScan use(way);
+    for (const char* snippet : snippets) {
+      for (std::size_t lead = 0; lead < 2 * kBlockBytes; ++lead) {
+        // Text that puts the snippet at every place of a block, or a dull tag right before it.
+        std::string text = "<td>" + std::string(lead % kBlockBytes, 'x');
+        if (lead >= kBlockBytes) text += "<i>";
+        ++pages;
+        if (!same_scan(text + snippet + after + form, false,
+                       std::string(snippet) + " after " + text + use.name()))
+          return;
+      }
+    }
+  }
+  EXPECT_GE(pages, 1920 * static_cast<int>(block_scans().size()));
+}
+
+// The same snippets as whole small pages, and cut off after every byte: the end of the page
+// in text, in a name, in an entity and inside every kind of tag.
+TEST(ScanDifferential, PagesEndingAtEveryByte) {
+  for (const char* snippet : kInsideSnippets) {
+    const std::string page = "<form action=/f>" + std::string(snippet);
+    for (std::size_t cut = 0; cut <= page.size(); ++cut)
+      for (bool every : {false, true})
+        if (!same_scan(page.substr(0, cut), every, "cut after " + std::to_string(cut) + ": " +
+                                                       page))
+          return;
+  }
+  for (const char* snippet : kOutsideSnippets) {
+    const std::string page = std::string(snippet) + "<form><input name=a>";
+    for (std::size_t cut = 0; cut <= page.size(); ++cut)
+      if (!same_scan(page.substr(0, cut), true, "cut after " + std::to_string(cut) + ": " + page))
+        return;
+  }
+}
+
+// CRs anywhere and a Ctrl-Z that ends the page early.
+TEST(ScanDifferential, CarriageReturnsAndCtrlZ) {
+  const std::string page =
+      "<form action=/f>\r\n<input\r type=radio name=r value=1>One\r\n<br><br>\r\nx &amp;\r"
+      "y<select name=s><option>a\r\n<option value=2>b</select>\r\n</form>\r\n";
+  for (std::size_t at = 0; at <= page.size(); ++at) {
+    std::string with_cr = page.substr(0, at) + "\r" + page.substr(at);
+    std::string with_z = page.substr(0, at) + "\x1A" + page.substr(at);
+    if (!same_scan(with_cr, true, "CR at " + std::to_string(at))) return;
+    if (!same_scan(with_z, true, "Ctrl-Z at " + std::to_string(at))) return;
+  }
+  // A block of CRs only, a Ctrl-Z in a later block.
+  std::string big = "<form>a" + std::string(kPageBufferSize, '\r') + "b<input name=x>c";
+  big += std::string(kPageBufferSize - 5, ' ') + "d\x1A<input name=y>e</form>";
+  EXPECT_TRUE(same_scan(big, true, "CR block, Ctrl-Z in a later block"));
+}
+
+// Tag soup from a fixed seed, with pieces long enough that many pages run over several
+// buffers, forms fill their data files and offset tables, and pages hold more than 26 forms.
+TEST(ScanDifferential, GeneratedPages) {
+  const std::string long_text(5000, 'y'), long_comment = "<!--" + std::string(20000, 'c') + "-->";
+  const std::string long_value = "<input name=\"" + std::string(300, 'n') + "\" value=" +
+                                 std::string(200, 'v') + " type=checkbox>";
+  const std::string many_inputs = [] {
+    std::string s;
+    for (int i = 0; i < 300; ++i) s += "<input type=hidden name=h value=" + std::to_string(i) + ">";
+    return s;
+  }();
+  const std::string blanks(3000, ' ');
+  const std::string pieces[] = {
+      "<form action=/a method=post>", "<form>", "</form>", "<FORM ACTION=\"/b\" METHOD=GET>",
+      "<input name=n>", "<input type=radio", " name=r", " value=\"v w\"", " checked", ">",
+      "<select name=s>", "<select>", "<option", "<option value=1 selected>", "</select>",
+      "<br>", "<p>", "<p ", "<table>", "<tr>", "<td>", "</td>", "<a href=x>", "</a>", "</a ",
+      "<!--", "-->", "&amp;", "&", ";", "\"", "=", " ", "\n", "\t", "\r", "\r\n", "text", "x",
+      "\x82\xA0", "\x93\xFA", "<meta charset=euc-jp>", "<meta content=\"x; charset=sjis\">", "<",
+      "</", "/", "<div class=\"c\">", "</html>", "<b>", "<font>", "<img src=\"a.gif\">",
+      std::string(1, '\0'), long_text, long_comment, long_value, many_inputs, blanks,
+  };
+  std::mt19937 random(20240611);
+  int big_pages = 0, ended_in_tag = 0, forms = 0;
+  for (int n = 0; n < 500; ++n) {
+    std::string page;
+    const int count = static_cast<int>(random() % (n % 5 == 0 ? 2000 : 80));
+    for (int i = 0; i < count; ++i) {
+      // Long pieces now and then; a Ctrl-Z very rarely.
+      std::size_t k = random() % std::size(pieces);
+      if (pieces[k].size() > 100 && random() % 4 != 0) k = random() % 40;
+      page += pieces[k];
+      if (random() % 5000 == 0) page += '\x1A';
+    }
+    if (page.size() > kPageBufferSize) ++big_pages;
+    scan_reference::Result r = scan_reference::scan(page, n % 2 == 0);
+    ended_in_tag += r.ended_in_tag;
+    forms += r.forms;
+    // Each page with one way of searching markup before a form, in turn.
+    const std::vector<BlockScan> ways = block_scans();
+    UseBlockScan use(ways[static_cast<std::size_t>(n) % ways.size()]);
+    if (!same_scan(page, n % 2 == 0, "generated page " + std::to_string(n) + use.name())) return;
+  }
+  EXPECT_GT(big_pages, 50);  // the soup really crosses buffers
+  EXPECT_GT(ended_in_tag, 20);
+  EXPECT_GT(forms, 500);
+}
+
+// The limits of one pair of form files, reached in text runs, in records and in break records.
+TEST(ScanDifferential, FormLimits) {
+  std::string text_limit = "<form>";
+  for (int i = 0; i < 4000; ++i) text_limit += "word and <input name=i" + std::to_string(i) + "> ";
+  std::string record_limit = "<form>";
+  for (int i = 0; i < 1100; ++i) record_limit += i % 3 ? "<input name=a>" : "<br><br>x";
+  std::string form_limit;
+  for (int i = 0; i < 30; ++i) form_limit += "<form action=/f" + std::to_string(i) + ">x</form>";
+  std::string long_records = "<form action=\"" + std::string(200, 'a') + "\">";
+  for (int i = 1; i < 60; ++i)
+    long_records += "<input type=radio name=" + std::string(i * 3, 'n') + " value=\"" +
+                    std::string(i * 2, 'v') + "\" id=" + std::string(i, 'i') + ">";
+  for (const std::string& page : {text_limit, record_limit, form_limit, long_records})
+    for (bool every : {false, true}) EXPECT_TRUE(same_scan(page, every, page.substr(0, 60)));
+  // Long runs of plain text that reach the data file's limit at each of a few offsets, alone
+  // and with a label string and a break owed at the limit.
+  std::string words;
+  for (int i = 0; i < 9000; ++i) words += "abc def ";
+  for (int shift = 0; shift < 9; ++shift) {
+    const std::string lead(shift, 'x');
+    EXPECT_TRUE(same_scan("<form>" + lead + words + "</form>", false, "run + " + lead));
+    EXPECT_TRUE(same_scan("<form>" + lead + words.substr(0, 65500) + "<input name=a>b c<p>d" +
+                              words + "</form>",
+                          true, "records at the limit + " + lead));
+  }
+}
+
+std::string corpus_dir() {
+  if (const char* dir = std::getenv("VORNA_CORPUS_DIR")) return dir;
+  for (const char* up : {"/../shared/corpus/pages", "/../../shared/corpus/pages"}) {
+    std::string dir = std::string(VORNA_SOURCE_DIR) + up;
+    if (file_exists(dir)) return dir;
+  }
+  return "";
+}
+
+// Every page of the corpus of real pages after nkf, as it is, with CR LF line ends, and cut
+// off at a few places.
+TEST(ScanDifferential, CorpusPages) {
+  const std::string dir = corpus_dir();
+  if (dir.empty() || !file_exists(dir)) GTEST_SKIP() << "no page corpus";
+  TempDir work;
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(d))
+      if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+    closedir(d);
+  }
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    const std::string source = dir + "/" + name, converted = work.file("page.txt");
+    const char* argv[] = {"nkf.exe", "-sO", source.c_str(), converted.c_str(), nullptr};
+    ASSERT_EQ(run_program("nkf", argv), 0) << name;
+    const std::string page = read_file(converted);
+    std::remove(converted.c_str());
+    std::string crlf;
+    for (char c : page) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (bool every : {false, true}) {
+      EXPECT_TRUE(same_scan(page, every, name));
+      EXPECT_TRUE(same_scan(crlf, every, name + " with CR LF"));
+    }
+    for (int part = 1; part < 8; ++part)
+      EXPECT_TRUE(same_scan(page.substr(0, page.size() * part / 8), true,
+                            name + " cut at " + std::to_string(part) + "/8"));
+  }
+}
+
+}  // namespace

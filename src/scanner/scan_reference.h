@@ -1,0 +1,551 @@
+// Test support: a second scanner, written plainly from the scanning rules, that reads a page
+// one byte at a time and builds the form files in memory. The differential tests hold the
+// real scanner, with its buffer searches and run copies, to exactly the bytes it gives.
+// Touches no file and no global state of the real scanner.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace scan_reference {
+
+// What a scan leaves behind.
+struct Result {
+  std::map<std::string, std::string> files;  // form file name -> its bytes
+  int forms = 0;                             // form_count at the end
+  int marks = 0;                             // progress marks printed
+  bool ended_in_tag = false;                 // the page ended inside a tag: "unexpect EOF"
+  int charset = 3;                           // charset_code at the end
+};
+
+namespace detail {
+
+constexpr int kNameWidth = 8;
+constexpr const char* kNames[15] = {
+    "!--     ", "br      ", "form    ", "input   ", "option  ", "select  ", "meta    ",
+    "a       ", "p       ", "table   ", "tr      ", "a       ", "form    ", "select  ",
+    "html    ",
+};
+constexpr int kEndTags = 11;
+constexpr int kP = 8;
+constexpr int kNoTag = -1;
+constexpr int kPageEnd = 255;
+
+constexpr std::size_t kRecordBytes = 128;
+constexpr std::size_t kKeptString = 79;
+constexpr std::size_t kDataLimit = 65535;  // data files stay below 64 KB
+constexpr std::size_t kRecords = 1024;
+constexpr int kForms = 26;
+
+struct EndInTag {};  // thrown where the real scanner ends the program
+
+inline int fold(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+struct Scanner {
+  const std::string& page;
+  bool every_form;
+
+  // The page as a text stream.
+  std::size_t at = 0;
+  bool page_over = false;
+
+  // The text-run writer.
+  bool blank_pending = false;
+  std::int8_t line_state = 0;
+  bool label_pending = false;
+  int name_end = 0;
+
+  // The form being written.
+  std::string data;                   // its data file's bytes
+  std::vector<std::uint16_t> offsets; // its records' offsets
+  bool full = false;                  // the data file reached its limit
+  bool has_text = false;
+
+  // The record being assembled, header first, its strings each ended by a 0; the open string
+  // (not ended yet) starts at open_at.
+  std::string rec;
+  std::size_t open_at = 0;
+  bool is_open = false, capped = false;
+  bool form_open = false;
+
+  Result result;
+
+  Scanner(const std::string& p, bool every) : page(p), every_form(every) {}
+
+  // One byte of the page: CRs are dropped, a Ctrl-Z ends it.
+  int get() {
+    while (!page_over && at < page.size()) {
+      unsigned char c = static_cast<unsigned char>(page[at++]);
+      if (c == 0x1A) break;
+      if (c != '\r') return c;
+    }
+    page_over = true;
+    return -1;
+  }
+  unsigned char get_in_tag() {
+    int c = get();
+    if (c < 0) throw EndInTag{};
+    return static_cast<unsigned char>(c);
+  }
+
+  bool room(std::size_t n) {
+    if (!full && data.size() + n < kDataLimit) return true;
+    full = true;
+    return false;
+  }
+
+  void put_text(unsigned char c) {
+    if (c == '\t') c = ' ';
+    if (c == ' ' || c == '\n') {
+      if (blank_pending) return;
+      blank_pending = true;
+      if (!room(label_pending ? 2 : 1)) return;
+      data += static_cast<char>(c);
+      if (label_pending) {
+        data += '\0';
+        label_pending = false;
+      }
+      return;
+    }
+    if (c != 0 && line_state > 1) {
+      if (room(offsets.size() < kRecords ? 6 : 1)) {
+        data += '\0';
+        if (offsets.size() < kRecords) {
+          offsets.push_back(static_cast<std::uint16_t>(data.size()));
+          data += std::string("\x06\0\0\0\0", 5);
+        }
+        label_pending = false;
+      }
+    }
+    if (c == 0) label_pending = false;
+    blank_pending = false;
+    line_state = 0;
+    if (room(1)) data += static_cast<char>(c);
+  }
+
+  // The name after '<' (or "</"), its first byte `first` already read and folded.
+  int match(int first, int lo, int hi, bool& in_tag) {
+    std::string read(1, static_cast<char>(first));
+    int cand = lo;
+    while (cand < hi && kNames[cand][0] != first) ++cand;
+    if (cand == hi) return kNoTag;
+    for (int pos = 1; pos < kNameWidth; ++pos) {
+      int b = get();
+      if (b < 0) return kPageEnd;
+      int c = fold(b);
+      read += static_cast<char>(c);
+      if (kNames[cand][pos] != c) {
+        int next = cand + 1;
+        while (next < hi && std::memcmp(kNames[next], read.data(), read.size()) != 0) ++next;
+        if (next == hi) {
+          if (c != '>') return kNoTag;
+          if (cand == kP) {
+            name_end = '>';
+            return kP;
+          }
+          in_tag = false;
+          return kNoTag;
+        }
+        cand = next;
+      }
+      if (pos + 1 == kNameWidth || kNames[cand][pos + 1] == ' ') {
+        name_end = c;
+        return cand;
+      }
+    }
+    return kNoTag;
+  }
+
+  int next_tag(bool write_text) {
+    bool in_tag = false;
+    for (;;) {
+      int b = get();
+      if (b < 0) return kPageEnd;
+      if (b == '&' && !in_tag && write_text) {
+        for (int i = 0; i < 5; ++i) {
+          b = get();
+          if (b < 0) return kPageEnd;
+          if (b == ';') break;
+        }
+        b = get();
+        if (b < 0) return kPageEnd;
+      }
+      if (b == '<' && !in_tag) {
+        in_tag = true;
+        b = get();
+        if (b < 0) return kPageEnd;
+        int lo = 0, hi = kEndTags;
+        if (b == '/') {
+          b = get();
+          if (b < 0) return kPageEnd;
+          lo = kEndTags;
+          hi = 15;
+        }
+        int code = match(fold(b), lo, hi, in_tag);
+        if (code != kNoTag) return code;
+        continue;
+      }
+      if (!in_tag && write_text) put_text(static_cast<unsigned char>(b));
+      if (b == '>' && in_tag) in_tag = false;
+    }
+  }
+
+  int skip_to(unsigned char stop) {
+    for (;;) {
+      unsigned char c = get_in_tag();
+      if (c == '>') return 1;
+      if (c == stop) return 0;
+    }
+  }
+  // Reads until the last three bytes read (folded when `folded` is set) are `tail`.
+  void skip_through(const char* tail, bool folded) {
+    char last[4] = "\1\1\1";
+    do {
+      unsigned char c = get_in_tag();
+      last[0] = last[1];
+      last[1] = last[2];
+      last[2] = static_cast<char>(folded ? fold(c) : c);
+    } while (std::strcmp(last, tail) != 0);
+  }
+  void skip_select() {
+    do skip_to('<');
+    while (get_in_tag() != '/');
+    skip_through("sel", true);
+    skip_to('>');
+  }
+
+  // --- records ------------------------------------------------------------------------------
+
+  bool fits(std::size_t n) const { return rec.size() + n <= kRecordBytes; }
+  // Every string, the open one included, to its first kKeptString bytes.
+  void cut_strings() {
+    std::string out = rec.substr(0, 3);
+    const std::size_t done_end = is_open ? open_at : rec.size();
+    for (std::size_t from = 3; from < done_end;) {
+      std::size_t end = rec.find('\0', from);
+      if (end == std::string::npos || end > done_end) end = done_end;
+      out += rec.substr(from, std::min(end - from, kKeptString));
+      out += '\0';
+      from = end + 1;
+    }
+    if (is_open) {
+      std::string part = rec.substr(open_at);
+      if (part.size() >= kKeptString) {
+        part.resize(kKeptString);
+        capped = true;
+      }
+      open_at = out.size();
+      out += part;
+    }
+    rec = out;
+  }
+  void open_string(unsigned char tag) {
+    std::size_t need = tag ? 2 : 1;
+    is_open = false;
+    if (!fits(need)) cut_strings();
+    is_open = fits(need);
+    capped = false;
+    open_at = rec.size();
+    if (is_open && tag) rec += static_cast<char>(tag);
+  }
+  void string_byte(unsigned char c) {
+    if (!is_open || capped) return;
+    if (!fits(2)) {
+      cut_strings();
+      if (capped || !fits(2)) {
+        capped = true;
+        return;
+      }
+    }
+    rec += static_cast<char>(c);
+  }
+  void close_string() {
+    if (is_open) rec += '\0';
+    is_open = false;
+  }
+  void begin(unsigned char kind, unsigned char subtype) {
+    put_text(0);
+    rec.assign(3, '\0');
+    rec[0] = static_cast<char>(kind);
+    rec[1] = static_cast<char>(subtype);
+    is_open = false;
+  }
+  unsigned char kind() const { return static_cast<unsigned char>(rec[0]); }
+  unsigned char subtype() const { return static_cast<unsigned char>(rec[1]); }
+  bool commit() {
+    bool ok = !full && data.size() + rec.size() < kDataLimit;
+    if (!ok) full = true;
+    if (!ok || offsets.size() >= kRecords) return false;
+    offsets.push_back(static_cast<std::uint16_t>(data.size()));
+    data += rec;
+    return true;
+  }
+
+  unsigned char value_start(bool& quoted) {
+    quoted = false;
+    bool after_quote = false;
+    for (;;) {
+      unsigned char c = get_in_tag();
+      if (c == '"') {
+        if (after_quote) return 0;
+        quoted = after_quote = true;
+      } else if (c == ' ') {
+        after_quote = false;
+      } else {
+        return c;
+      }
+    }
+  }
+  bool attr_value(unsigned char tag, bool keep) {
+    if (keep) open_string(tag);
+    else is_open = false;
+    if (skip_to('=')) {
+      close_string();
+      return true;
+    }
+    bool quoted;
+    unsigned char c = value_start(quoted);
+    if (c == 0 || c == '>') {
+      close_string();
+      return c == '>';
+    }
+    unsigned char stop = quoted ? '"' : ' ';
+    for (;;) {
+      string_byte(c);
+      c = get_in_tag();
+      if (c == stop || c == '>') {
+        close_string();
+        return c == '>';
+      }
+    }
+  }
+  bool skip_value() {
+    if (skip_to('=')) return true;
+    bool quoted;
+    unsigned char c = value_start(quoted);
+    if (c == '>') return true;
+    if (quoted && c != 0) return skip_to('"') == 1;
+    return false;
+  }
+  bool value_letter(int letter) {
+    if (skip_to('=')) return true;
+    bool quoted;
+    unsigned char c = value_start(quoted);
+    if (c == '>') return true;
+    rec[kind() == 0x00 && letter == 'e' ? 2 : 1] = static_cast<char>(fold(c));
+    if (kind() == 0x10 && subtype() == 'r') {
+      c = value_start(quoted);
+      if (c == '>') return true;
+      rec[1] = static_cast<char>(fold(c));
+    }
+    return false;
+  }
+  // 'v' a kept value, 'f' a flag, 'l' a letter, 'o' anything else.
+  char role(int letter) const {
+    switch (kind()) {
+      case 0x00: return letter == 'a' ? 'v' : letter == 'm' || letter == 'e' ? 'l' : 'o';
+      case 0x10:
+        return letter == 'n' || letter == 'v' ? 'v' : letter == 'c' ? 'f' : letter == 't' ? 'l'
+                                                                                      : 'o';
+      case 0x20: return letter == 'n' ? 'v' : letter == 'm' ? 'f' : 'o';
+      default: return letter == 'v' ? 'v' : letter == 's' ? 'f' : 'o';
+    }
+  }
+  bool attributes() {
+    const bool tagged = kind() == 0x10 || kind() == 0x30;
+    bool placed = false;
+    if (skip_to(' ')) return false;
+    for (;;) {
+      bool quoted;
+      int letter = fold(value_start(quoted));
+      if (letter == '>') break;
+      char r = role(letter);
+      if (r == 'v') {
+        bool ended = attr_value(tagged ? static_cast<unsigned char>(letter) : 0,
+                                tagged || !placed);
+        if (!tagged) placed = true;
+        if (ended) break;
+        continue;
+      }
+      if (r == 'f') {
+        rec[2] = 1;
+      } else if (r == 'l') {
+        if (value_letter(letter)) break;
+      } else if (skip_value()) {
+        break;
+      }
+      if (skip_to(' ')) break;
+    }
+    return placed;
+  }
+  void default_on() {
+    if (subtype() != 'c' && subtype() != 'a') return;
+    for (std::size_t i = 3; i < rec.size() && rec.find('\0', i) != std::string::npos;
+         i = rec.find('\0', i) + 1)
+      if (rec[i] == 'v') return;
+    if (!fits(4)) cut_strings();
+    while (!fits(4)) {  // the last string loses its last byte, or goes when that is all
+      std::size_t last = rec.rfind('\0', rec.size() - 2);
+      last = last == std::string::npos || last < 3 ? 3 : last + 1;
+      if (rec.size() - last > 2) {
+        rec.erase(rec.size() - 2, 1);
+      } else {
+        rec.resize(last);
+      }
+    }
+    rec += std::string("von\0", 4);
+  }
+
+  void form_header() {
+    begin(0x00, 'g');
+    if (!attributes()) {
+      open_string(0);
+      close_string();
+    }
+    commit();
+  }
+  void input() {
+    begin(0x10, 't');
+    attributes();
+    default_on();
+    if (!commit()) return;
+    label_pending = true;
+    if (subtype() == 't') has_text = true;
+  }
+  bool select() {
+    begin(0x20, 0);
+    bool named = attributes() && rec.size() > 3 && rec[3] != 0;
+    return named && commit();
+  }
+  void option() {
+    begin(0x30, 0);
+    attributes();
+    commit();
+  }
+
+  void meta() {
+    std::string text;
+    while (text.size() < 128) {
+      char c = static_cast<char>(fold(get_in_tag()));
+      text += c;
+      if (c == '>') break;
+    }
+    std::size_t charset = text.find("charset");
+    if (charset == std::string::npos) return;
+    auto after = [&](const char* word) {
+      std::size_t at_word = text.find(word);
+      return at_word != std::string::npos && at_word > charset;
+    };
+    if (after("2022-jp")) {
+      result.charset = 1;
+    } else if (after("shift") || after("sjis")) {
+      result.charset = 0;
+    } else {
+      if (after("euc")) result.charset = 2;
+      if (after("jis")) result.charset = 1;
+    }
+  }
+
+  // --- forms --------------------------------------------------------------------------------
+
+  static std::string name(char which, int form) {
+    return std::string("tmp_") + which + static_cast<char>('@' + form) + ".$$$";
+  }
+  void open_form() {
+    has_text = full = false;
+    form_open = true;
+    data.clear();
+  }
+  void close_form() {
+    data += '\0';
+    result.files[name('d', result.forms)] = data;
+    std::string index;
+    if (every_form || has_text)
+      for (std::uint16_t o : offsets) {
+        index += static_cast<char>(o & 0xFF);
+        index += static_cast<char>(o >> 8);
+      }
+    result.files[name('i', result.forms)] = index;
+    offsets.clear();
+    form_open = false;
+  }
+
+  // One form; false when the page is over.
+  bool scan_form() {
+    label_pending = false;
+    for (;;) {
+      int code = next_tag(false);
+      if (code == 6) meta();
+      if (code == 14 || code == kPageEnd) return false;
+      if (code == 2) break;
+    }
+    if (result.forms >= kForms) return false;
+    ++result.forms;
+    open_form();
+    form_header();
+    for (;;) {
+      switch (next_tag(true)) {
+        case 0: skip_through("-->", false); break;
+        case 1:
+          skip_to('>');
+          line_state = static_cast<std::int8_t>(line_state + 1);
+          break;
+        case 2:
+        case 12:
+          skip_to('>');
+          close_form();
+          return true;
+        case 3: input(); break;
+        case 4: option(); break;
+        case 5:
+          if (!select()) skip_select();
+          break;
+        case 6:
+        case 11: skip_to('>'); break;
+        case 7: skip_through("/a>", true); break;
+        case 8:
+          if (name_end != '>') skip_to('>');
+          line_state = 5;
+          break;
+        case 9:
+        case 10:
+          skip_to('>');
+          line_state = 5;
+          break;
+        case 13:
+          put_text(0);
+          skip_to('>');
+          break;
+        default:  // 14 and the end of the page
+          close_form();
+          return false;
+      }
+      ++result.marks;
+    }
+  }
+
+  void run() {
+    try {
+      while (scan_form()) {
+      }
+    } catch (const EndInTag&) {
+      result.ended_in_tag = true;
+      if (form_open) result.files[name('d', result.forms)] = data;  // on disk at the end
+    }
+  }
+};
+
+}  // namespace detail
+
+// Scans `page` with every_form set to `every_form`; charset_code starts undetermined (3).
+inline Result scan(const std::string& page, bool every_form) {
+  detail::Scanner scanner(page, every_form);
+  scanner.run();
+  return scanner.result;
+}
+
+}  // namespace scan_reference
