@@ -229,6 +229,7 @@ int console_read_line(char* buffer, std::size_t size, bool echo) {
     show_refusal(echo);
     n = read_line_once(buffer, size);
   }
+  con.shown_len = 0;  // the Enter ended the line on the screen: what follows starts anew
   terminal_set_mode(TerminalMode::kNormal);
   return n;
 }
