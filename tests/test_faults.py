@@ -6,6 +6,7 @@ message and exit code, and nothing is sent that the user did not send."""
 
 import os
 import resource
+import shutil
 import signal
 import unittest
 
@@ -205,9 +206,11 @@ class Files(FaultTest):
                 (two_forms, "tmp_dB.$$$", cannot_open("tmp_dB.$$$"))):
             with self.subTest(obstacle=obstacle):
                 self.page(page)
+                # A directory that is not empty: nothing can remove it or write over it.
                 os.mkdir(self.box.file(obstacle))
+                self.box.write(os.path.join(obstacle, "inside"), b"")
                 r = self.box.run(["page.htm"], stdin="abc\n1\nsaved\n")
-                os.rmdir(self.box.file(obstacle))
+                shutil.rmtree(self.box.file(obstacle))
                 self.assertEqual((r.returncode, r.stderr), (255, stderr))
                 self.assertNotIn(b"Character Set", r.stdout)
         # The first form's pair was written whole before the second failed.
