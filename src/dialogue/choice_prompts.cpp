@@ -128,24 +128,41 @@ std::uint8_t ask_single_choice(int count) {
   }
 }
 
+namespace {
+
+// What a page prompt's answer came to, besides an accepted item number (0 or more).
+constexpr int kPageDone = -1;        // Enter alone: the page is answered
+constexpr int kPageNavigation = -2;  // a navigation key: it is in nav_key
+constexpr int kPageRefused = -3;     // a number outside the page: the page is asked again
+
+// Reads the answer to a page prompt of a group of `count` items and says what it came to.
+int read_page_answer(int count) {
+  char answer[kDigitBufferSize];
+  if (read_answer(answer) == kNavigation) return kPageNavigation;
+  if (answer[0] == '\0') {
+    console_puts("\n");
+    return kPageDone;
+  }
+  int v = answer_value(answer);
+  if (!accepted_on_page(v, count)) {
+    console_puts(kTextPageRetry);
+    return kPageRefused;
+  }
+  return v;
+}
+
+}  // namespace
+
 std::uint8_t ask_multiple_page(int count) {
   for (;;) {
     list_choice_page(count - 1);
     print_numbers(kTextMultiplePageHeader, first_announced(count), count - 1);
     console_puts("\r");
     console_puts(kTextNextListPrompt);
-    char answer[kDigitBufferSize];
-    if (read_answer(answer) == kNavigation) return nav_key;
-    if (answer[0] == '\0') {
-      console_puts("\n");
-      return 0;
-    }
-    int v = answer_value(answer);
-    if (!accepted_on_page(v, count)) {
-      console_puts(kTextPageRetry);
-      continue;
-    }
-    choice_flags[v] = choice_flags[v] ? 0 : 1;
+    int v = read_page_answer(count);
+    if (v == kPageNavigation) return nav_key;
+    if (v == kPageDone) return 0;
+    if (v >= 0) choice_flags[v] = choice_flags[v] ? 0 : 1;
   }
 }
 
@@ -159,17 +176,10 @@ std::uint8_t ask_single_page(int count) {
     char shown[kTextSize];
     copy_for_screen(shown, sizeof shown, current_choice_label);
     print_text(kTextCurrentChoicePrompt, shown);
-    char answer[kDigitBufferSize];
-    if (read_answer(answer) == kNavigation) return nav_key;
-    if (answer[0] == '\0') {
-      console_puts("\n");
-      return 0;
-    }
-    int v = answer_value(answer);
-    if (!accepted_on_page(v, count)) {
-      console_puts(kTextPageRetry);
-      continue;
-    }
+    int v = read_page_answer(count);
+    if (v == kPageNavigation) return nav_key;
+    if (v == kPageDone) return 0;
+    if (v < 0) continue;
     if (previous >= 0) choice_flags[previous] = 0;
     choice_flags[v] = 1;
     std::memcpy(current_choice_label, page_labels[v % kPageSlots], kTextSize);

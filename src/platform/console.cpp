@@ -190,13 +190,25 @@ void console_putc(int c) {
   console_write(&byte, 1);
 }
 
+namespace {
+
+// Formats into `text`; returns the length kept (a longer text is cut).
+__attribute__((format(printf, 2, 0)))
+std::size_t format_text(char (&text)[kOutputBufferSize], const char* format, va_list args) {
+  int n = std::vsnprintf(text, sizeof text, format, args);
+  if (n <= 0) return 0;
+  return static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1;
+}
+
+}  // namespace
+
 void console_printf(const char* format, ...) {
   char text[kOutputBufferSize];
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(text, sizeof text, format, args);
+  std::size_t len = format_text(text, format, args);
   va_end(args);
-  if (n > 0) console_write(text, static_cast<std::size_t>(n) < sizeof text ? n : sizeof text - 1);
+  console_write(text, len);
 }
 
 void console_error_write(const char* bytes, std::size_t len) {
@@ -208,10 +220,9 @@ void console_error_printf(const char* format, ...) {
   char text[kOutputBufferSize];
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(text, sizeof text, format, args);
+  std::size_t len = format_text(text, format, args);
   va_end(args);
-  if (n > 0)
-    console_error_write(text, static_cast<std::size_t>(n) < sizeof text ? n : sizeof text - 1);
+  console_error_write(text, len);
 }
 
 // The terminal stays in key mode between the keys of a prompt, so that a key typed before the
