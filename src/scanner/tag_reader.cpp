@@ -45,10 +45,9 @@ struct PlainTextTable {
 constexpr PlainTextTable kPlainText;
 
 // Searches the bytes of the page buffer from `p` to `end` for `ch`; nullptr when it is not
-// there. Text outside forms and the tags that are only dropped make up nearly all of a page,
-// and all the scanner does there is look for the next '<' or '>': with SSE2 (every x86-64)
-// sixteen bytes are compared at a time, which beats a memchr call on the short distances
-// between markup. Nothing beyond `end` is read.
+// there. Used to drop a tag through its '>' and, near the end of the buffer, to find the next
+// '<': the distances are short, so sixteen bytes are compared at a time inline (SSE2, on every
+// x86-64) rather than through a call. Nothing beyond `end` is read.
 inline const unsigned char* find_in_buffer(const unsigned char* p, const unsigned char* end,
                                            unsigned char ch) {
 #if defined(__x86_64__)
@@ -441,6 +440,7 @@ void skip_through(const char (&tail)[4], bool fold) {
 
 BlockScan fastest_block_scan() {
 #if defined(__x86_64__)
+  __builtin_cpu_init();  // block_scan is set before main(), maybe before the library's own init
   return __builtin_cpu_supports("avx2") ? BlockScan::kAvx2 : BlockScan::kSse2;
 #else
   return BlockScan::kBytes;
@@ -479,6 +479,9 @@ std::uint8_t next_tag(bool write_text) {
 std::uint8_t next_tag_before_form() {
   for (;;) {
     pass_over_dull_markup();
+    // One tag as next_tag(false) takes it, from the '<' where the pass stopped (or the next
+    // one); then on in text after a known name, after a '>' that ended a name, or after the
+    // '>' of an unknown tag.
     if (page_skip_past('<') < 0) return kTagEndOfPage;
     bool in_tag;
     int code = match_tag(in_tag);

@@ -89,6 +89,43 @@ TEST(TagRecognizer, NameTable) {
   page_close();
 }
 
+// Before a form the scan asks only for form, meta and html end tags: next_tag_before_form
+// gives what next_tag(false) called until one of those gives, and leaves the same bytes, also
+// where its search of the buffer passes over many tags at once.
+TEST(TagRecognizer, BeforeAFormOnlyFormMetaAndHtmlEndCount) {
+  std::string markup;  // dull markup, long enough for several blocks of the buffer search
+  for (int i = 0; i < 12; ++i) markup += "<td class=\"c\">text</td><a href=x>y</a>\n";
+  // Each with markup after it too, so that the search by blocks meets it, not the byte-by-byte
+  // reading near the end of the buffer.
+  const std::string pages[] = {
+      "", "text only", "<br><p>x<table><tr><a href=x>y</a><!-- c --><form action=1>",
+      markup + "<FORM action=2>" + markup, markup + "<meta charset=x>" + markup,
+      markup + "</HTML>" + markup,
+      markup + "<b title=\"<form action=3>\">" + markup + "<form action=4>",
+      markup + "<a title=\"<form action=5>\">" + markup, markup + "<>x<form action=6>y>z" + markup,
+      markup + "</>x<form action=7>y>z" + markup, markup + "</h3><font><form action=8>" + markup,
+      markup + "<td x=\"<br>\"<form>" + markup, markup + "<td x=\"y", markup + "<fo", markup,
+  };
+  const BlockScan fastest = fastest_block_scan();
+  for (BlockScan way : {BlockScan::kBytes, BlockScan::kSse2, BlockScan::kAvx2}) {
+    if (way > fastest) continue;  // not on this processor
+    block_scan = way;
+    for (const std::string& page : pages) {
+      page_open_memory(page.data(), page.size());
+      std::uint8_t want;
+      do want = next_tag(false);
+      while (want != kTagForm && want != kTagMeta && want != kTagHtmlEnd &&
+             want != kTagEndOfPage);
+      const std::string want_rest = rest_of_page();
+      page_open_memory(page.data(), page.size());
+      EXPECT_EQ(next_tag_before_form(), want) << page << " way " << static_cast<int>(way);
+      EXPECT_EQ(rest_of_page(), want_rest) << page << " way " << static_cast<int>(way);
+    }
+  }
+  block_scan = fastest;
+  page_close();
+}
+
 TEST(TagRecognizer, OneLetterNamesRecordWhatEndedThem) {
   page_open_memory("<p>", 3);
   ASSERT_EQ(next_tag(false), kTagP);
