@@ -1,6 +1,8 @@
 // Microbenchmark of the scanner's hot paths on pages held in memory: the whole scan of a big
 // page that is mostly markup outside forms, of a page that is nearly all forms, and the page
-// reader alone (the floor: every byte taken through the buffer once).
+// reader alone (the floor: every byte taken through the buffer once); and the whole scan with
+// each way of searching markup before a form (scan-by-way/PAGE/0 bytes, 1 SSE2, 2 AVX2, as
+// far as the processor has them).
 //
 //   scan_bench [benchmark options] [PAGE ...]
 //
@@ -20,6 +22,7 @@
 #include "platform/page_reader.h"
 #include "platform/process.h"
 #include "scanner/page_scan.h"
+#include "scanner/tag_reader.h"
 
 namespace {
 
@@ -85,6 +88,7 @@ class QuietStdout {
 // The whole scan: page reader, recogniser, text runs, records, form files.
 void scan_whole_page(benchmark::State& state, const BenchPage* page) {
   QuietStdout quiet;
+  block_scan = fastest_block_scan();
   int forms = 0;
   for (auto _ : state) {
     forms = scan_page_into(page->bytes.data(), page->bytes.size(), form_dir.c_str());
@@ -93,6 +97,18 @@ void scan_whole_page(benchmark::State& state, const BenchPage* page) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(page->bytes.size()));
   state.counters["forms"] = forms;
+}
+
+// The same with markup before a form searched in a given way (state.range(0) a BlockScan).
+void scan_whole_page_by(benchmark::State& state, const BenchPage* page) {
+  QuietStdout quiet;
+  block_scan = static_cast<BlockScan>(state.range(0));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(scan_page_into(page->bytes.data(), page->bytes.size(),
+                                            form_dir.c_str()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(page->bytes.size()));
+  block_scan = fastest_block_scan();
 }
 
 // The page reader alone: every block taken into the buffer and passed over once.
@@ -133,6 +149,11 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("read/" + page.name).c_str(), read_whole_page, &page)
         ->Unit(benchmark::kMillisecond);
+    // Each way of searching markup that this processor has (bytes, SSE2, AVX2).
+    auto* ways = benchmark::RegisterBenchmark(("scan-by-way/" + page.name).c_str(),
+                                              scan_whole_page_by, &page);
+    ways->Unit(benchmark::kMillisecond);
+    for (int way = 0; way <= static_cast<int>(fastest_block_scan()); ++way) ways->Arg(way);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
