@@ -12,12 +12,6 @@ using namespace dialogue_test;
 
 namespace {
 
-ChildRun play(const FormFiles& files, const std::string& input) {
-  TempDir dir;
-  dir.write_form('A', files);
-  return run_in_child(dir, input, [] { return play_records(); });
-}
-
 FormBuilder& radios(FormBuilder& b, const std::string& name, int count, int checked = -1) {
   for (int i = 0; i < count; ++i)
     b.input('a', i == checked, {"n" + name, "v" + std::to_string(i)}).label("");

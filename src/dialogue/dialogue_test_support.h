@@ -217,6 +217,13 @@ inline std::string play_records(std::int16_t charset = kCharsetSjis, const char*
          table_pairs();
 }
 
+// Writes the files as form A in a fresh directory and plays them in a child, typing `input`.
+inline ChildRun play(const FormFiles& files, const std::string& input) {
+  TempDir dir;
+  dir.write_form('A', files);
+  return run_in_child(dir, input, [] { return play_records(); });
+}
+
 // The report of play_records for a completed form with these pairs.
 inline std::string completed(const std::string& pairs, int charset = 0) {
   return "result=255\ncharset=" + std::to_string(charset) + "\n" + pairs;

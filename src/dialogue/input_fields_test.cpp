@@ -14,12 +14,6 @@ namespace {
 const std::string kHeader = "Character Set [SJIS]\n[FORM TYPE:POST URL:]\n";
 const std::string kPrompt = std::string(kTextEnterPlease) + ">";
 
-ChildRun play(const FormFiles& files, const std::string& input) {
-  TempDir dir;
-  dir.write_form('A', files);
-  return run_in_child(dir, input, [] { return play_records(); });
-}
-
 }  // namespace
 
 TEST(TextField, PromptWithDefaultAndTheAnswerTaken) {

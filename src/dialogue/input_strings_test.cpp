@@ -11,12 +11,6 @@ using namespace dialogue_test;
 
 namespace {
 
-ChildRun play(const FormFiles& files, const std::string& input) {
-  TempDir dir;
-  dir.write_form('A', files);
-  return run_in_child(dir, input, [] { return play_records(); });
-}
-
 // The label an item was listed with: the text between the radio mark and the prompt.
 std::string listed_label(const std::string& out) {
   std::size_t mark = out.find("\n0 \x81\x9C");

@@ -114,26 +114,12 @@ void check_page(const std::string& page, const std::string& where) {
   }
 }
 
-std::string corpus_dir() {
-  if (const char* dir = std::getenv("VORNA_CORPUS_DIR")) return dir;
-  for (const char* up : {"/../shared/corpus/pages", "/../../shared/corpus/pages"}) {
-    std::string dir = std::string(VORNA_SOURCE_DIR) + up;
-    if (file_exists(dir)) return dir;
-  }
-  return "";
-}
-
 // Every page of the corpus of real pages, converted to Shift-JIS as the driver does.
 TEST(PageScan, CorpusInvariants) {
   const std::string dir = corpus_dir();
   if (dir.empty() || !file_exists(dir)) GTEST_SKIP() << "no page corpus";
   TempDir work;
-  std::vector<std::string> pages;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* entry = readdir(d))
-      if (entry->d_name[0] != '.') pages.push_back(entry->d_name);
-    closedir(d);
-  }
+  std::vector<std::string> pages = corpus_pages(dir);
   ASSERT_FALSE(pages.empty());
   int forms = 0;
   for (const std::string& name : pages) {

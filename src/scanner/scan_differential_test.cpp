@@ -355,27 +355,13 @@ TEST(ScanDifferential, FormLimits) {
   }
 }
 
-std::string corpus_dir() {
-  if (const char* dir = std::getenv("VORNA_CORPUS_DIR")) return dir;
-  for (const char* up : {"/../shared/corpus/pages", "/../../shared/corpus/pages"}) {
-    std::string dir = std::string(VORNA_SOURCE_DIR) + up;
-    if (file_exists(dir)) return dir;
-  }
-  return "";
-}
-
 // Every page of the corpus of real pages after nkf, as it is, with CR LF line ends, and cut
 // off at a few places.
 TEST(ScanDifferential, CorpusPages) {
   const std::string dir = corpus_dir();
   if (dir.empty() || !file_exists(dir)) GTEST_SKIP() << "no page corpus";
   TempDir work;
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* entry = readdir(d))
-      if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-    closedir(d);
-  }
+  std::vector<std::string> names = corpus_pages(dir);
   ASSERT_FALSE(names.empty());
   for (const std::string& name : names) {
     const std::string source = dir + "/" + name, converted = work.file("page.txt");

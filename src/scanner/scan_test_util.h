@@ -53,6 +53,28 @@ class TempDir {
 
 inline bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+// The corpus of real pages beside the project ($VORNA_CORPUS_DIR, or shared/corpus/pages next
+// to the checkout or its parent), or "" when there is none.
+inline std::string corpus_dir() {
+  if (const char* dir = std::getenv("VORNA_CORPUS_DIR")) return dir;
+  for (const char* up : {"/../shared/corpus/pages", "/../../shared/corpus/pages"}) {
+    std::string dir = std::string(VORNA_SOURCE_DIR) + up;
+    if (file_exists(dir)) return dir;
+  }
+  return "";
+}
+
+// The names of the pages in a corpus directory.
+inline std::vector<std::string> corpus_pages(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(d))
+      if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
 inline std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
