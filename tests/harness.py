@@ -220,6 +220,18 @@ class SandboxTest(unittest.TestCase):
         self.box.close()
 
 
+def order_bytes(method, uri, name=b"__ORDER_", lines=None):
+    """An order file as vorna writes it: CR LF lines, the POST companions named after `name`;
+    or the given `lines` as they stand."""
+    if lines is None:
+        lines = [b"Method: " + method]
+        if method == b"POST":
+            lines += [b"Request-Entity-Header: " + name + b".hed",
+                      b"Request-Entity-Body: " + name + b".bod"]
+        lines += [b"Response-Header: __HEAD__", b"Response-Entity-Body: __BODY__", b"URI: " + uri]
+    return b"".join(line + b"\r\n" for line in lines)
+
+
 def bracketed(message):
     """The bytes fatal_error writes for a message given in Unicode."""
     return b"[" + message.encode("cp932") + b"]\a\n"

@@ -12,6 +12,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import http_server  # noqa: E402
 from http_server import TestServer, closed_port, silent_port  # noqa: E402
+from harness import order_bytes  # noqa: E402
 
 HTTPGET = os.path.abspath(os.path.join(os.environ.get('VORNA_BUILD_DIR', 'build'), 'httpget'))
 
@@ -139,17 +140,6 @@ class FetchTest(ServerTestCase):
         for args in ([], ['http://127.0.0.1/'], ['@'], ['a', 'b', 'c']):
             with self.subTest(args=args):
                 self.assertEqual(run_httpget(args, self.dir).returncode, 2)
-
-
-def order_bytes(method, uri, name='__ORDER_', lines=None):
-    """An order file as vorna writes it."""
-    if lines is None:
-        lines = [b'Method: ' + method]
-        if method == b'POST':
-            lines += [b'Request-Entity-Header: ' + name + b'.hed',
-                      b'Request-Entity-Body: ' + name + b'.bod']
-        lines += [b'Response-Header: __HEAD__', b'Response-Entity-Body: __BODY__', b'URI: ' + uri]
-    return b''.join(line + b'\r\n' for line in lines)
 
 
 class OrderTest(ServerTestCase):

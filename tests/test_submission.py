@@ -5,7 +5,7 @@ httpget and viewing through esewww, and what the user sees when one of those fai
 import os
 import unittest
 
-from harness import FAKE_COPY, SandboxTest, bracketed
+from harness import FAKE_COPY, SandboxTest, bracketed, order_bytes
 from http_server import TestServer
 
 SJIS_META = '<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">\n'
@@ -38,14 +38,6 @@ VIEW_ARGS = ["esewww.exe", "file:///__BODY__", "-R__HEAD__"]
 SCAN_FILES = {".bin", ".calls", ".page", "tmp_url.$$$", "tmp_txt.$$$", "tmp_dA.$$$",
               "tmp_iA.$$$", "tmp_dB.$$$", "tmp_iB.$$$"}
 
-
-def order_file(method, uri, name=b"__ORDER_"):
-    lines = [b"Method: " + method]
-    if method == b"POST":
-        lines += [b"Request-Entity-Header: " + name + b".hed",
-                  b"Request-Entity-Body: " + name + b".bod"]
-    lines += [b"Response-Header: __HEAD__", b"Response-Entity-Body: __BODY__", b"URI: " + uri]
-    return b"".join(line + b"\r\n" for line in lines)
 
 
 HEADER_FILE = b"Content-Type: application/x-www-form-urlencoded\r\n"
@@ -96,7 +88,7 @@ class Menu(SandboxTest):
                     self.assertEqual(self.sends(), [["httpget.exe", "@__ORDER_"]])
                     self.assertEqual(self.box.calls("esewww"), [("esewww", VIEW_ARGS)])
                     self.assertEqual(self.box.read("__ORDER_"),
-                                     order_file(b"GET", TARGET + b"?" + QUERY))
+                                     order_bytes(b"GET", TARGET + b"?" + QUERY))
                     continue
                 # Quit, at once or in form 2: nothing written, nothing sent.
                 self.assertEqual(r.returncode, 255)
@@ -126,9 +118,9 @@ class Menu(SandboxTest):
                     self.assertTrue(r.stdout.endswith(MENU + SAVE_PROMPT), r.stdout[-120:])
                     self.assertEqual(self.box.calls("esewww"), [])
                 if method == "get":
-                    expected = {name: order_file(b"GET", TARGET + b"?" + QUERY)}
+                    expected = {name: order_bytes(b"GET", TARGET + b"?" + QUERY)}
                 else:
-                    expected = {name: order_file(b"POST", TARGET, name.encode()),
+                    expected = {name: order_bytes(b"POST", TARGET, name.encode()),
                                 name + ".bod": QUERY, name + ".hed": HEADER_FILE}
                 for file, content in expected.items():
                     self.assertEqual(self.box.read(file), content, file)
