@@ -68,9 +68,9 @@ inline const unsigned char* find_in_buffer(const unsigned char* p, const unsigne
 // Consumes the page through the next `ch`. Returns 0, or -1 when the page ends first.
 int page_skip_past(unsigned char ch) {
   for (;;) {
-    const unsigned char* from = page_file.buffer + page_file.pos;
-    if (const unsigned char* hit = find_in_buffer(from, page_file.buffer + page_file.end, ch)) {
-      page_file.pos = static_cast<std::size_t>(hit - page_file.buffer) + 1;
+    const unsigned char* from = page_file.text + page_file.pos;
+    if (const unsigned char* hit = find_in_buffer(from, page_file.text + page_file.end, ch)) {
+      page_file.pos = static_cast<std::size_t>(hit - page_file.text) + 1;
       return 0;
     }
     page_file.pos = page_file.end;
@@ -84,8 +84,8 @@ int page_skip_past(unsigned char ch) {
 // as long as the writer would pass it on unchanged: visible bytes, and single blanks or
 // newlines between two of them unless a label string is waiting for its end.
 void write_plain_run() {
-  const unsigned char* from = page_file.buffer + page_file.pos;
-  const unsigned char* end = page_file.buffer + page_file.end;
+  const unsigned char* from = page_file.text + page_file.pos;
+  const unsigned char* end = page_file.text + page_file.end;
   const unsigned char* p = from;
   const bool blanks_pass = !label_pending;
   for (;;) {
@@ -206,10 +206,10 @@ int match_tag(bool& in_tag) {
   int state = kNameStart;
   if (page_file.end - page_file.pos >= kLongestName) {
     // The whole name is in the buffer: the steps run on a local pointer.
-    const unsigned char* p = page_file.buffer + page_file.pos;
+    const unsigned char* p = page_file.text + page_file.pos;
     do state = kNames.step[state][kNames.byte_class[*p++]];
     while (state < kResultTag);
-    page_file.pos = static_cast<std::size_t>(p - page_file.buffer);
+    page_file.pos = static_cast<std::size_t>(p - page_file.text);
     return name_result(state, p[-1], in_tag);
   }
   for (;;) {  // near the end of the buffer: byte by byte, refilling on the way
@@ -361,7 +361,8 @@ inline const unsigned char* take_block(const BlockMasks& m, const unsigned char*
 // Take the blocks from `base` on while the buffer holds a block and the two bytes after it,
 // each with its own way of making the masks (inlined, so one loop per instruction set).
 // Return the first '<' that is not dull, or nullptr with `base` after the last block taken.
-// The walk works on copies of `base` and `tag`, which stay in registers.
+// The walk works on copies of `base` and `tag`, which stay in registers. As it goes it has the
+// page's next block fetched into the cache, so that the page is never waited for.
 bool block_in_reach(const unsigned char* base, const unsigned char* end) {
   return end - base >= static_cast<std::ptrdiff_t>(kBlockReach);
 }
@@ -378,8 +379,10 @@ const unsigned char* take_blocks_bytes(const unsigned char*& base_io, const unsi
 const unsigned char* take_blocks_sse2(const unsigned char*& base_io, const unsigned char* end,
                                       const unsigned char*& tag_io) {
   const unsigned char *base = base_io, *tag = tag_io, *stop = nullptr;
-  for (; !stop && block_in_reach(base, end); base += kBlock)
+  for (; !stop && block_in_reach(base, end); base += kBlock) {
+    page_prefetch_next_block(base);
     stop = take_block(block_masks_sse2(base), base, tag);
+  }
   base_io = base;
   tag_io = tag;
   return stop;
@@ -387,8 +390,10 @@ const unsigned char* take_blocks_sse2(const unsigned char*& base_io, const unsig
 __attribute__((target("avx2"))) const unsigned char* take_blocks_avx2(
     const unsigned char*& base_io, const unsigned char* end, const unsigned char*& tag_io) {
   const unsigned char *base = base_io, *tag = tag_io, *stop = nullptr;
-  for (; !stop && block_in_reach(base, end); base += kBlock)
+  for (; !stop && block_in_reach(base, end); base += kBlock) {
+    page_prefetch_next_block(base);
     stop = take_block(block_masks_avx2(base), base, tag);
+  }
   base_io = base;
   tag_io = tag;
   return stop;
@@ -399,8 +404,8 @@ __attribute__((target("avx2"))) const unsigned char* take_blocks_avx2(
 // of the first tag that is not dull, or near the end of the buffer at the '<' of a tag whose
 // '>' is not in sight yet, or after the last whole block of text.
 void pass_over_dull_markup() {
-  const unsigned char* base = page_file.buffer + page_file.pos;
-  const unsigned char* const end = page_file.buffer + page_file.end;
+  const unsigned char* base = page_file.text + page_file.pos;
+  const unsigned char* const end = page_file.text + page_file.end;
   const unsigned char* tag = nullptr;  // the '<' of a dull tag whose '>' is still to come
   const unsigned char* stop;
   switch (block_scan) {
@@ -411,7 +416,7 @@ void pass_over_dull_markup() {
     default: stop = take_blocks_bytes(base, end, tag); break;
   }
   if (!stop) stop = tag ? tag : base;
-  page_file.pos = static_cast<std::size_t>(stop - page_file.buffer);
+  page_file.pos = static_cast<std::size_t>(stop - page_file.text);
 }
 
 // Drops an entity after its '&': up to five bytes, through a ';' among them. Returns 0, or -1
@@ -526,11 +531,11 @@ void page_ended_in_tag() {
 
 int skip_to(unsigned char stop) {
   for (;;) {  // through the buffer, then on in the next block
-    const unsigned char* p = page_file.buffer + page_file.pos;
-    const unsigned char* const end = page_file.buffer + page_file.end;
+    const unsigned char* p = page_file.text + page_file.pos;
+    const unsigned char* const end = page_file.text + page_file.end;
     while (p < end && *p != stop && *p != '>') ++p;
     if (p < end) {
-      page_file.pos = static_cast<std::size_t>(p - page_file.buffer) + 1;
+      page_file.pos = static_cast<std::size_t>(p - page_file.text) + 1;
       return *p == '>' ? 1 : 0;
     }
     page_file.pos = page_file.end;
