@@ -1,6 +1,6 @@
 // Microbenchmark of the scanner's hot paths on pages held in memory: the whole scan of a big
 // page that is mostly markup outside forms, of a page that is nearly all forms, and the page
-// reader alone (the floor: every byte taken through the buffer once); and the whole scan with
+// reader alone (the floor: every block checked once and handed out); and the whole scan with
 // each way of searching markup before a form (scan-by-way/PAGE/0 bytes, 1 SSE2, 2 AVX2, as
 // far as the processor has them).
 //
@@ -111,7 +111,7 @@ void scan_whole_page_by(benchmark::State& state, const BenchPage* page) {
   block_scan = fastest_block_scan();
 }
 
-// The page reader alone: every block taken into the buffer and passed over once.
+// The page reader alone: every block taken (checked for CR and Ctrl-Z) and passed over once.
 void read_whole_page(benchmark::State& state, const BenchPage* page) {
   for (auto _ : state) {
     page_open_memory(page->bytes.data(), page->bytes.size());

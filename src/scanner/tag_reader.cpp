@@ -44,8 +44,8 @@ struct PlainTextTable {
 };
 constexpr PlainTextTable kPlainText;
 
-// Searches the bytes of the page buffer from `p` to `end` for `ch`; nullptr when it is not
-// there. Used to drop a tag through its '>' and, near the end of the buffer, to find the next
+// Searches the bytes of the page block in hand from `p` to `end` for `ch`; nullptr when it is
+// not there. Used to drop a tag through its '>' and, near the end of the block, to find the next
 // '<': the distances are short, so sixteen bytes are compared at a time inline (SSE2, on every
 // x86-64) rather than through a call. Nothing beyond `end` is read.
 inline const unsigned char* find_in_buffer(const unsigned char* p, const unsigned char* end,
@@ -80,8 +80,8 @@ int page_skip_past(unsigned char ch) {
   }
 }
 
-// After a visible byte has been written: writes what follows it in the page buffer in one go
-// as long as the writer would pass it on unchanged: visible bytes, and single blanks or
+// After a visible byte has been written: writes what follows it in the page block in hand in
+// one go as long as the writer would pass it on unchanged: visible bytes, and single blanks or
 // newlines between two of them unless a label string is waiting for its end.
 void write_plain_run() {
   const unsigned char* from = page_file.text + page_file.pos;
@@ -229,8 +229,8 @@ int match_tag(bool& in_tag) {
 // resumes right after that '>': a known name returns with the rest of the tag read as text,
 // which holds no '<'; a name cut short by the '>' ends the tag there; an unknown name is
 // dropped through that '>'. Such dull tags and the text between them are passed over here, 64
-// bytes of the page buffer at a time, with bit masks of where '<' and '>' stand: no name is
-// matched and no byte is looked at twice. Whatever is not dull is left to the recognizer.
+// bytes of the page block in hand at a time, with bit masks of where '<' and '>' stand: no name
+// is matched and no byte is looked at twice. Whatever is not dull is left to the recognizer.
 
 constexpr std::size_t kBlock = 64;
 // A block's masks also look at the two bytes after it (what follows a '<' in its last place).
