@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 
 // The page is handed out in blocks of at most this many bytes of the source; the CRs of a block
 // are squeezed out as it is taken, so a block holds at most this many bytes of text.
@@ -57,7 +58,10 @@ inline int page_getc() {
 // Asks the cache for the byte one block after `p`, a byte of the block being handed out. When
 // the block is handed out where it is mapped, that is the same place in the next block, so a
 // scanner that calls this as it goes finds the next block in the cache when it is taken
-// (page_refill maps it in ahead). A hint only: it never faults, wherever it points.
+// (page_refill maps it in ahead). A hint only: it never faults, wherever it points. (The
+// address is made as a number: beyond the page's last block it points past the page.)
 inline void page_prefetch_next_block(const unsigned char* p) {
-  __builtin_prefetch(p + kPageBufferSize, 0, 2);
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) +
+                                                   kPageBufferSize),
+                     0, 2);
 }
