@@ -76,11 +76,11 @@ std::FILE* open_form_file(const char* prefix, int form_number) {
 
 std::uint8_t dispatch_record(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag) {
   switch (kind) {
-    case kRecordFormHeader: return play_form_header(kind, subtype, flag);
-    case kRecordBreak: return end_group_at_break(kind, subtype, flag);
-    case kRecordInput: return play_input_record(kind, subtype, flag);
-    case kRecordSelect: return start_select(kind, subtype, flag);
-    case kRecordOption: return add_option_item(kind, subtype, flag);
+    case kKindFormHeader: return play_form_header(kind, subtype, flag);
+    case kKindBreak: return end_group_at_break(kind, subtype, flag);
+    case kKindInput: return play_input_record(kind, subtype, flag);
+    case kKindSelect: return start_select(kind, subtype, flag);
+    case kKindOption: return add_option_item(kind, subtype, flag);
     default:
       // A damaged file: its strings are shown as page text by the next replay.
       console_puts("--- strings ---\n");

@@ -8,18 +8,12 @@
 #include <cstdio>
 
 #include "common/limits.h"
+#include "common/record_format.h"
 
 // play_next_record: the form data is exhausted.
 inline constexpr std::uint8_t kFormDataEnd = 255;
 // play_form_records: every record is played and the form is ready for the submission menu.
 inline constexpr std::uint8_t kFormComplete = 255;
-
-// Record kinds of the form data file.
-inline constexpr std::uint8_t kRecordFormHeader = 0x00;
-inline constexpr std::uint8_t kRecordBreak = 0x06;
-inline constexpr std::uint8_t kRecordInput = 0x10;
-inline constexpr std::uint8_t kRecordSelect = 0x20;
-inline constexpr std::uint8_t kRecordOption = 0x30;
 
 extern std::FILE* replay_data_file;        // the form data file being played (binary read)
 extern std::FILE* replay_index_file;       // its index file (binary read)

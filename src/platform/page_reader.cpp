@@ -42,7 +42,6 @@ void on_bus_error(int, siginfo_t* info, void*) {
 
 void set_bus_handler() {
   if (bus_handler_set) return;
-  memory_page_size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   struct sigaction action = {};
   action.sa_sigaction = on_bus_error;
   action.sa_flags = SA_SIGINFO;
@@ -162,7 +161,10 @@ int page_open(const char* path) {
   page_file.map_file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   page_file.file_pos = 0;
   page_file.source_done = false;
-  if (page_file.map_file) set_bus_handler();
+  if (page_file.map_file) {
+    memory_page_size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    set_bus_handler();
+  }
   return 0;
 }
 

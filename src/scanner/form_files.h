@@ -8,20 +8,8 @@
 #include <cstdio>
 
 #include "common/limits.h"
+#include "common/record_format.h"
 
-// Record kinds: the first header byte of an element record.
-enum : unsigned char {
-  kKindFormHeader = 0x00,
-  kKindBreak = 0x06,
-  kKindInput = 0x10,
-  kKindSelect = 0x20,
-  kKindOption = 0x30,
-};
-
-// A record's three header bytes: kind, subtype, flag.
-inline constexpr std::size_t kRecordHeaderSize = 3;
-// A break record: its header and two more 0 bytes.
-inline constexpr std::size_t kBreakRecordSize = 5;
 // The largest form data file: its offsets must fit in 16 bits.
 inline constexpr std::size_t kMaxDataBytes = kMaxDataFileSize - 1;
 // The longest directory the form files may be written into (tests, benchmark, fuzzer).
