@@ -8,6 +8,7 @@
 #include "driver/driver_state.h"
 #include "scanner/form_files.h"
 #include "scanner/tag_reader.h"
+#include "scanner/text_runs.h"
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include "platform/exit.h"
 #include "scanner/element_records.h"
 #include "scanner/form_files.h"
+#include "scanner/markup_pass.h"
 #include "scanner/tag_reader.h"
+#include "scanner/text_runs.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "scanner/form_files.h"
 #include "scanner/scan_test_util.h"
 #include "scanner/tag_reader.h"
+#include "scanner/text_runs.h"
 
 using namespace scan_test;
 

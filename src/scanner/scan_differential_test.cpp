@@ -12,6 +12,7 @@
 #include "platform/page_reader.h"
 #include "platform/process.h"
 #include "scanner/form_files.h"
+#include "scanner/markup_pass.h"
 #include "scanner/scan_reference.h"
 #include "scanner/scan_test_util.h"
 #include "scanner/tag_reader.h"

@@ -1,0 +1,39 @@
+// The tag-name automaton: the table of the fifteen known tag names and their codes, compiled
+// into a byte-class automaton that matches the name after a '<' in page_file. Owns
+// tag_name_end, the byte that ended the last one-letter name.
+#pragma once
+
+#include <cstdint>
+
+// Tag codes: the index of the name in the tag table; 0 to 10 start tags, 11 to 14 end tags.
+enum : std::uint8_t {
+  kTagComment = 0,
+  kTagBr = 1,
+  kTagForm = 2,
+  kTagInput = 3,
+  kTagOption = 4,
+  kTagSelect = 5,
+  kTagMeta = 6,
+  kTagAnchor = 7,
+  kTagP = 8,
+  kTagTable = 9,
+  kTagTr = 10,
+  kTagAnchorEnd = 11,
+  kTagFormEnd = 12,
+  kTagSelectEnd = 13,
+  kTagHtmlEnd = 14,
+  kTagEndOfPage = 255,
+};
+
+extern unsigned char tag_name_end;  // after codes 7, 8 and 11: the byte read after the letter
+                                    // (a blank, or for code 8 also '>')
+
+// What match_tag gives for a name that is none of the table's.
+constexpr int kUnrecognised = -1;
+
+// The '<' of a tag has been read: reads its name (after "</" the end tags'). Returns the code,
+// kTagEndOfPage, or kUnrecognised, with `in_tag` cleared when a '>' ended the tag.
+int match_tag(bool& in_tag);
+
+// 'A' to 'Z' to lower case; every other byte unchanged.
+inline int fold_case(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
