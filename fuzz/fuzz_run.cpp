@@ -8,16 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/charset.h"
 #include "dialogue/choice_prompts.h"
 #include "dialogue/form_playback.h"
 #include "dialogue/page_text.h"
-#include "driver/driver_state.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/page_reader.h"
 #include "platform/process.h"
 #include "request/field_table.h"
+#include "request/form_target.h"
 #include "scanner/form_files.h"
+#include "scanner/scan_options.h"
 
 std::jmp_buf fuzz_exit;
 
@@ -138,7 +140,7 @@ void fuzz_reset(const std::uint8_t* answers, std::size_t answers_len, std::uint8
   empty_working_directory();
   // The state a fresh process starts with.
   set_form_dir("");
-  every_form = 0;
+  scan_options.every_form = 0;
   page_argument = "";
   charset_code = kCharsetUnknown;
   base_url[0] = action_text[0] = '\0';

@@ -4,9 +4,9 @@
 
 #include "common/texts.h"
 #include "dialogue/page_text.h"
-#include "driver/fatal.h"
 #include "platform/console.h"
 #include "platform/exit.h"
+#include "platform/fatal.h"
 
 std::uint8_t group_state = 0;
 char group_name[kTextSize] = "";

@@ -21,11 +21,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/charset.h"
 #include "dialogue/form_playback.h"
-#include "driver/driver_state.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "request/field_table.h"
+#include "request/form_target.h"
 
 namespace dialogue_test {
 

@@ -1,4 +1,6 @@
+#include "common/charset.h"
 #include "dialogue/form_header.h"
+#include "request/form_target.h"
 
 #include <cstring>
 
@@ -6,7 +8,6 @@
 #include "dialogue/choice_prompts.h"
 #include "dialogue/form_playback.h"
 #include "dialogue/page_text.h"
-#include "driver/driver_state.h"
 #include "platform/console.h"
 
 namespace {

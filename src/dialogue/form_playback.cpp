@@ -1,4 +1,5 @@
 #include "dialogue/form_playback.h"
+#include "request/form_target.h"
 
 #include <sys/stat.h>
 
@@ -9,7 +10,6 @@
 #include "dialogue/form_header.h"
 #include "dialogue/input_fields.h"
 #include "dialogue/page_text.h"
-#include "driver/driver_state.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "request/convert_value.h"

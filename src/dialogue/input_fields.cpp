@@ -9,9 +9,9 @@
 #include "dialogue/form_playback.h"
 #include "dialogue/input_strings.h"
 #include "dialogue/page_text.h"
-#include "driver/fatal.h"
 #include "platform/console.h"
 #include "platform/exit.h"
+#include "platform/fatal.h"
 #include "request/convert_value.h"
 
 namespace {

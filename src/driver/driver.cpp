@@ -6,26 +6,24 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/charset.h"
 #include "common/texts.h"
 #include "dialogue/form_playback.h"
-#include "driver/driver_state.h"
-#include "driver/fatal.h"
 #include "platform/console.h"
 #include "platform/exit.h"
+#include "platform/fatal.h"
 #include "platform/page_reader.h"
 #include "platform/process.h"
 #include "platform/std_streams.h"
 #include "platform/terminal.h"
+#include "request/form_target.h"
 #include "scanner/form_scan.h"
+#include "scanner/scan_options.h"
 
 namespace {
 
 constexpr char kFetchedPage[] = "tmp_url.$$$";    // the page as httpget fetched it
 constexpr char kConvertedPage[] = "tmp_txt.$$$";  // the page in Shift-JIS, as nkf wrote it
-
-bool is_url(const char* argument) {
-  return std::strncmp(argument, "http://", 7) == 0 || std::strncmp(argument, "HTTP://", 7) == 0;
-}
 
 // A page an earlier run left must never stand in for this one's: a program that reports
 // success without writing its file would have that page's forms offered, and sent to their
@@ -93,21 +91,10 @@ void show_usage() {
   console_error_printf("Usage : vorna [-e] <url> (or htm file) \n");
 }
 
-int set_base_url(const char* argument) {
-  base_url[0] = '\0';
-  action_text[0] = '\0';
-  if (!is_url(argument)) return 0;
-  std::size_t len = strnlen(argument, kUrlSize - 2);
-  std::memcpy(base_url, argument, len);  // a longer URL is refused by the driver before use
-  if (base_url[len - 1] != '/') base_url[len++] = '/';
-  base_url[len] = '\0';
-  return 1;
-}
-
 int parse_options(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-') {
-      if (argv[i][1] == 'e') every_form = 1;
+      if (argv[i][1] == 'e') scan_options.every_form = 1;
       continue;
     }
     page_argument = argv[i];

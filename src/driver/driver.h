@@ -14,11 +14,6 @@ void show_usage();
 // is an option.
 int parse_options(int argc, char** argv);
 
-// Empties base_url and action_text; for an argument that begins with "http://" or "HTTP://"
-// copies it into base_url with a '/' appended when it does not end in one, and returns 1.
-// Otherwise returns 0.
-int set_base_url(const char* argument);
-
 // The navigation loop over the form_count forms of the scan, each begun with the kanji code
 // the scan left; never returns (the program ends in the dialogue, the menu or a fatal error).
 [[noreturn]] void navigate_forms();

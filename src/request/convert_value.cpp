@@ -1,3 +1,4 @@
+#include "common/charset.h"
 #include "request/convert_value.h"
 
 #include <fcntl.h>
@@ -9,8 +10,7 @@
 
 #include "common/limits.h"
 #include "common/texts.h"
-#include "driver/driver_state.h"
-#include "driver/fatal.h"
+#include "platform/fatal.h"
 #include "platform/process.h"
 #include "request/file_error.h"
 

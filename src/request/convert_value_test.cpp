@@ -1,3 +1,4 @@
+#include "common/charset.h"
 #include "request/convert_value.h"
 
 #include <sys/resource.h>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "common/texts.h"
-#include "driver/driver_state.h"
 #include "request/request_test_support.h"
 
 namespace request_test {

@@ -4,7 +4,7 @@
 
 #include "common/limits.h"
 #include "common/texts.h"
-#include "driver/fatal.h"
+#include "platform/fatal.h"
 #include "platform/process.h"
 
 namespace {

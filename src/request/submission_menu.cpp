@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "common/texts.h"
-#include "driver/fatal.h"
 #include "platform/console.h"
 #include "platform/exit.h"
+#include "platform/fatal.h"
 #include "request/file_error.h"
 #include "request/order_files.h"
 #include "request/send_view.h"

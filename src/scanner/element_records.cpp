@@ -1,3 +1,4 @@
+#include "common/charset.h"
 #include "scanner/element_records.h"
 
 #include <algorithm>
@@ -5,7 +6,6 @@
 #include <cstring>
 
 #include "common/limits.h"
-#include "driver/driver_state.h"
 #include "scanner/form_files.h"
 #include "scanner/tag_reader.h"
 #include "scanner/text_runs.h"

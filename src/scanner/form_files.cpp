@@ -1,9 +1,9 @@
 #include "scanner/form_files.h"
+#include "scanner/scan_options.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "driver/driver_state.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 
@@ -101,7 +101,7 @@ void close_form_files(int form_number) {
 
   form_file_name('i', form_number, name);
   std::FILE* index_file = create_form_file(name);
-  if (every_form || has_text_field) {
+  if (scan_options.every_form || has_text_field) {
     unsigned char words[kMaxRecords * 2];  // the offsets, 16-bit little-endian
     for (std::size_t i = 0; i < record_count; ++i) {
       words[2 * i] = static_cast<unsigned char>(record_offsets[i] & 0xFF);

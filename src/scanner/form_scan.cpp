@@ -2,7 +2,6 @@
 
 #include "common/limits.h"
 #include "common/texts.h"
-#include "driver/driver_state.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "scanner/element_records.h"
@@ -10,6 +9,8 @@
 #include "scanner/markup_pass.h"
 #include "scanner/tag_reader.h"
 #include "scanner/text_runs.h"
+
+std::uint8_t form_count = 0;
 
 namespace {
 

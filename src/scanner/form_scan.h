@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+extern std::uint8_t form_count;  // forms found by the scan; form n has letter '@' + n
+
 // Clears the scanner's state; called once at start-up.
 void reset_scan_state();
 

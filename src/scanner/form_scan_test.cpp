@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/charset.h"
 #include "common/texts.h"
 #include "platform/page_reader.h"
 #include "scanner/form_files.h"

@@ -1,6 +1,5 @@
 #include "scanner/page_scan.h"
 
-#include "driver/driver_state.h"
 #include "platform/page_reader.h"
 #include "scanner/form_files.h"
 #include "scanner/form_scan.h"

@@ -7,11 +7,13 @@
 #include <random>
 #include <stdexcept>
 
+#include "common/charset.h"
 #include "common/texts.h"
 #include "platform/exit.h"
 #include "platform/page_reader.h"
 #include "platform/process.h"
 #include "scanner/form_files.h"
+#include "scanner/form_scan.h"
 #include "scanner/markup_pass.h"
 #include "scanner/scan_reference.h"
 #include "scanner/scan_test_util.h"
@@ -27,7 +29,7 @@ struct EndedInTag {};
 scan_reference::Result scan_real(const std::string& page, bool every) {
   TempDir dir;
   scan_reference::Result result;
-  every_form = every ? 1 : 0;
+  scan_options.every_form = every ? 1 : 0;
   charset_code = kCharsetUnknown;
   set_end_program_hook([](int code) {
     if (code != 255) throw std::logic_error("unexpected exit code");
@@ -62,7 +64,7 @@ scan_reference::Result scan_real(const std::string& page, bool every) {
   result.forms = form_count;
   result.charset = charset_code;
   for (const std::string& name : dir.files()) result.files[name] = read_file(dir.file(name));
-  every_form = 0;
+  scan_options.every_form = 0;
   charset_code = kCharsetUnknown;
   return result;
 }

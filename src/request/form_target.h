@@ -1,0 +1,19 @@
+// The current form's target: the page argument, the page address it gives and the form's
+// action as the page wrote it; the form header resolves base_url into the URL the request goes
+// to. Owns base_url, action_text and page_argument.
+#pragma once
+
+#include "common/limits.h"
+
+extern const char* page_argument;      // the page argument: a URL or a local file name
+extern char base_url[kUrlSize];        // page URL with '/' appended (empty for a file); then
+                                       // the current form's resolved action URL
+extern char action_text[kActionSize];  // the current form's action as the page wrote it
+
+// True for an argument that begins with "http://" or "HTTP://".
+bool is_url(const char* argument);
+
+// Empties base_url and action_text; for an argument that begins with "http://" or "HTTP://"
+// copies it into base_url with a '/' appended when it does not end in one, and returns 1.
+// Otherwise returns 0.
+int set_base_url(const char* argument);
