@@ -18,6 +18,7 @@
 #include "platform/terminal.h"
 #include "request/form_target.h"
 #include "scanner/form_scan.h"
+#include "scanner/page_scan.h"
 #include "scanner/scan_options.h"
 
 namespace {
@@ -53,11 +54,8 @@ void convert_page(const char* page) {
 
 void scan_page() {
   if (page_open(kConvertedPage) != 0) fatal_error("\n decoded file can't open.\n\n");
-  form_count = 0;
   console_puts(kTextScanning);
-  while (scan_form() == 0) {
-  }
-  if (form_count == 0) fatal_error("%s", kTextNoFormTag);
+  if (scan_open_page() == 0) fatal_error("%s", kTextNoFormTag);
   console_puts("\n");
 }
 
