@@ -131,9 +131,9 @@ void fuzz_setup() {
 
 void fuzz_reset(const std::uint8_t* answers, std::size_t answers_len, std::uint8_t program_flags) {
   // What a run left behind when it ended in the middle (a jump out of a scan or a form).
-  if (data_file) std::fclose(data_file);
-  data_file = nullptr;
-  data_buffered = 0;
+  if (form_file.data_file) std::fclose(form_file.data_file);
+  form_file.data_file = nullptr;
+  form_file.data_buffered = 0;
   page_close();
   close_replay_files();
   field_table_free(&field_table);

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   scan_options.every_form = 1;  // every form gets its index written, and checked
   if (setjmp(fuzz_exit) == 0) scan_page_into(data, size, "");
   // A scan that ended the program inside a form left that form's pair unfinished.
-  check_form_files(data_file ? form_count - 1 : form_count);
+  check_form_files(form_file.data_file ? form_count - 1 : form_count);
   fuzz_check_output_end();
   return 0;
 }

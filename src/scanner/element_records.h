@@ -7,9 +7,13 @@
 
 // Each writer first ends the text run (its 0 byte), then reads the tag through its '>'.
 void write_form_header();
-void write_input_record();   // sets has_text_field for subtype 't', label_pending always
+void write_input_record();   // once its record is written: sets the text run's label_pending,
+                             // and has_text_field for subtype 't'
 int write_select_record();   // 0, or -1 when the select gets no record (no name, or no room)
 void write_option_record();
+
+// Puts the record string state back as at start-up: no string being placed.
+void reset_record_strings();
 
 // Gives a checkbox or radio record that has no 'v' string the value "on".
 void add_default_on();

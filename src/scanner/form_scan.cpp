@@ -38,7 +38,7 @@ int handle_form_tag(std::uint8_t code) {
     case kTagComment: skip_comment(); break;
     case kTagBr:
       skip_to('>');
-      line_state = static_cast<std::int8_t>(line_state + 1);  // wraps after 127
+      text_run.line_state = static_cast<std::int8_t>(text_run.line_state + 1);  // wraps after 127
       break;
     case kTagForm:  // a form start tag inside a form ends it; its own attributes go with it
     case kTagFormEnd:
@@ -57,12 +57,12 @@ int handle_form_tag(std::uint8_t code) {
     case kTagAnchor: skip_anchor(); break;
     case kTagP:
       if (tag_name_end != '>') skip_to('>');
-      line_state = kParagraphBreak;
+      text_run.line_state = kParagraphBreak;
       break;
     case kTagTable:
     case kTagTr:
       skip_to('>');
-      line_state = kParagraphBreak;
+      text_run.line_state = kParagraphBreak;
       break;
     case kTagSelectEnd:
       put_text_char(0);  // ends the last option's label
@@ -82,15 +82,14 @@ int handle_form_tag(std::uint8_t code) {
 }  // namespace
 
 void reset_scan_state() {
-  for (std::uint16_t& offset : record_offsets) offset = 0;
-  record_count = 0;
-  data_pos = 0;
-  blank_pending = 0;
-  line_state = 0;
+  reset_form_files();
+  reset_text_runs();
+  reset_record_strings();
+  form_count = 0;
 }
 
 std::uint8_t scan_form() {
-  label_pending = 0;
+  text_run.label_pending = 0;
   if (!find_form()) return kPageOver;
   if (form_count >= kMaxForms) return kPageOver;  // no form letter is left
   ++form_count;

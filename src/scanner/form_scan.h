@@ -7,7 +7,9 @@
 
 extern std::uint8_t form_count;  // forms found by the scan; form n has letter '@' + n
 
-// Clears the scanner's state; called once at start-up.
+// Puts the whole scanner back as at start-up: the form files' write state, the text-run writer,
+// the record strings and form_count (not scan_options, not the form directory). Called at
+// start-up and by every scan of a page.
 void reset_scan_state();
 
 // Writes the next form of the page. Returns 0 when a form was written and the page goes on,

@@ -45,8 +45,8 @@ scan_reference::Result scan_real(const std::string& page, bool every) {
         scan_page_into(page.data(), page.size(), dir.path().c_str());
       } catch (const EndedInTag&) {
         result.ended_in_tag = true;
-        if (data_file) std::fclose(data_file);  // what the end of the process would close
-        data_file = nullptr;
+        if (form_file.data_file) std::fclose(form_file.data_file);  // what the end of the process would close
+        form_file.data_file = nullptr;
         page_close();
         set_form_dir("");
       }

@@ -3,9 +3,9 @@
 #include "platform/page_reader.h"
 #include "scanner/form_files.h"
 
-std::uint8_t blank_pending = 0;
-std::int8_t line_state = 0;
-std::uint8_t label_pending = 0;
+TextRunState text_run = {0, 0, 0};
+
+void reset_text_runs() { text_run = {0, 0, 0}; }
 
 // After a visible byte has been written: writes what follows it in the page block in hand in
 // one go as long as the writer would pass it on unchanged: visible bytes, and single blanks or
@@ -14,7 +14,7 @@ void write_plain_run() {
   const unsigned char* from = page_file.text + page_file.pos;
   const unsigned char* end = page_file.text + page_file.end;
   const unsigned char* p = from;
-  const bool blanks_pass = !label_pending;
+  const bool blanks_pass = !text_run.label_pending;
   for (;;) {
     while (p < end && kPlainText.plain[*p]) ++p;
     if (!blanks_pass || end - p < 2 || (*p != ' ' && *p != '\n') || !kPlainText.plain[p[1]]) break;
@@ -28,26 +28,26 @@ void write_plain_run() {
 void put_text_char(unsigned char c) {
   if (c == '\t') c = ' ';
   if (c == ' ' || c == '\n') {
-    if (blank_pending) return;
-    blank_pending = 1;
-    if (!data_has_room(label_pending ? 2 : 1)) return;
+    if (text_run.blank_pending) return;
+    text_run.blank_pending = 1;
+    if (!data_has_room(text_run.label_pending ? 2 : 1)) return;
     data_put(c);
-    if (label_pending) {  // this blank or newline was the label string's last byte
+    if (text_run.label_pending) {  // this blank or newline was the label string's last byte
       data_put(0);
-      label_pending = 0;
+      text_run.label_pending = 0;
     }
     return;
   }
-  if (c != 0 && line_state > 1) {  // the owed line breaks come before this visible byte
-    std::size_t need = record_count < kMaxRecords ? 1 + kBreakRecordSize : 1;
+  if (c != 0 && text_run.line_state > 1) {  // the owed line breaks come before this visible byte
+    std::size_t need = form_file.record_count < kMaxRecords ? 1 + kBreakRecordSize : 1;
     if (data_has_room(need)) {
       data_put(0);
       write_break_record();
-      label_pending = 0;
+      text_run.label_pending = 0;
     }
   }
-  if (c == 0) label_pending = 0;
-  blank_pending = 0;
-  line_state = 0;
+  if (c == 0) text_run.label_pending = 0;
+  text_run.blank_pending = 0;
+  text_run.line_state = 0;
   if (data_has_room(1)) data_put(c);
 }

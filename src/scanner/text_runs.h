@@ -1,13 +1,20 @@
 // The text-run writer: writes a form's text into its data file with blanks folded, label
-// strings ended and break records put in. Owns the writer's state (blank_pending, line_state,
-// label_pending); writes through scanner/form_files.
+// strings ended and break records put in. Owns the writer's state (text_run); writes through
+// scanner/form_files.
 #pragma once
 
 #include <cstdint>
 
-extern std::uint8_t blank_pending;  // the last byte of the text run was a blank or a newline
-extern std::int8_t line_state;      // line breaks owed: br adds 1, p/table/tr set 5; wraps
-extern std::uint8_t label_pending;  // an input record's label string is not ended yet
+struct TextRunState {
+  std::uint8_t blank_pending;  // the last byte of the text run was a blank or a newline
+  std::int8_t line_state;      // line breaks owed: br adds 1, p/table/tr set 5; wraps
+  std::uint8_t label_pending;  // an input record's label string is not ended yet: the next
+                               // blank or newline of the text, or a break record, ends it
+};
+extern TextRunState text_run;
+
+// Puts the writer back as at start-up: no blank, break or label pending.
+void reset_text_runs();
 
 // Bytes that a text run takes as they are, leaving the writer's state alone once one visible
 // byte has been written: everything but markup starts, blanks, tabs, newlines and 0.
