@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_reset(page + page_len, size - kHeaderSize - page_len, flags);
   scan_options.every_form = flags & kEveryForm;
   charset_code = static_cast<std::int16_t>((flags >> 1) & 3);
-  page_argument = flags & kPageIsAddress ? kPageAddress : "";
+  form_target.page_argument = flags & kPageIsAddress ? kPageAddress : "";
   if (setjmp(fuzz_exit) == 0) {
-    set_base_url(page_argument);
+    set_base_url(form_target.page_argument);
     if (scan_page_into(page, page_len, "") > 0) navigate_forms();
   }
   fuzz_check_output_end();

@@ -113,8 +113,8 @@ TEST(FormPlayback, EmptyIndexSkipsTheFormSilently) {
   ChildRun run = run_in_child(dir, "", [] {
     int fds_before = open_fd_count();
     std::string report = play_records();
-    bool closed = replay_data_file == nullptr && replay_index_file == nullptr;
-    return report + "skipped=" + std::to_string(form_skipped) +
+    bool closed = replay.replay_data_file == nullptr && replay.replay_index_file == nullptr;
+    return report + "skipped=" + std::to_string(replay.form_skipped) +
            " closed=" + std::to_string(closed && open_fd_count() == fds_before);
   });
   EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -131,9 +131,9 @@ TEST(FormPlayback, FormSkippedFlagIsClearedByAPlayedForm) {
   ChildRun run = run_in_child(dir, "", [] {
     charset_code = 0;
     play_form_records(1);
-    std::string first = std::to_string(form_skipped);
+    std::string first = std::to_string(replay.form_skipped);
     int result = play_form_records(2);
-    return first + " " + std::to_string(form_skipped) + " " + std::to_string(result);
+    return first + " " + std::to_string(replay.form_skipped) + " " + std::to_string(result);
   });
   EXPECT_EQ(run.report, "1 0 255");
 }
@@ -246,7 +246,7 @@ TEST(FormPlayback, NavigationKeyLeavesTheForm) {
                             .end());
     ChildRun run = run_in_child(dir, "12" + c.key + "text\n", [] {
       std::string report = play_records();
-      return report + (replay_data_file == nullptr && replay_index_file == nullptr ? "closed" : "open");
+      return report + (replay.replay_data_file == nullptr && replay.replay_index_file == nullptr ? "closed" : "open");
     });
     EXPECT_EQ(run.report, "result=" + std::to_string(c.result) + "\ncharset=0\nh=1\nclosed");
     std::string tail = "\n0 \x81\x9B" + format(kTextSingleChoicePrompt, 0) + "12\n\n\n\n\n";
@@ -338,8 +338,8 @@ TEST(FormPlayback, PlayFormHandsTheFormToTheSubmissionMenu) {
   // "2" chooses the next form in the submission menu.
   ChildRun run = run_in_child(dir, "2\n", [] {
     charset_code = 0;
-    base_url[0] = '\0';
-    return std::to_string(play_form(1)) + " " + std::to_string(form_skipped);
+    form_target.base_url[0] = '\0';
+    return std::to_string(play_form(1)) + " " + std::to_string(replay.form_skipped);
   });
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.report, "0 0");

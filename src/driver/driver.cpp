@@ -41,7 +41,7 @@ bool same_file(const char* a, const char* b) {
 
 void fetch_page() {
   remove_earlier(kFetchedPage);
-  const char* argv[] = {"httpget.exe", base_url, kFetchedPage, nullptr};
+  const char* argv[] = {"httpget.exe", form_target.base_url, kFetchedPage, nullptr};
   if (run_program("httpget", argv) != 0) fatal_error("%s", kTextFetchFailed);
 }
 
@@ -70,9 +70,9 @@ void navigate_forms() {
   int skipped_in_a_row = 0;
   for (;;) {
     charset_code = scanned_code;
-    set_base_url(page_argument);
+    set_base_url(form_target.page_argument);
     std::uint8_t key = play_form(form);
-    skipped_in_a_row = form_skipped ? skipped_in_a_row + 1 : 0;
+    skipped_in_a_row = replay.form_skipped ? skipped_in_a_row + 1 : 0;
     if (skipped_in_a_row >= form_count) fatal_error("%s", kTextNoFormOffered);
     form = static_cast<std::int8_t>(key == 'b' ? form - 1 : form + 1);
     if (form <= 0 || form > form_count) {
@@ -95,7 +95,7 @@ int parse_options(int argc, char** argv) {
       if (argv[i][1] == 'e') scan_options.every_form = 1;
       continue;
     }
-    page_argument = argv[i];
+    form_target.page_argument = argv[i];
     return set_base_url(argv[i]) ? i + kPageIsUrl : i;
   }
   return argc;
@@ -115,11 +115,11 @@ void vorna_main(int argc, char** argv) {
     end_program(255);
   }
   if (found & kPageIsUrl) {
-    if (std::strlen(page_argument) > kMaxUrlArgument) fatal_error("%s", kTextUrlTooLong);
+    if (std::strlen(form_target.page_argument) > kMaxUrlArgument) fatal_error("%s", kTextUrlTooLong);
     fetch_page();
     convert_page(kFetchedPage);
   } else {
-    convert_page(page_argument);
+    convert_page(form_target.page_argument);
   }
   scan_page();
   navigate_forms();

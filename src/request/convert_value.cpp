@@ -1,4 +1,3 @@
-#include "common/charset.h"
 #include "request/convert_value.h"
 
 #include <fcntl.h>
@@ -8,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/charset.h"
 #include "common/limits.h"
 #include "common/texts.h"
 #include "platform/fatal.h"

@@ -1,4 +1,3 @@
-#include "common/charset.h"
 #include "request/convert_value.h"
 
 #include <sys/resource.h>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/charset.h"
 #include "common/texts.h"
 #include "request/request_test_support.h"
 

@@ -1,10 +1,10 @@
-#include "common/charset.h"
 #include "scanner/element_records.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
+#include "common/charset.h"
 #include "common/limits.h"
 #include "scanner/form_files.h"
 #include "scanner/tag_reader.h"

@@ -1,8 +1,8 @@
-#include "common/charset.h"
 #include "scanner/element_records.h"
 
 #include <gtest/gtest.h>
 
+#include "common/charset.h"
 #include "scanner/scan_test_util.h"
 
 using namespace scan_test;
