@@ -15,6 +15,7 @@
 #include "request/field_table.h"
 #include "request/form_target.h"
 #include "request/submission_menu.h"
+#include "scanner/form_files.h"
 
 ReplayState replay = {};
 
@@ -57,9 +58,9 @@ int read_data_byte() {
   return c;
 }
 
-std::FILE* open_form_file(const char* prefix, int form_number) {
-  char name[kTextSize];
-  std::snprintf(name, sizeof name, "%s%c.$$$", prefix, 0x40 + form_number);
+std::FILE* open_form_file(char which, int form_number) {
+  char name[kFormFilePathSize];
+  form_file_name(which, form_number, name);
   std::FILE* file = std::fopen(name, "rb");
   if (!file) {
     console_error_printf("\nfile [%s] can't open.tmp file\n\n", name);
@@ -102,8 +103,8 @@ char* latest_label() {
 }  // namespace
 
 int open_replay_files(int form_number) {
-  replay.replay_data_file = open_form_file("tmp_d", form_number);
-  replay.replay_index_file = open_form_file("tmp_i", form_number);
+  replay.replay_data_file = open_form_file('d', form_number);
+  replay.replay_index_file = open_form_file('i', form_number);
   struct stat info;
   if (fstat(fileno(replay.replay_index_file), &info) != 0 || info.st_size <= 0) {
     close_replay_files();

@@ -8,6 +8,7 @@
 
 #include "common/texts.h"
 #include "dialogue/dialogue_test_support.h"
+#include "scanner/form_files.h"
 
 using namespace dialogue_test;
 
@@ -155,6 +156,30 @@ TEST(FormPlayback, MissingFormFileEndsTheProgram) {
     EXPECT_EQ(run.err, c.message);
     EXPECT_EQ(run.out, "");
   }
+}
+
+// The form files are read where the scan wrote them: in the form directory when one is set,
+// and a file missing there is named with it.
+TEST(FormPlayback, FormFilesAreReadFromTheFormDirectory) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "forms");
+  TempDir forms_only;
+  forms_only.write_form('A', form().text("in-the-form-directory").end());
+  std::filesystem::rename(forms_only.path() / "tmp_dA.$$$", dir.path() / "forms" / "tmp_dA.$$$");
+  std::filesystem::rename(forms_only.path() / "tmp_iA.$$$", dir.path() / "forms" / "tmp_iA.$$$");
+  ChildRun run = run_in_child(dir, "", [] {
+    set_form_dir("forms");
+    return play_records();
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("in-the-form-directory"), std::string::npos) << run.out;
+  std::filesystem::remove(dir.path() / "forms" / "tmp_iA.$$$");
+  run = run_in_child(dir, "", [] {
+    set_form_dir("forms");
+    return play_records();
+  });
+  EXPECT_EQ(run.exit_code, 255);
+  EXPECT_EQ(run.err, "\nfile [forms/tmp_iA.$$$] can't open.tmp file\n\n");
 }
 
 TEST(FormPlayback, DataEndingInsideAStringIsAReadError) {

@@ -6,7 +6,9 @@
 
 #include <cstring>
 
+#include "common/order_format.h"
 #include "common/texts.h"
+#include "platform/file_writes.h"
 #include "request/file_error.h"
 
 char order_name[kTextSize] = "__ORDER_";
@@ -38,8 +40,7 @@ std::FILE* create_request_file(const char* name) {
 // A write error stays on the stream until it is flushed and closed, so checking here covers
 // every write to it; a file that is not whole is never reported as saved nor sent.
 void finish_request_file(std::FILE* file, const char* name) {
-  bool written = std::fflush(file) == 0 && !std::ferror(file);
-  if (std::fclose(file) != 0 || !written) fatal_file_error(kTextCannotWrite, name);
+  if (!close_written(file)) fatal_file_error(kTextCannotWrite, name);
 }
 
 // The URL comes from the page: a line end or other control byte in it would add lines of its
@@ -66,14 +67,14 @@ void companion_name(char (&out)[kTextSize], const char* suffix) {
 void write_order_files(FieldTable* table, const char* url, bool post) {
   char companion[kTextSize];
   std::FILE* order = create_request_file(order_name);
-  std::fprintf(order, "Method: %s\r\n", post ? "POST" : "GET");
+  std::fprintf(order, "%s: %s\r\n", kOrderMethod, post ? "POST" : "GET");
   if (post) {
-    std::fprintf(order, "Request-Entity-Header: %s.hed\r\n", order_name);
-    std::fprintf(order, "Request-Entity-Body: %s.bod\r\n", order_name);
+    std::fprintf(order, "%s: %s.hed\r\n", kOrderRequestHeader, order_name);
+    std::fprintf(order, "%s: %s.bod\r\n", kOrderRequestBody, order_name);
   }
-  std::fputs("Response-Header: __HEAD__\r\n", order);
-  std::fputs("Response-Entity-Body: __BODY__\r\n", order);
-  std::fputs("URI: ", order);
+  std::fprintf(order, "%s: %s\r\n", kOrderResponseHeader, kResponseHeaderFile);
+  std::fprintf(order, "%s: %s\r\n", kOrderResponseBody, kResponseBodyFile);
+  std::fprintf(order, "%s: ", kOrderUri);
   write_uri(url, order);
   if (post) {
     companion_name(companion, ".bod");

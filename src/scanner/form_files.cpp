@@ -5,14 +5,12 @@
 
 #include "platform/console.h"
 #include "platform/exit.h"
+#include "platform/file_writes.h"
 #include "scanner/scan_options.h"
 
 FormFileState form_file = {};
 
 namespace {
-
-// "tmp_d" or "tmp_i", the form letter, ".$$$": the name without the directory.
-constexpr std::size_t kFormFileNameSize = sizeof "tmp_dA.$$$";
 
 char form_dir[kFormDirSize] = "";       // the form files' directory with its '/', or ""
 
@@ -26,12 +24,6 @@ void put_data_bytes(const unsigned char* bytes, std::size_t n) {
     bytes += part;
     n -= part;
   }
-}
-
-// Builds the name of form `form_number`'s data ('d') or index ('i') file into `name`.
-void form_file_name(char which, int form_number, char (&name)[kFormDirSize + kFormFileNameSize]) {
-  std::snprintf(name, sizeof name, "%stmp_%c%c.$$$", form_dir, which,
-                static_cast<char>(0x40 + form_number));
 }
 
 // Creates a form file afresh. The file of an earlier run is removed first rather than
@@ -53,8 +45,7 @@ std::FILE* create_form_file(const char* name) {
 // played as if it were the whole form, its missing fields silently left out of the request:
 // the program ends instead. A write error stays on the stream, so this covers every write.
 void finish_form_file(std::FILE* file, const char* name) {
-  bool written = std::fflush(file) == 0 && !std::ferror(file);
-  if (std::fclose(file) != 0 || !written) {
+  if (!close_written(file)) {
     console_error_printf("\nfile [%s] can't write.tmp file\n\n", name);
     end_program(255);
   }
@@ -65,6 +56,11 @@ void finish_form_file(std::FILE* file, const char* name) {
 void reset_form_files() {
   if (form_file.data_file) std::fclose(form_file.data_file);
   form_file = {};
+}
+
+void form_file_name(char which, int form_number, char (&name)[kFormFilePathSize]) {
+  std::snprintf(name, sizeof name, "%stmp_%c%c.$$$", form_dir, which,
+                static_cast<char>(0x40 + form_number));
 }
 
 int set_form_dir(const char* dir) {
@@ -81,7 +77,7 @@ void open_form_files(int form_number) {
   form_file.has_text_field = 0;
   form_file.data_file_full = 0;
   form_file.data_buffered = 0;
-  char name[kFormDirSize + kFormFileNameSize];
+  char name[kFormFilePathSize];
   form_file_name('d', form_number, name);
   form_file.data_file = create_form_file(name);
 }
@@ -89,7 +85,7 @@ void open_form_files(int form_number) {
 void close_form_files(int form_number) {
   data_put(0);  // always fits: data_has_room keeps this byte free
   flush_data_buffer();
-  char name[kFormDirSize + kFormFileNameSize];
+  char name[kFormFilePathSize];
   form_file_name('d', form_number, name);
   std::FILE* written = form_file.data_file;
   form_file.data_file = nullptr;

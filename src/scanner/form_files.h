@@ -44,6 +44,12 @@ void reset_form_files();
 // -1 when the directory name is too long (nothing changes then).
 int set_form_dir(const char* dir);
 
+// The one name of the form files, for the scanner that writes them and the dialogue that reads
+// them: the form directory, "tmp_d" (data) or "tmp_i" (index), the form letter ('A' for form
+// 1) and ".$$$". `which` is 'd' or 'i'.
+inline constexpr std::size_t kFormFilePathSize = kFormDirSize + sizeof "tmp_dA.$$$";
+void form_file_name(char which, int form_number, char (&name)[kFormFilePathSize]);
+
 // Clears has_text_field and creates the data file of form `form_number` (1 is 'A'). Ends the
 // program with exit code 255 when the file cannot be created.
 void open_form_files(int form_number);
