@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "common/texts.h"
 #include "dialogue/choice_groups.h"
 #include "dialogue/choice_prompts.h"
 #include "dialogue/form_header.h"
@@ -63,7 +64,10 @@ std::FILE* open_form_file(char which, int form_number) {
   form_file_name(which, form_number, name);
   std::FILE* file = std::fopen(name, "rb");
   if (!file) {
-    console_error_printf("\nfile [%s] can't open.tmp file\n\n", name);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the text is the system's own
+    console_error_printf(kTextFormFileCannotOpen, name);
+#pragma GCC diagnostic pop
     end_program(255);
   }
   return file;
@@ -78,7 +82,7 @@ std::uint8_t dispatch_record(std::uint8_t kind, std::uint8_t subtype, std::uint8
     case kKindOption: return add_option_item(kind, subtype, flag);
     default:
       // A damaged file: its strings are shown as page text by the next replay.
-      console_puts("--- strings ---\n");
+      console_puts(kTextUnknownRecord);
       return 0;
   }
 }
@@ -168,7 +172,7 @@ std::size_t read_record_string(char* buffer) {
   for (;;) {
     int c = read_data_byte();
     if (c < 0) {
-      console_puts("File Read Error?\n");
+      console_puts(kTextFileReadError);
       end_program(255);
     }
     if (c == 0) break;

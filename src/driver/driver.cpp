@@ -53,7 +53,7 @@ void convert_page(const char* page) {
 }
 
 void scan_page() {
-  if (page_open(kConvertedPage) != 0) fatal_error("\n decoded file can't open.\n\n");
+  if (page_open(kConvertedPage) != 0) fatal_error("%s", kTextDecodedFileCannotOpen);
   console_puts(kTextScanning);
   if (scan_open_page() == 0) fatal_error("%s", kTextNoFormTag);
   console_puts("\n");
@@ -84,9 +84,7 @@ void navigate_forms() {
 }
 
 void show_usage() {
-  console_error_printf("-------     vorna  Ver 0.03b   -------\n");
-  console_error_printf("Fills in and submits the forms of a web page on the console.\n");
-  console_error_printf("Usage : vorna [-e] <url> (or htm file) \n");
+  console_error_printf("%s", kTextUsage);
 }
 
 int parse_options(int argc, char** argv) {

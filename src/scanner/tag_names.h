@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-// Tag codes: the index of the name in the tag table; 0 to 10 start tags, 11 to 14 end tags.
+// Tag codes: the index of the name in the tag table; kTagComment to kTagTr are start tags,
+// kTagAnchorEnd to kTagHtmlEnd end tags.
 enum : std::uint8_t {
   kTagComment = 0,
   kTagBr = 1,
@@ -25,8 +26,9 @@ enum : std::uint8_t {
   kTagEndOfPage = 255,
 };
 
-extern unsigned char tag_name_end;  // after codes 7, 8 and 11: the byte read after the letter
-                                    // (a blank, or for code 8 also '>')
+extern unsigned char tag_name_end;  // after kTagAnchor, kTagP and kTagAnchorEnd (one-letter
+                                    // names): the byte read after the letter, folded (a
+                                    // blank, or for kTagP also '>')
 
 // What match_tag gives for a name that is none of the table's.
 constexpr int kUnrecognised = -1;

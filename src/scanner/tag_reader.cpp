@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/texts.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "scanner/form_files.h"
@@ -66,7 +67,7 @@ std::uint8_t next_tag(bool write_text) {
 
 void page_ended_in_tag() {
   flush_data_file();
-  console_error_printf("unexpect EOF \n");
+  console_error_printf("%s", kTextUnexpectedEof);
   end_program(255);
 }
 
