@@ -47,7 +47,7 @@ void print_text(const char* format, const char* text) { console_printf(format, t
 
 }  // namespace
 
-std::uint8_t read_answer(char* answer) {
+KeyAnswer read_answer(char* answer) {
   std::size_t len = 0;
   for (;;) {
     int key = console_read_key();
@@ -56,11 +56,11 @@ std::uint8_t read_answer(char* answer) {
     if (key == '\r' || key == '\n') {
       answer[len] = '\0';
       console_puts("\n");
-      return 0;
+      return KeyAnswer::kEntered;
     }
     if (key == kKeyEsc || key == 'b' || key == 'f' || key == 'B' || key == 'F') {
       choices.nav_key = static_cast<std::uint8_t>(key == 'B' ? 'b' : key == 'F' ? 'f' : key);
-      return kNavigation;
+      return KeyAnswer::kNavigation;
     }
     if (key == 'q' || key == 'Q') {
       console_puts("\n");
@@ -105,7 +105,7 @@ std::uint8_t ask_single_choice(int count) {
     list_choice_page(count - 1);
     print_number(kTextSingleChoicePrompt, count - 1);
     char answer[kDigitBufferSize];
-    if (read_answer(answer) == kNavigation) return kNavigation;
+    if (read_answer(answer) == KeyAnswer::kNavigation) return kNavigation;
     if (answer[0] == '\0') {
       console_puts("\n");
       int chosen = lowest_flagged(count);
@@ -132,7 +132,7 @@ constexpr int kPageRefused = -3;     // a number outside the page: the page is a
 // Reads the answer to a page prompt of a group of `count` items and says what it came to.
 int read_page_answer(int count) {
   char answer[kDigitBufferSize];
-  if (read_answer(answer) == kNavigation) return kPageNavigation;
+  if (read_answer(answer) == KeyAnswer::kNavigation) return kPageNavigation;
   if (answer[0] == '\0') {
     console_puts("\n");
     return kPageDone;

@@ -11,8 +11,10 @@
 inline constexpr std::uint8_t kGroupMultiple = 0x80;
 // Bits 0 to 6 of group_state: the items gathered so far.
 inline constexpr std::uint8_t kGroupCountMask = 0x7F;
-// read_answer and ask_single_choice report a navigation key with this result.
-inline constexpr std::uint8_t kNavigation = 255;
+// What read_answer comes to: Enter, or a navigation key (in nav_key).
+enum class KeyAnswer : std::uint8_t { kEntered = 0, kNavigation = 255 };
+// ask_single_choice's result for a navigation key, beside the item numbers (0 to 9).
+inline constexpr std::uint8_t kNavigation = static_cast<std::uint8_t>(KeyAnswer::kNavigation);
 // The navigation keys as the dialogue steps report them.
 inline constexpr std::uint8_t kKeyEsc = 27;
 
@@ -35,10 +37,10 @@ extern ChoiceState choices;
 // Puts the choice data back as at start-up: no group pending, every text and flag empty.
 void reset_choice_state();
 
-// Reads digits until Enter (returns 0, `answer` holding up to nine digits) or a navigation
-// key (returns kNavigation, the key in nav_key). Ends the program for 'q' or 'Q' (code 253).
+// Reads digits until Enter (kEntered, `answer` holding up to nine digits) or a navigation key
+// (kNavigation, the key in nav_key). Ends the program for 'q' or 'Q' (code 253).
 // `answer` has kDigitBufferSize bytes.
-std::uint8_t read_answer(char* answer);
+KeyAnswer read_answer(char* answer);
 
 // Prints the items from max(0, last - 9) to `last`, one line each.
 void list_choice_page(int last);

@@ -107,7 +107,7 @@ TEST(ReadAnswer, KeysAndTheirEffects) {
     ChildRun r = run(c.keys, [] {
       choices.nav_key = 0;
       char answer[kDigitBufferSize] = "";
-      std::uint8_t result = read_answer(answer);
+      std::uint8_t result = static_cast<std::uint8_t>(read_answer(answer));
       return std::to_string(result) + " " + std::to_string(choices.nav_key) + " " + (result == 0 ? answer : "");
     });
     EXPECT_EQ(r.report, c.report) << c.keys;

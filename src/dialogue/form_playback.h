@@ -10,10 +10,15 @@
 #include "common/limits.h"
 #include "common/record_format.h"
 
-// play_next_record: the form data is exhausted.
-inline constexpr std::uint8_t kFormDataEnd = 255;
-// play_form_records: every record is played and the form is ready for the submission menu.
-inline constexpr std::uint8_t kFormComplete = 255;
+// What play_next_record and play_form_records give beside 0 and the navigation keys, which
+// they pass up unchanged: one byte that no key has.
+enum class FormEnd : std::uint8_t {
+  kDataEnd = 255,   // play_next_record: the form data is exhausted
+  kComplete = 255,  // play_form_records: every record is played and the form is ready for
+                    // the submission menu
+};
+inline constexpr std::uint8_t kFormDataEnd = static_cast<std::uint8_t>(FormEnd::kDataEnd);
+inline constexpr std::uint8_t kFormComplete = static_cast<std::uint8_t>(FormEnd::kComplete);
 
 // The form being played.
 struct ReplayState {

@@ -14,8 +14,9 @@ std::uint8_t form_count = 0;
 
 namespace {
 
-constexpr std::uint8_t kPageGoesOn = 0;
-constexpr std::uint8_t kPageOver = 255;
+// What one tag inside a form comes to: the form goes on, or it ended there and the page goes
+// on after it or is over (the values of ScanResult).
+enum class TagEffect : int { kFormGoesOn = -1, kPageGoesOn = 0, kPageOver = 255 };
 // line_state after a p, table or tr tag: a break is owed to the next visible byte.
 constexpr std::int8_t kParagraphBreak = 5;
 
@@ -31,9 +32,8 @@ bool find_form() {
   }
 }
 
-// Acts on one tag inside the form. Returns kPageGoesOn or kPageOver when the form ended
-// there, -1 when the form goes on.
-int handle_form_tag(std::uint8_t code) {
+// Acts on one tag inside the form.
+TagEffect handle_form_tag(std::uint8_t code) {
   switch (code) {
     case kTagComment: skip_comment(); break;
     case kTagBr:
@@ -44,7 +44,7 @@ int handle_form_tag(std::uint8_t code) {
     case kTagFormEnd:
       skip_to('>');
       close_form_files(form_count);
-      return kPageGoesOn;
+      return TagEffect::kPageGoesOn;
     case kTagInput: write_input_record(); break;
     case kTagOption: write_option_record(); break;
     case kTagSelect:
@@ -71,12 +71,12 @@ int handle_form_tag(std::uint8_t code) {
     case kTagHtmlEnd:
     case kTagEndOfPage:
       close_form_files(form_count);
-      return kPageOver;
+      return TagEffect::kPageOver;
     default:
       console_printf("!!! ILLIGAL RETURN VALUE %d !!!\n", code);
       end_program(255);
   }
-  return -1;
+  return TagEffect::kFormGoesOn;
 }
 
 }  // namespace
@@ -88,16 +88,16 @@ void reset_scan_state() {
   form_count = 0;
 }
 
-std::uint8_t scan_form() {
+ScanResult scan_form() {
   text_run.label_pending = 0;
-  if (!find_form()) return kPageOver;
-  if (form_count >= kMaxForms) return kPageOver;  // no form letter is left
+  if (!find_form()) return ScanResult::kPageOver;
+  if (form_count >= kMaxForms) return ScanResult::kPageOver;  // no form letter is left
   ++form_count;
   open_form_files(form_count);
   write_form_header();
   for (;;) {
-    int ended = handle_form_tag(next_tag(true));
-    if (ended >= 0) return static_cast<std::uint8_t>(ended);
+    TagEffect effect = handle_form_tag(next_tag(true));
+    if (effect != TagEffect::kFormGoesOn) return static_cast<ScanResult>(effect);
     console_puts(kTextProgressMark);
   }
 }

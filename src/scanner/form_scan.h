@@ -12,7 +12,12 @@ extern std::uint8_t form_count;  // forms found by the scan; form n has letter '
 // start-up and by every scan of a page.
 void reset_scan_state();
 
-// Writes the next form of the page. Returns 0 when a form was written and the page goes on,
-// 255 when the page is over (whether or not this call wrote a form). A page yields at most
-// 26 forms: the page is over at the start tag of a 27th.
-std::uint8_t scan_form();
+// What a call of scan_form comes to.
+enum class ScanResult : std::uint8_t {
+  kPageGoesOn = 0,  // a form was written and the page goes on
+  kPageOver = 255,  // the page is over, whether or not this call wrote a form
+};
+
+// Writes the next form of the page. A page yields at most 26 forms: the page is over at the
+// start tag of a 27th.
+ScanResult scan_form();

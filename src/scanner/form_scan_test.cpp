@@ -78,10 +78,10 @@ TEST(FormScan, ResultsAndFormCount) {
     page_open_memory(page.data(), page.size());
     reset_scan_state();
     form_count = 0;
-    for (int i = 0; i < 3; ++i) results.push_back(scan_form());
+    for (int i = 0; i < 3; ++i) results.push_back(static_cast<int>(scan_form()));
     results.push_back(form_count);
     page_open_memory("", 0);
-    results.push_back(scan_form());
+    results.push_back(static_cast<int>(scan_form()));
     results.push_back(form_count);
     page_close();
   });

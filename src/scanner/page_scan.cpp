@@ -7,7 +7,7 @@
 int scan_open_page() {
   reset_scan_state();
   form_count = 0;
-  while (scan_form() == 0) {
+  while (scan_form() == ScanResult::kPageGoesOn) {
   }
   page_close();
   set_form_dir("");
