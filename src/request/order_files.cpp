@@ -11,7 +11,9 @@
 #include "platform/file_writes.h"
 #include "request/file_error.h"
 
-char order_name[kTextSize] = "__ORDER_";
+OrderState order_state = {"__ORDER_"};
+
+void reset_order_state() { order_state = {"__ORDER_"}; }
 
 namespace {
 
@@ -57,8 +59,8 @@ void write_uri(const char* url, std::FILE* out) {
 // order_name followed by a suffix (".bod" or ".hed"); the menu has refused names longer than
 // kMaxOrderName, so both fit in kTextSize.
 void companion_name(char (&out)[kTextSize], const char* suffix) {
-  std::size_t len = strnlen(order_name, kMaxOrderName);
-  std::memcpy(out, order_name, len);
+  std::size_t len = strnlen(order_state.order_name, kMaxOrderName);
+  std::memcpy(out, order_state.order_name, len);
   std::memcpy(out + len, suffix, 5);
 }
 
@@ -66,11 +68,11 @@ void companion_name(char (&out)[kTextSize], const char* suffix) {
 
 void write_order_files(FieldTable* table, const char* url, bool post) {
   char companion[kTextSize];
-  std::FILE* order = create_request_file(order_name);
+  std::FILE* order = create_request_file(order_state.order_name);
   std::fprintf(order, "%s: %s\r\n", kOrderMethod, post ? "POST" : "GET");
   if (post) {
-    std::fprintf(order, "%s: %s.hed\r\n", kOrderRequestHeader, order_name);
-    std::fprintf(order, "%s: %s.bod\r\n", kOrderRequestBody, order_name);
+    std::fprintf(order, "%s: %s.hed\r\n", kOrderRequestHeader, order_state.order_name);
+    std::fprintf(order, "%s: %s.bod\r\n", kOrderRequestBody, order_state.order_name);
   }
   std::fprintf(order, "%s: %s\r\n", kOrderResponseHeader, kResponseHeaderFile);
   std::fprintf(order, "%s: %s\r\n", kOrderResponseBody, kResponseBodyFile);
@@ -90,7 +92,7 @@ void write_order_files(FieldTable* table, const char* url, bool post) {
     write_query(table, order);
   }
   std::fputs("\r\n", order);
-  finish_request_file(order, order_name);
+  finish_request_file(order, order_state.order_name);
 }
 
 void url_encode(const char* text, std::FILE* out) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char kDefaultOrderName[] = "__ORDER_";
-
 // The menu's choices, as the user types them.
 enum MenuChoice { kChoiceSend = 0, kChoiceSave = 1, kChoiceNext = 2, kChoiceQuit = 3 };
 
@@ -45,14 +43,15 @@ void read_answer(char* buffer, std::size_t size) {
 // than cut to a name that the user did not type.
 void read_order_name() {
   show_prompt(kTextSaveNamePrompt);
-  read_answer(order_name, sizeof order_name);
-  if (std::strlen(order_name) > kMaxOrderName) fatal_file_error(kTextCannotCreate, order_name);
+  read_answer(order_state.order_name, sizeof order_state.order_name);
+  if (std::strlen(order_state.order_name) > kMaxOrderName)
+    fatal_file_error(kTextCannotCreate, order_state.order_name);
 }
 
 }  // namespace
 
 std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t method) {
-  std::memcpy(order_name, kDefaultOrderName, sizeof kDefaultOrderName);
+  reset_order_state();
   console_puts(kTextMenu);
   show_prompt(kTextMenuPrompt);
   char answer[kTextSize];  // a longer line keeps its first 79 characters
@@ -66,5 +65,5 @@ std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t me
   if (choice == kChoiceSave) read_order_name();
   write_order_files(table, url, method == 1);
   if (choice == kChoiceSave) end_program(0);
-  send_and_view(order_name);
+  send_and_view(order_state.order_name);
 }

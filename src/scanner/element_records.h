@@ -1,6 +1,7 @@
 // The element record writers: read the attributes of a form, input, select or option tag whose
 // name has just been read and write its record into the form data file; and the charset test
-// of a meta tag met before a form, which may set charset_code.
+// of a meta tag met before a form, which may set charset_code. Owns the state of the record
+// string being placed.
 #pragma once
 
 #include <cstdint>

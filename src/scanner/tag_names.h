@@ -26,9 +26,9 @@ enum : std::uint8_t {
   kTagEndOfPage = 255,
 };
 
-extern unsigned char tag_name_end;  // after kTagAnchor, kTagP and kTagAnchorEnd (one-letter
-                                    // names): the byte read after the letter, folded (a
-                                    // blank, or for kTagP also '>')
+extern unsigned char tag_name_end;  // the byte that completed the last name, folded; what
+                                    // counts after the one-letter names kTagAnchor, kTagP and
+                                    // kTagAnchorEnd (a blank, or for kTagP also '>')
 
 // What match_tag gives for a name that is none of the table's.
 constexpr int kUnrecognised = -1;
