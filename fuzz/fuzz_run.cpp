@@ -18,6 +18,7 @@
 #include "platform/process.h"
 #include "request/field_table.h"
 #include "request/form_target.h"
+#include "request/order_files.h"
 #include "scanner/form_files.h"
 #include "scanner/form_scan.h"
 #include "scanner/scan_options.h"
@@ -140,6 +141,7 @@ void fuzz_reset(const std::uint8_t* answers, std::size_t answers_len, std::uint8
   reset_replay_state();
   reset_choice_state();
   field_table_free(&field_table);
+  reset_order_state();
   reset_form_target();
   charset_code = kCharsetUnknown;
   empty_working_directory();

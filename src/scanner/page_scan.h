@@ -1,5 +1,5 @@
 // The scan loop: scans a whole page into form files, for the driver, the tests, the benchmark
-// and the fuzzer alike. every_form and charset_code are the caller's; form_count and the
+// and the fuzzer alike. scan_options and charset_code are the caller's; form_count and the
 // scanner's state are reset. Touches page_file and the form files.
 #pragma once
 
