@@ -9,7 +9,8 @@ struct TextRunState {
   std::uint8_t blank_pending;  // the last byte of the text run was a blank or a newline
   std::int8_t line_state;      // line breaks owed: br adds 1, p/table/tr set 5; wraps
   std::uint8_t label_pending;  // an input record's label string is not ended yet: the next
-                               // blank or newline of the text, or a break record, ends it
+                               // blank or newline of the text ends it, or a 0 written or
+                               // a break record in its place
 };
 extern TextRunState text_run;
 
@@ -28,6 +29,7 @@ struct PlainTextTable {
   }
 };
 inline constexpr PlainTextTable kPlainText;
+
 // Writes one byte into the current text run: tabs become blanks, a stretch of blanks and
 // newlines keeps its first byte, a visible byte after owed line breaks gets a break record
 // first, and the first blank or newline after an input record ends its label string.
