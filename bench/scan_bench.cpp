@@ -22,7 +22,7 @@
 #include "platform/page_reader.h"
 #include "platform/process.h"
 #include "scanner/page_scan.h"
-#include "scanner/tag_reader.h"
+#include "scanner/markup_pass.h"
 
 namespace {
 

@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/charset.h"
 #include "driver/driver.h"
-#include "driver/driver_state.h"
 #include "fuzz_run.h"
+#include "request/form_target.h"
 #include "scanner/page_scan.h"
+#include "scanner/scan_options.h"
 
 namespace {
 constexpr std::uint8_t kEveryForm = 0x01;
@@ -30,11 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (page_len > size - kHeaderSize) page_len = size - kHeaderSize;
   const std::uint8_t* page = data + kHeaderSize;
   fuzz_reset(page + page_len, size - kHeaderSize - page_len, flags);
-  every_form = flags & kEveryForm;
+  scan_options.every_form = flags & kEveryForm;
   charset_code = static_cast<std::int16_t>((flags >> 1) & 3);
-  page_argument = flags & kPageIsAddress ? kPageAddress : "";
+  form_target.page_argument = flags & kPageIsAddress ? kPageAddress : "";
   if (setjmp(fuzz_exit) == 0) {
-    set_base_url(page_argument);
+    set_base_url(form_target.page_argument);
     if (scan_page_into(page, page_len, "") > 0) navigate_forms();
   }
   fuzz_check_output_end();

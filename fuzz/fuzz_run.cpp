@@ -8,16 +8,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/charset.h"
 #include "dialogue/choice_prompts.h"
 #include "dialogue/form_playback.h"
 #include "dialogue/page_text.h"
-#include "driver/driver_state.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/page_reader.h"
 #include "platform/process.h"
 #include "request/field_table.h"
+#include "request/form_target.h"
+#include "request/order_files.h"
 #include "scanner/form_files.h"
+#include "scanner/form_scan.h"
+#include "scanner/scan_options.h"
 
 std::jmp_buf fuzz_exit;
 
@@ -128,26 +132,19 @@ void fuzz_setup() {
 }
 
 void fuzz_reset(const std::uint8_t* answers, std::size_t answers_len, std::uint8_t program_flags) {
-  // What a run left behind when it ended in the middle (a jump out of a scan or a form).
-  if (data_file) std::fclose(data_file);
-  data_file = nullptr;
-  data_buffered = 0;
+  // What a run left behind when it ended in the middle (a jump out of a scan or a form), and
+  // the state a fresh process starts with: one reset for each part.
   page_close();
-  close_replay_files();
-  field_table_free(&field_table);
-  empty_working_directory();
-  // The state a fresh process starts with.
+  reset_scan_state();
   set_form_dir("");
-  every_form = 0;
-  page_argument = "";
+  scan_options = {};
+  reset_replay_state();
+  reset_choice_state();
+  field_table_free(&field_table);
+  reset_order_state();
+  reset_form_target();
   charset_code = kCharsetUnknown;
-  base_url[0] = action_text[0] = '\0';
-  group_state = select_multiple = group_kind = nav_key = 0;
-  std::memset(group_name, 0, sizeof group_name);
-  std::memset(choice_values, 0, sizeof choice_values);
-  std::memset(page_labels, 0, sizeof page_labels);
-  std::memset(choice_flags, 0, sizeof choice_flags);
-  std::memset(current_choice_label, 0, sizeof current_choice_label);
+  empty_working_directory();
   fuzz.answers = answers;
   fuzz.answers_left = answers_len;
   fuzz.program_flags = program_flags;

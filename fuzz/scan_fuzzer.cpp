@@ -4,19 +4,20 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/driver_state.h"
 #include "form_check.h"
 #include "fuzz_run.h"
 #include "scanner/form_files.h"
+#include "scanner/form_scan.h"
 #include "scanner/page_scan.h"
+#include "scanner/scan_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_setup();
   fuzz_reset(nullptr, 0, 0);
-  every_form = 1;  // every form gets its index written, and checked
+  scan_options.every_form = 1;  // every form gets its index written, and checked
   if (setjmp(fuzz_exit) == 0) scan_page_into(data, size, "");
   // A scan that ended the program inside a form left that form's pair unfinished.
-  check_form_files(data_file ? form_count - 1 : form_count);
+  check_form_files(form_file.data_file ? form_count - 1 : form_count);
   fuzz_check_output_end();
   return 0;
 }

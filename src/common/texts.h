@@ -1,4 +1,4 @@
-// The system's own texts: every message, prompt and mark it shows, as Shift-JIS bytes.
+// The system's own texts: the messages, prompts and marks it shows, as Shift-JIS bytes.
 // Each definition in texts.cpp carries its readable form in the comment above it; a test
 // encodes every comment to Shift-JIS and compares it with the bytes.
 #pragma once
@@ -79,6 +79,19 @@ extern const char kTextSendFailed[];
 extern const char kTextViewerFailed[];
 // A typed line holds a character that Shift-JIS cannot hold.
 extern const char kTextNotShiftJis[];
+
+// The usage text: the title line, what the program does and the command line.
+extern const char kTextUsage[];
+// The converted page cannot be opened.
+extern const char kTextDecodedFileCannotOpen[];
+// A form file cannot be opened for playing; "%s" is its name.
+extern const char kTextFormFileCannotOpen[];
+// The form data file ended inside a string of a record.
+extern const char kTextFileReadError[];
+// A record of an unknown kind: its strings follow as page text.
+extern const char kTextUnknownRecord[];
+// The page ended inside a tag.
+extern const char kTextUnexpectedEof[];
 
 // Every text above with its name, for the test that checks the bytes against the comments.
 struct NamedText {

@@ -17,7 +17,7 @@ constexpr char kSelectionMarker[] = "@?";
 // make_room: the item does not fit and is dropped.
 constexpr std::uint8_t kDropItem = 1;
 
-std::uint8_t item_count() { return group_state & kGroupCountMask; }
+std::uint8_t item_count() { return choices.group_state & kGroupCountMask; }
 
 // The tables hold kMaxGroupItems items. One more item of a multiple choice (a checkbox, an
 // option of a multiple select) ends the full group, whose pairs are complete as they are, and
@@ -25,7 +25,7 @@ std::uint8_t item_count() { return group_state & kGroupCountMask; }
 // of the name would send the name twice. Returns 0 when the item can be stored, kDropItem, or
 // the navigation key pressed at the commit.
 std::uint8_t make_room(bool multiple) {
-  if (group_state == 0 || item_count() < kMaxGroupItems) return 0;
+  if (choices.group_state == 0 || item_count() < kMaxGroupItems) return 0;
   if (!multiple) return kDropItem;
   return commit_group();
 }
@@ -41,24 +41,24 @@ void add_chosen_pairs(bool every_flagged, int item) {
   char* name = nullptr;  // converted once, when the first pair is added
   int count = item_count();
   for (int i = 0; i < count; ++i) {
-    bool chosen = every_flagged ? choice_flags[i] != 0 : i == item;
+    bool chosen = every_flagged ? choices.choice_flags[i] != 0 : i == item;
     if (!chosen) continue;
-    if (!name) name = convert_page_value(group_name);
-    add_pair(name, choice_values[i]);
+    if (!name) name = convert_page_value(choices.group_name);
+    add_pair(name, choices.choice_values[i]);
   }
   std::free(name);
 }
 
 int lowest_flagged(int count) {
   for (int i = 0; i < count; ++i)
-    if (choice_flags[i]) return i;
+    if (choices.choice_flags[i]) return i;
   return -1;
 }
 
 // Checkbox and radio items: the item joins the pending group when the names agree, else the
 // pending group is committed first. Returns 0, a navigation key, or kDropItem.
 std::uint8_t start_choice_item(const char* name, bool multiple) {
-  if (group_state != 0 && std::strcmp(group_name, name) != 0) {
+  if (choices.group_state != 0 && std::strcmp(choices.group_name, name) != 0) {
     std::uint8_t key = commit_group();
     if (key) return key;
   }
@@ -73,17 +73,17 @@ std::uint8_t add_choice_item(std::uint8_t flag, bool checkbox) {
   if (room == kDropItem) return 0;
   if (room) return room;
   int k = item_count();
-  group_kind = checkbox ? 'C' : 'R';
-  copy_text(group_name, kTextSize, name);
-  copy_text(choice_values[k], kTextSize, value);
-  choice_flags[k] = flag ? 1 : 0;
-  copy_text(page_labels[k % kPageSlots], kTextSize, label);
+  choices.group_kind = checkbox ? 'C' : 'R';
+  copy_text(choices.group_name, kTextSize, name);
+  copy_text(choices.choice_values[k], kTextSize, value);
+  choices.choice_flags[k] = flag ? 1 : 0;
+  copy_text(choices.page_labels[k % kPageSlots], kTextSize, label);
   if (!checkbox) {
-    if (k == 0) current_choice_label[0] = '\0';
-    if (flag) copy_text(current_choice_label, kTextSize, label);
+    if (k == 0) choices.current_choice_label[0] = '\0';
+    if (flag) copy_text(choices.current_choice_label, kTextSize, label);
   }
-  group_state = static_cast<std::uint8_t>((k + 1) | (checkbox ? kGroupMultiple : 0));
-  return ask_if_page_full(group_state);
+  choices.group_state = static_cast<std::uint8_t>((k + 1) | (checkbox ? kGroupMultiple : 0));
+  return ask_if_page_full(choices.group_state);
 }
 
 }  // namespace
@@ -99,50 +99,50 @@ std::uint8_t add_radio_item(std::uint8_t, std::uint8_t, std::uint8_t flag) {
 }
 
 std::uint8_t start_select(std::uint8_t, std::uint8_t, std::uint8_t flag) {
-  if (group_state != 0) {
+  if (choices.group_state != 0) {
     std::uint8_t key = commit_group();
     if (key) return key;
   }
-  select_multiple = flag ? kGroupMultiple : 0;
+  choices.select_multiple = flag ? kGroupMultiple : 0;
   char name[kTextSize];
   read_record_string(name);
-  copy_text(group_name, kTextSize, name);
-  group_state = 0;
+  copy_text(choices.group_name, kTextSize, name);
+  choices.group_state = 0;
   return 0;
 }
 
 std::uint8_t add_option_item(std::uint8_t, std::uint8_t, std::uint8_t flag) {
-  group_kind = 'S';
+  choices.group_kind = 'S';
   char value[kTextSize], label[kTextSize];
   bool value_is_label = read_option_strings(value, label);
   cut_at_line_end(label);
   if (value_is_label) cut_at_line_end(value);  // one text: cut together
   // A full multiple select goes on as a new group of the same select.
   char select_name[kTextSize];
-  copy_text(select_name, kTextSize, group_name);
-  std::uint8_t room = make_room(select_multiple != 0);
+  copy_text(select_name, kTextSize, choices.group_name);
+  std::uint8_t room = make_room(choices.select_multiple != 0);
   if (room == kDropItem) return 0;
   if (room) return room;
-  copy_text(group_name, kTextSize, select_name);
-  group_kind = 'S';
+  copy_text(choices.group_name, kTextSize, select_name);
+  choices.group_kind = 'S';
   int k = item_count();
-  copy_text(choice_values[k], kTextSize, value);
+  copy_text(choices.choice_values[k], kTextSize, value);
   // The label keeps room for the marker, cut on a character boundary.
-  char* slot = page_labels[k % kPageSlots];
+  char* slot = choices.page_labels[k % kPageSlots];
   sjis_copy(slot, kTextSize - 2, label);
   std::strcat(slot, kSelectionMarker);
-  if (k == 0) current_choice_label[0] = '\0';
+  if (k == 0) choices.current_choice_label[0] = '\0';
   bool selected = flag != 0;
-  if (selected && choice_flags[0]) choice_flags[0] = 0;  // a later selected option wins
-  if (k == 0 && select_multiple == 0) selected = true;    // a single select's default
-  choice_flags[k] = selected ? 1 : 0;
-  if (selected) sjis_copy(current_choice_label, kTextSize - 2, label);
-  group_state = static_cast<std::uint8_t>((group_state + 1) | select_multiple);
-  return ask_if_page_full(group_state);
+  if (selected && choices.choice_flags[0]) choices.choice_flags[0] = 0;  // a later selected option wins
+  if (k == 0 && choices.select_multiple == 0) selected = true;    // a single select's default
+  choices.choice_flags[k] = selected ? 1 : 0;
+  if (selected) sjis_copy(choices.current_choice_label, kTextSize - 2, label);
+  choices.group_state = static_cast<std::uint8_t>((choices.group_state + 1) | choices.select_multiple);
+  return ask_if_page_full(choices.group_state);
 }
 
 std::uint8_t end_group_at_break(std::uint8_t, std::uint8_t, std::uint8_t) {
-  return group_state != 0 ? commit_group() : 0;
+  return choices.group_state != 0 ? commit_group() : 0;
 }
 
 std::uint8_t ask_if_page_full(std::uint8_t state) {
@@ -153,7 +153,7 @@ std::uint8_t ask_if_page_full(std::uint8_t state) {
 
 std::uint8_t commit_group() {
   int n = item_count();
-  if (group_state & kGroupMultiple) {
+  if (choices.group_state & kGroupMultiple) {
     if (n % 10 != 0) {
       std::uint8_t key = ask_multiple_page(n);
       if (key) return key;
@@ -168,11 +168,11 @@ std::uint8_t commit_group() {
     if (chosen >= 0) add_chosen_pairs(false, chosen);
   } else if (n > 0) {
     std::uint8_t chosen = ask_single_choice(n);
-    if (chosen == kNavigation) return nav_key;
+    if (chosen == kNavigation) return choices.nav_key;
     add_chosen_pairs(false, chosen);
   }
-  group_state = 0;
-  group_name[0] = '\0';
-  group_kind = 0;
+  choices.group_state = 0;
+  choices.group_name[0] = '\0';
+  choices.group_kind = 0;
   return 0;
 }

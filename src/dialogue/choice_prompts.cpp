@@ -4,19 +4,13 @@
 
 #include "common/texts.h"
 #include "dialogue/page_text.h"
-#include "driver/fatal.h"
 #include "platform/console.h"
 #include "platform/exit.h"
+#include "platform/fatal.h"
 
-std::uint8_t group_state = 0;
-char group_name[kTextSize] = "";
-char choice_values[kMaxGroupItems][kTextSize] = {};
-std::uint8_t select_multiple = 0;
-char page_labels[kPageSlots][kTextSize] = {};
-std::uint8_t choice_flags[kMaxGroupItems] = {};
-std::uint8_t group_kind = 0;
-char current_choice_label[kTextSize] = "";
-std::uint8_t nav_key = 0;
+ChoiceState choices = {};
+
+void reset_choice_state() { choices = {}; }
 
 namespace {
 
@@ -29,7 +23,7 @@ int first_announced(int count) {
 // The lowest-numbered flagged item among the first `count`, or -1.
 int lowest_flagged(int count) {
   for (int i = 0; i < count; ++i)
-    if (choice_flags[i]) return i;
+    if (choices.choice_flags[i]) return i;
   return -1;
 }
 
@@ -53,7 +47,7 @@ void print_text(const char* format, const char* text) { console_printf(format, t
 
 }  // namespace
 
-std::uint8_t read_answer(char* answer) {
+KeyAnswer read_answer(char* answer) {
   std::size_t len = 0;
   for (;;) {
     int key = console_read_key();
@@ -62,11 +56,11 @@ std::uint8_t read_answer(char* answer) {
     if (key == '\r' || key == '\n') {
       answer[len] = '\0';
       console_puts("\n");
-      return 0;
+      return KeyAnswer::kEntered;
     }
     if (key == kKeyEsc || key == 'b' || key == 'f' || key == 'B' || key == 'F') {
-      nav_key = static_cast<std::uint8_t>(key == 'B' ? 'b' : key == 'F' ? 'f' : key);
-      return kNavigation;
+      choices.nav_key = static_cast<std::uint8_t>(key == 'B' ? 'b' : key == 'F' ? 'f' : key);
+      return KeyAnswer::kNavigation;
     }
     if (key == 'q' || key == 'Q') {
       console_puts("\n");
@@ -83,12 +77,12 @@ std::uint8_t read_answer(char* answer) {
 void list_choice_page(int last) {
   for (int i = last > 9 ? last - 9 : 0; i <= last; ++i) {
     char work[kTextSize];
-    std::memcpy(work, page_labels[i % kPageSlots], kTextSize);
+    std::memcpy(work, choices.page_labels[i % kPageSlots], kTextSize);
     work[kTextSize - 1] = '\0';
-    bool flagged = choice_flags[i] != 0;
+    bool flagged = choices.choice_flags[i] != 0;
     const char* open = "";
     const char* tail = "";
-    switch (group_kind) {
+    switch (choices.group_kind) {
       case 'R': open = flagged ? kMarkRadioOn : kMarkRadioOff; break;
       case 'C': open = flagged ? kMarkCheckOn : kMarkCheckOff; break;
       case 'S': {
@@ -111,7 +105,7 @@ std::uint8_t ask_single_choice(int count) {
     list_choice_page(count - 1);
     print_number(kTextSingleChoicePrompt, count - 1);
     char answer[kDigitBufferSize];
-    if (read_answer(answer) == kNavigation) return kNavigation;
+    if (read_answer(answer) == KeyAnswer::kNavigation) return kNavigation;
     if (answer[0] == '\0') {
       console_puts("\n");
       int chosen = lowest_flagged(count);
@@ -123,8 +117,8 @@ std::uint8_t ask_single_choice(int count) {
       console_puts(kTextSingleRetry);
       continue;
     }
-    std::memset(choice_flags, 0, sizeof choice_flags);
-    choice_flags[d] = 1;
+    std::memset(choices.choice_flags, 0, sizeof choices.choice_flags);
+    choices.choice_flags[d] = 1;
   }
 }
 
@@ -138,7 +132,7 @@ constexpr int kPageRefused = -3;     // a number outside the page: the page is a
 // Reads the answer to a page prompt of a group of `count` items and says what it came to.
 int read_page_answer(int count) {
   char answer[kDigitBufferSize];
-  if (read_answer(answer) == kNavigation) return kPageNavigation;
+  if (read_answer(answer) == KeyAnswer::kNavigation) return kPageNavigation;
   if (answer[0] == '\0') {
     console_puts("\n");
     return kPageDone;
@@ -160,9 +154,9 @@ std::uint8_t ask_multiple_page(int count) {
     console_puts("\r");
     console_puts(kTextNextListPrompt);
     int v = read_page_answer(count);
-    if (v == kPageNavigation) return nav_key;
+    if (v == kPageNavigation) return choices.nav_key;
     if (v == kPageDone) return 0;
-    if (v >= 0) choice_flags[v] = choice_flags[v] ? 0 : 1;
+    if (v >= 0) choices.choice_flags[v] = choices.choice_flags[v] ? 0 : 1;
   }
 }
 
@@ -172,16 +166,16 @@ std::uint8_t ask_single_page(int count) {
     print_numbers(kTextSinglePageHeader, first_announced(count), count - 1);
     int previous = lowest_flagged(count);
     console_puts("\r");
-    if (char* marker = find_selection_marker(current_choice_label)) *marker = '\0';
+    if (char* marker = find_selection_marker(choices.current_choice_label)) *marker = '\0';
     char shown[kTextSize];
-    copy_for_screen(shown, sizeof shown, current_choice_label);
+    copy_for_screen(shown, sizeof shown, choices.current_choice_label);
     print_text(kTextCurrentChoicePrompt, shown);
     int v = read_page_answer(count);
-    if (v == kPageNavigation) return nav_key;
+    if (v == kPageNavigation) return choices.nav_key;
     if (v == kPageDone) return 0;
     if (v < 0) continue;
-    if (previous >= 0) choice_flags[previous] = 0;
-    choice_flags[v] = 1;
-    std::memcpy(current_choice_label, page_labels[v % kPageSlots], kTextSize);
+    if (previous >= 0) choices.choice_flags[previous] = 0;
+    choices.choice_flags[v] = 1;
+    std::memcpy(choices.current_choice_label, choices.page_labels[v % kPageSlots], kTextSize);
   }
 }

@@ -1,6 +1,6 @@
 // The choice data of the pending choice group, the key reader of the choice prompts, the
 // listing of one page of choices, and the three prompts built on them. Owns the choice data
-// (one instance); reads keys from standard input, writes standard output.
+// (choices); reads keys from standard input, writes standard output.
 #pragma once
 
 #include <cstdint>
@@ -11,27 +11,36 @@
 inline constexpr std::uint8_t kGroupMultiple = 0x80;
 // Bits 0 to 6 of group_state: the items gathered so far.
 inline constexpr std::uint8_t kGroupCountMask = 0x7F;
-// read_answer and ask_single_choice report a navigation key with this result.
-inline constexpr std::uint8_t kNavigation = 255;
+// What read_answer comes to: Enter, or a navigation key (in nav_key).
+enum class KeyAnswer : std::uint8_t { kEntered = 0, kNavigation = 255 };
+// ask_single_choice's result for a navigation key, beside the item numbers (0 to 9).
+inline constexpr std::uint8_t kNavigation = static_cast<std::uint8_t>(KeyAnswer::kNavigation);
 // The navigation keys as the dialogue steps report them.
 inline constexpr std::uint8_t kKeyEsc = 27;
 
-// The pending group.
-extern std::uint8_t group_state;                              // 0: none; else bit 7 and count
-extern char group_name[kTextSize];                            // the name its items share
-extern char choice_values[kMaxGroupItems][kTextSize];         // value of item k
-extern std::uint8_t select_multiple;                          // 0x80 in a multiple select
-// The choices being asked.
-extern char page_labels[kPageSlots][kTextSize];               // label of item k in slot k % 10
-extern std::uint8_t choice_flags[kMaxGroupItems];             // 1 checked/selected, 0 not
-extern std::uint8_t group_kind;                               // 'R', 'C', 'S', or 0 for none
-extern char current_choice_label[kTextSize];                  // single choice: its label
-extern std::uint8_t nav_key;                                  // 27, 'b' or 'f'
+// The choice data: the pending group and the choices being asked.
+struct ChoiceState {
+  // The pending group.
+  std::uint8_t group_state;                       // 0: none; else bit 7 and count
+  char group_name[kTextSize];                     // the name its items share
+  char choice_values[kMaxGroupItems][kTextSize];  // value of item k
+  std::uint8_t select_multiple;                   // 0x80 in a multiple select
+  // The choices being asked.
+  char page_labels[kPageSlots][kTextSize];        // label of item k in slot k % 10
+  std::uint8_t choice_flags[kMaxGroupItems];      // 1 checked/selected, 0 not
+  std::uint8_t group_kind;                        // 'R', 'C', 'S', or 0 for none
+  char current_choice_label[kTextSize];           // single choice: its label
+  std::uint8_t nav_key;                           // the last navigation key: 27, 'b' or 'f'
+};
+extern ChoiceState choices;
 
-// Reads digits until Enter (returns 0, `answer` holding up to nine digits) or a navigation
-// key (returns kNavigation, the key in nav_key). Ends the program for 'q' or 'Q' (code 253).
+// Puts the choice data back as at start-up: no group pending, every text and flag empty.
+void reset_choice_state();
+
+// Reads digits until Enter (kEntered, `answer` holding up to nine digits) or a navigation key
+// (kNavigation, the key in nav_key). Ends the program for 'q' or 'Q' (code 253).
 // `answer` has kDigitBufferSize bytes.
-std::uint8_t read_answer(char* answer);
+KeyAnswer read_answer(char* answer);
 
 // Prints the items from max(0, last - 9) to `last`, one line each.
 void list_choice_page(int last);

@@ -14,16 +14,16 @@ namespace {
 
 // Sets up the choice data: labels by item number (slot = item % 10) and the flagged items.
 void set_items(std::uint8_t kind, const std::vector<std::string>& labels, std::initializer_list<int> flagged) {
-  std::memset(choice_flags, 0, sizeof choice_flags);
+  std::memset(choices.choice_flags, 0, sizeof choices.choice_flags);
   for (std::size_t i = 0; i < labels.size(); ++i)
-    std::snprintf(page_labels[i % kPageSlots], kTextSize, "%s", labels[i].c_str());
-  for (int i : flagged) choice_flags[i] = 1;
-  group_kind = kind;
+    std::snprintf(choices.page_labels[i % kPageSlots], kTextSize, "%s", labels[i].c_str());
+  for (int i : flagged) choices.choice_flags[i] = 1;
+  choices.group_kind = kind;
 }
 
 std::string flags_of(int count) {
   std::string s;
-  for (int i = 0; i < count; ++i) s += choice_flags[i] ? '1' : '0';
+  for (int i = 0; i < count; ++i) s += choices.choice_flags[i] ? '1' : '0';
   return s;
 }
 
@@ -67,9 +67,9 @@ TEST(ListChoicePage, FormatsAndMarksByteForByte) {
   for (const Case& c : cases) {
     ChildRun r = run("", [&] {
       set_items(c.kind, {c.label}, {});
-      choice_flags[0] = c.flagged;
+      choices.choice_flags[0] = c.flagged;
       list_choice_page(0);
-      return std::string(page_labels[0]);
+      return std::string(choices.page_labels[0]);
     });
     EXPECT_EQ(r.out, c.line) << c.label;
     EXPECT_EQ(r.report, c.label) << "the slot keeps its marker";
@@ -105,10 +105,10 @@ TEST(ReadAnswer, KeysAndTheirEffects) {
   };
   for (const Case& c : cases) {
     ChildRun r = run(c.keys, [] {
-      nav_key = 0;
+      choices.nav_key = 0;
       char answer[kDigitBufferSize] = "";
-      std::uint8_t result = read_answer(answer);
-      return std::to_string(result) + " " + std::to_string(nav_key) + " " + (result == 0 ? answer : "");
+      std::uint8_t result = static_cast<std::uint8_t>(read_answer(answer));
+      return std::to_string(result) + " " + std::to_string(choices.nav_key) + " " + (result == 0 ? answer : "");
     });
     EXPECT_EQ(r.report, c.report) << c.keys;
     EXPECT_EQ(r.out, c.echoed) << c.keys;
@@ -186,7 +186,7 @@ TEST(AskSingleChoice, NavigationIsReported) {
   ChildRun r = run("1\x1B", [] {
     set_items('R', numbered(3), {0});
     std::uint8_t chosen = ask_single_choice(3);
-    return std::to_string(chosen) + " " + std::to_string(nav_key) + " " + flags_of(3);
+    return std::to_string(chosen) + " " + std::to_string(choices.nav_key) + " " + flags_of(3);
   });
   EXPECT_EQ(r.report, "255 27 100");
 }
@@ -225,11 +225,11 @@ TEST(PagePrompts, RangesOfAMultiplePage) {
 TEST(PagePrompts, SinglePageChoosesWithinTheLastTen) {
   ChildRun r = run("2\n13\n5\n12\n\n", [] {
     set_items('S', {}, {});
-    for (int i = 0; i < 13; ++i) std::snprintf(page_labels[i % 10], kTextSize, "P%d@?", i);
-    choice_flags[1] = 1;
-    std::snprintf(current_choice_label, kTextSize, "P1@?");
+    for (int i = 0; i < 13; ++i) std::snprintf(choices.page_labels[i % 10], kTextSize, "P%d@?", i);
+    choices.choice_flags[1] = 1;
+    std::snprintf(choices.current_choice_label, kTextSize, "P1@?");
     std::uint8_t result = ask_single_page(13);
-    return std::to_string(result) + " " + flags_of(13) + " " + current_choice_label;
+    return std::to_string(result) + " " + flags_of(13) + " " + choices.current_choice_label;
   });
   // 2 and 13 refused; 5 replaces the earlier choice 1; 12 replaces 5.
   EXPECT_EQ(r.report, "0 0000000000001 P12");
@@ -245,9 +245,9 @@ TEST(PagePrompts, SinglePageChoosesWithinTheLastTen) {
 TEST(PagePrompts, CurrentChoiceLabelLosesItsMarker) {
   ChildRun r = run("\n", [] {
     set_items('S', numbered(10), {});
-    std::snprintf(current_choice_label, kTextSize, "Kyoto@?");
+    std::snprintf(choices.current_choice_label, kTextSize, "Kyoto@?");
     ask_single_page(10);
-    return std::string(current_choice_label);
+    return std::string(choices.current_choice_label);
   });
   EXPECT_EQ(r.report, "Kyoto");
   EXPECT_NE(r.out.find(format(kTextCurrentChoicePrompt, "Kyoto")), std::string::npos);

@@ -21,11 +21,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/charset.h"
 #include "dialogue/form_playback.h"
-#include "driver/driver_state.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "request/field_table.h"
+#include "request/form_target.h"
 
 namespace dialogue_test {
 
@@ -210,8 +211,8 @@ inline std::string table_pairs() {
 // play_form_records' result, charset_code after it and the field table's pairs.
 inline std::string play_records(std::int16_t charset = kCharsetSjis, const char* page_url = "") {
   charset_code = charset;
-  std::snprintf(base_url, sizeof base_url, "%s", page_url);
-  action_text[0] = '\0';
+  std::snprintf(form_target.base_url, sizeof form_target.base_url, "%s", page_url);
+  form_target.action_text[0] = '\0';
   int result = play_form_records(1);
   return "result=" + std::to_string(result) + "\ncharset=" + std::to_string(charset_code) + "\n" +
          table_pairs();

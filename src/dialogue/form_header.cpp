@@ -2,12 +2,13 @@
 
 #include <cstring>
 
+#include "common/charset.h"
 #include "common/texts.h"
 #include "dialogue/choice_prompts.h"
 #include "dialogue/form_playback.h"
 #include "dialogue/page_text.h"
-#include "driver/driver_state.h"
 #include "platform/console.h"
+#include "request/form_target.h"
 
 namespace {
 
@@ -22,17 +23,17 @@ const char* code_name(std::int16_t code) {
 
 // The kanji-code question: EUC is the default. Returns 0 or the navigation key.
 std::uint8_t ask_kanji_code() {
-  choice_flags[0] = 0;
-  choice_flags[1] = 0;
-  choice_flags[2] = 1;
+  choices.choice_flags[0] = 0;
+  choices.choice_flags[1] = 0;
+  choices.choice_flags[2] = 1;
   console_puts(kTextAskKanjiCode);
-  group_kind = 'R';
+  choices.group_kind = 'R';
   for (int code = kCharsetSjis; code <= kCharsetEuc; ++code)
-    std::memcpy(page_labels[code], kCodeNames[code], 5);
+    std::memcpy(choices.page_labels[code], kCodeNames[code], 5);
   std::uint8_t chosen = ask_single_choice(3);
-  if (chosen == kNavigation) return nav_key;
+  if (chosen == kNavigation) return choices.nav_key;
   charset_code = chosen;
-  group_kind = 0;  // no group is pending: the page text after the header is shown again
+  choices.group_kind = 0;  // no group is pending: the page text after the header is shown again
   return 0;
 }
 
@@ -40,10 +41,10 @@ std::uint8_t ask_kanji_code() {
 
 void resolve_action(const char* action) {
   if (std::strncmp(action, "http://", 7) == 0 || std::strncmp(action, "HTTP://", 7) == 0) {
-    sjis_copy(base_url, kUrlSize, action);
+    sjis_copy(form_target.base_url, kUrlSize, action);
     return;
   }
-  sjis_append(base_url, kUrlSize, action[0] == '/' ? action + 1 : action);
+  sjis_append(form_target.base_url, kUrlSize, action[0] == '/' ? action + 1 : action);
 }
 
 std::uint8_t play_form_header(std::uint8_t, std::uint8_t subtype, std::uint8_t) {
@@ -52,11 +53,11 @@ std::uint8_t play_form_header(std::uint8_t, std::uint8_t subtype, std::uint8_t) 
     std::uint8_t key = ask_kanji_code();
     if (key) return key;
   }
-  read_record_string(action_text);
-  resolve_action(action_text);
-  form_method = subtype == 'g' ? 0 : 1;
+  read_record_string(form_target.action_text);
+  resolve_action(form_target.action_text);
+  replay.form_method = subtype == 'g' ? 0 : 1;
   char shown[kUrlSize];
-  copy_for_screen(shown, sizeof shown, base_url);
-  console_printf("[FORM TYPE:%s URL:%s]\n", kMethodWords[form_method], shown);
+  copy_for_screen(shown, sizeof shown, form_target.base_url);
+  console_printf("[FORM TYPE:%s URL:%s]\n", kMethodWords[replay.form_method], shown);
   return 0;
 }

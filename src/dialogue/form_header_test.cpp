@@ -24,7 +24,7 @@ ChildRun play_with(const FormFiles& files, const std::string& input, std::int16_
   dir.write_form('A', files);
   return run_in_child(dir, input, [=] {
     std::string report = play_records(charset, url);
-    return report + "url=" + base_url + "\nmethod=" + std::to_string(form_method) + "\naction=" + action_text;
+    return report + "url=" + form_target.base_url + "\nmethod=" + std::to_string(replay.form_method) + "\naction=" + form_target.action_text;
   });
 }
 

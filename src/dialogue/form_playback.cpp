@@ -4,25 +4,21 @@
 
 #include <cstdlib>
 
+#include "common/texts.h"
 #include "dialogue/choice_groups.h"
 #include "dialogue/choice_prompts.h"
 #include "dialogue/form_header.h"
 #include "dialogue/input_fields.h"
 #include "dialogue/page_text.h"
-#include "driver/driver_state.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "request/convert_value.h"
 #include "request/field_table.h"
+#include "request/form_target.h"
 #include "request/submission_menu.h"
+#include "scanner/form_files.h"
 
-std::FILE* replay_data_file = nullptr;
-std::FILE* replay_index_file = nullptr;
-std::uint16_t replay_pos = 0;
-char submit_name[kSubmitSize] = "";
-char submit_value[kSubmitSize] = "";
-std::uint8_t form_method = 0;
-std::uint8_t form_skipped = 0;
+ReplayState replay = {};
 
 namespace {
 
@@ -39,7 +35,7 @@ IndexReader index_reader = {IndexAhead::kNone, 0};
 void read_index_ahead() {
   if (index_reader.state != IndexAhead::kNone) return;
   unsigned char bytes[2];
-  if (std::fread(bytes, 1, 2, replay_index_file) == 2) {
+  if (std::fread(bytes, 1, 2, replay.replay_index_file) == 2) {
     index_reader.word = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
     index_reader.state = IndexAhead::kHeld;
   } else {
@@ -58,17 +54,20 @@ bool take_next_record_offset(std::uint16_t* offset) {
 
 // The next data byte (0 to 255), or -1 at the end of the file; replay_pos counts it.
 int read_data_byte() {
-  int c = std::getc(replay_data_file);
-  if (c != EOF) ++replay_pos;
+  int c = std::getc(replay.replay_data_file);
+  if (c != EOF) ++replay.replay_pos;
   return c;
 }
 
-std::FILE* open_form_file(const char* prefix, int form_number) {
-  char name[kTextSize];
-  std::snprintf(name, sizeof name, "%s%c.$$$", prefix, 0x40 + form_number);
+std::FILE* open_form_file(char which, int form_number) {
+  char name[kFormFilePathSize];
+  form_file_name(which, form_number, name);
   std::FILE* file = std::fopen(name, "rb");
   if (!file) {
-    console_error_printf("\nfile [%s] can't open.tmp file\n\n", name);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the text is the system's own
+    console_error_printf(kTextFormFileCannotOpen, name);
+#pragma GCC diagnostic pop
     end_program(255);
   }
   return file;
@@ -83,16 +82,16 @@ std::uint8_t dispatch_record(std::uint8_t kind, std::uint8_t subtype, std::uint8
     case kKindOption: return add_option_item(kind, subtype, flag);
     default:
       // A damaged file: its strings are shown as page text by the next replay.
-      console_puts("--- strings ---\n");
+      console_puts(kTextUnknownRecord);
       return 0;
   }
 }
 
 // The pair of the form's last named submit button ends the request.
 void add_submit_pair() {
-  if (submit_name[0] == '\0') return;
-  char* name = convert_page_value(submit_name);
-  char* value = convert_page_value(submit_value);
+  if (replay.submit_name[0] == '\0') return;
+  char* name = convert_page_value(replay.submit_name);
+  char* value = convert_page_value(replay.submit_value);
   field_table_add(&field_table, name, value);
   std::free(name);
   std::free(value);
@@ -100,31 +99,37 @@ void add_submit_pair() {
 
 // While a choice group is pending, visible page text goes into the label of its latest item.
 char* latest_label() {
-  int count = group_state & kGroupCountMask;
-  if (group_kind == 0 || count == 0) return nullptr;
-  return page_labels[(count - 1) % kPageSlots];
+  int count = choices.group_state & kGroupCountMask;
+  if (choices.group_kind == 0 || count == 0) return nullptr;
+  return choices.page_labels[(count - 1) % kPageSlots];
 }
 
 }  // namespace
 
 int open_replay_files(int form_number) {
-  replay_data_file = open_form_file("tmp_d", form_number);
-  replay_index_file = open_form_file("tmp_i", form_number);
+  replay.replay_data_file = open_form_file('d', form_number);
+  replay.replay_index_file = open_form_file('i', form_number);
   struct stat info;
-  if (fstat(fileno(replay_index_file), &info) != 0 || info.st_size <= 0) {
+  if (fstat(fileno(replay.replay_index_file), &info) != 0 || info.st_size <= 0) {
     close_replay_files();
     return -1;
   }
-  replay_pos = 0;
+  replay.replay_pos = 0;
   index_reader = {IndexAhead::kNone, 0};
   return 0;
 }
 
+void reset_replay_state() {
+  close_replay_files();
+  index_reader = {IndexAhead::kNone, 0};
+  replay = {};
+}
+
 void close_replay_files() {
-  if (replay_data_file) std::fclose(replay_data_file);
-  if (replay_index_file) std::fclose(replay_index_file);
-  replay_data_file = nullptr;
-  replay_index_file = nullptr;
+  if (replay.replay_data_file) std::fclose(replay.replay_data_file);
+  if (replay.replay_index_file) std::fclose(replay.replay_index_file);
+  replay.replay_data_file = nullptr;
+  replay.replay_index_file = nullptr;
 }
 
 // Visible characters go to the latest item's label while it has room for them, else to the
@@ -141,7 +146,7 @@ int replay_text() {
   bool label_full = label == nullptr;
   unsigned char character[2];
   std::size_t held = 0;  // 1 while a lead byte waits in character[0] for its trail byte
-  while (!has_next || replay_pos != next_record_offset) {
+  while (!has_next || replay.replay_pos != next_record_offset) {
     int c = read_data_byte();
     if (c < 0) return -1;
     unsigned char byte = static_cast<unsigned char>(c);
@@ -167,7 +172,7 @@ std::size_t read_record_string(char* buffer) {
   for (;;) {
     int c = read_data_byte();
     if (c < 0) {
-      console_puts("File Read Error?\n");
+      console_puts(kTextFileReadError);
       end_program(255);
     }
     if (c == 0) break;
@@ -182,10 +187,10 @@ std::size_t read_record_string(char* buffer) {
 // reader already (a damaged index) ends the record too.
 bool at_record_end() {
   read_index_ahead();
-  if (index_reader.state == IndexAhead::kHeld && replay_pos >= index_reader.word) return true;
-  int c = std::getc(replay_data_file);
+  if (index_reader.state == IndexAhead::kHeld && replay.replay_pos >= index_reader.word) return true;
+  int c = std::getc(replay.replay_data_file);
   if (c == EOF) return true;
-  std::ungetc(c, replay_data_file);
+  std::ungetc(c, replay.replay_data_file);
   return false;
 }
 
@@ -201,23 +206,23 @@ std::uint8_t play_next_record() {
 }
 
 std::uint8_t play_form_records(int form_number) {
-  form_skipped = 0;
+  replay.form_skipped = 0;
   field_table_create(&field_table);
-  group_state = 0;
-  select_multiple = 0;
-  submit_name[0] = '\0';
-  submit_value[0] = '\0';
+  choices.group_state = 0;
+  choices.select_multiple = 0;
+  replay.submit_name[0] = '\0';
+  replay.submit_value[0] = '\0';
   if (open_replay_files(form_number) != 0) {
-    form_skipped = 1;
+    replay.form_skipped = 1;
     return 'f';
   }
-  group_kind = 0;
+  choices.group_kind = 0;
   std::uint8_t result;
   while ((result = play_next_record()) == 0) {
   }
   if (result == kFormDataEnd) {
     // The pending group is asked before the submit pair, which is always the last one.
-    result = group_state ? commit_group() : 0;
+    result = choices.group_state ? commit_group() : 0;
     if (result == 0) {
       add_submit_pair();
       close_replay_files();
@@ -232,6 +237,6 @@ std::uint8_t play_form_records(int form_number) {
 std::uint8_t play_form(int form_number) {
   std::uint8_t result = play_form_records(form_number);
   if (result != kFormComplete) return result;
-  submission_menu(&field_table, base_url, form_method);
+  submission_menu(&field_table, form_target.base_url, replay.form_method);
   return 0;
 }

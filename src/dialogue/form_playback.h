@@ -1,6 +1,6 @@
 // Form playback: plays one form's files (tmp_dX.$$$ and tmp_iX.$$$, X the form letter) on the
 // console, record by record, and hands the collected field table to the submission menu.
-// Owns the replay state and the two open form files; also the readers every handler uses.
+// Owns the replay state (replay) and the two open form files; also the readers every handler uses.
 #pragma once
 
 #include <cstddef>
@@ -10,18 +10,31 @@
 #include "common/limits.h"
 #include "common/record_format.h"
 
-// play_next_record: the form data is exhausted.
-inline constexpr std::uint8_t kFormDataEnd = 255;
-// play_form_records: every record is played and the form is ready for the submission menu.
-inline constexpr std::uint8_t kFormComplete = 255;
+// What play_next_record and play_form_records give beside 0 and the navigation keys, which
+// they pass up unchanged: one byte that no key has.
+enum class FormEnd : std::uint8_t {
+  kDataEnd = 255,   // play_next_record: the form data is exhausted
+  kComplete = 255,  // play_form_records: every record is played and the form is ready for
+                    // the submission menu
+};
+inline constexpr std::uint8_t kFormDataEnd = static_cast<std::uint8_t>(FormEnd::kDataEnd);
+inline constexpr std::uint8_t kFormComplete = static_cast<std::uint8_t>(FormEnd::kComplete);
 
-extern std::FILE* replay_data_file;        // the form data file being played (binary read)
-extern std::FILE* replay_index_file;       // its index file (binary read)
-extern std::uint16_t replay_pos;           // offset of the next data byte to be read
-extern char submit_name[kSubmitSize];      // the form's last submit button: name, or empty
-extern char submit_value[kSubmitSize];     // and its value
-extern std::uint8_t form_method;           // 0 GET, 1 POST: from the form header
-extern std::uint8_t form_skipped;          // 1 when the last play_form skipped an empty form
+// The form being played.
+struct ReplayState {
+  std::FILE* replay_data_file;     // the form data file being played (binary read)
+  std::FILE* replay_index_file;    // its index file (binary read)
+  std::uint16_t replay_pos;        // offset of the next data byte to be read
+  char submit_name[kSubmitSize];   // the form's last submit button: name, or empty
+  char submit_value[kSubmitSize];  // and its value
+  std::uint8_t form_method;        // 0 GET, 1 POST: from the form header
+  std::uint8_t form_skipped;       // 1 when the last play_form skipped an empty form
+};
+extern ReplayState replay;
+
+// Puts the replay back as at start-up: form files left open by a run that ended in the middle
+// are closed, nothing is read ahead of the index, every field is empty.
+void reset_replay_state();
 
 // Plays form `form_number` (1 for the first). Returns 0 when the user chose the next form in
 // the submission menu, 'f' for a skipped form or the f key, 'b' for the b key, 27 for ESC.

@@ -8,6 +8,7 @@
 
 #include "common/texts.h"
 #include "dialogue/dialogue_test_support.h"
+#include "scanner/form_files.h"
 
 using namespace dialogue_test;
 
@@ -113,8 +114,8 @@ TEST(FormPlayback, EmptyIndexSkipsTheFormSilently) {
   ChildRun run = run_in_child(dir, "", [] {
     int fds_before = open_fd_count();
     std::string report = play_records();
-    bool closed = replay_data_file == nullptr && replay_index_file == nullptr;
-    return report + "skipped=" + std::to_string(form_skipped) +
+    bool closed = replay.replay_data_file == nullptr && replay.replay_index_file == nullptr;
+    return report + "skipped=" + std::to_string(replay.form_skipped) +
            " closed=" + std::to_string(closed && open_fd_count() == fds_before);
   });
   EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -131,9 +132,9 @@ TEST(FormPlayback, FormSkippedFlagIsClearedByAPlayedForm) {
   ChildRun run = run_in_child(dir, "", [] {
     charset_code = 0;
     play_form_records(1);
-    std::string first = std::to_string(form_skipped);
+    std::string first = std::to_string(replay.form_skipped);
     int result = play_form_records(2);
-    return first + " " + std::to_string(form_skipped) + " " + std::to_string(result);
+    return first + " " + std::to_string(replay.form_skipped) + " " + std::to_string(result);
   });
   EXPECT_EQ(run.report, "1 0 255");
 }
@@ -155,6 +156,30 @@ TEST(FormPlayback, MissingFormFileEndsTheProgram) {
     EXPECT_EQ(run.err, c.message);
     EXPECT_EQ(run.out, "");
   }
+}
+
+// The form files are read where the scan wrote them: in the form directory when one is set,
+// and a file missing there is named with it.
+TEST(FormPlayback, FormFilesAreReadFromTheFormDirectory) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "forms");
+  TempDir forms_only;
+  forms_only.write_form('A', form().text("in-the-form-directory").end());
+  std::filesystem::rename(forms_only.path() / "tmp_dA.$$$", dir.path() / "forms" / "tmp_dA.$$$");
+  std::filesystem::rename(forms_only.path() / "tmp_iA.$$$", dir.path() / "forms" / "tmp_iA.$$$");
+  ChildRun run = run_in_child(dir, "", [] {
+    set_form_dir("forms");
+    return play_records();
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("in-the-form-directory"), std::string::npos) << run.out;
+  std::filesystem::remove(dir.path() / "forms" / "tmp_iA.$$$");
+  run = run_in_child(dir, "", [] {
+    set_form_dir("forms");
+    return play_records();
+  });
+  EXPECT_EQ(run.exit_code, 255);
+  EXPECT_EQ(run.err, "\nfile [forms/tmp_iA.$$$] can't open.tmp file\n\n");
 }
 
 TEST(FormPlayback, DataEndingInsideAStringIsAReadError) {
@@ -246,7 +271,7 @@ TEST(FormPlayback, NavigationKeyLeavesTheForm) {
                             .end());
     ChildRun run = run_in_child(dir, "12" + c.key + "text\n", [] {
       std::string report = play_records();
-      return report + (replay_data_file == nullptr && replay_index_file == nullptr ? "closed" : "open");
+      return report + (replay.replay_data_file == nullptr && replay.replay_index_file == nullptr ? "closed" : "open");
     });
     EXPECT_EQ(run.report, "result=" + std::to_string(c.result) + "\ncharset=0\nh=1\nclosed");
     std::string tail = "\n0 \x81\x9B" + format(kTextSingleChoicePrompt, 0) + "12\n\n\n\n\n";
@@ -338,8 +363,8 @@ TEST(FormPlayback, PlayFormHandsTheFormToTheSubmissionMenu) {
   // "2" chooses the next form in the submission menu.
   ChildRun run = run_in_child(dir, "2\n", [] {
     charset_code = 0;
-    base_url[0] = '\0';
-    return std::to_string(play_form(1)) + " " + std::to_string(form_skipped);
+    form_target.base_url[0] = '\0';
+    return std::to_string(play_form(1)) + " " + std::to_string(replay.form_skipped);
   });
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.report, "0 0");

@@ -9,9 +9,9 @@
 #include "dialogue/form_playback.h"
 #include "dialogue/input_strings.h"
 #include "dialogue/page_text.h"
-#include "driver/fatal.h"
 #include "platform/console.h"
 #include "platform/exit.h"
+#include "platform/fatal.h"
 #include "request/convert_value.h"
 
 namespace {
@@ -40,7 +40,7 @@ std::uint8_t play_input_record(std::uint8_t kind, std::uint8_t subtype, std::uin
 }
 
 std::uint8_t ask_text_field(bool password) {
-  if (group_state != 0) {
+  if (choices.group_state != 0) {
     std::uint8_t key = commit_group();
     if (key) return key;
   }
@@ -85,13 +85,13 @@ void add_hidden_field() {
 // servers mostly look for the button's name. A longer name cannot be sent as the page wrote
 // it, so the button then sends no pair at all rather than a name the page never had.
 void remember_submit() {
-  submit_name[0] = '\0';
-  submit_value[0] = '\0';
+  replay.submit_name[0] = '\0';
+  replay.submit_value[0] = '\0';
   char name[kTextSize], value[kTextSize], label[kTextSize];
   read_input_strings(name, value, label, false);
   if (std::strlen(name) > kSubmitSize - 1) return;
-  std::memcpy(submit_name, name, std::strlen(name) + 1);
-  sjis_copy(submit_value, kSubmitSize, value);
+  std::memcpy(replay.submit_name, name, std::strlen(name) + 1);
+  sjis_copy(replay.submit_value, kSubmitSize, value);
 }
 
 void skip_input_record() {

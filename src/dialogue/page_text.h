@@ -5,11 +5,7 @@
 
 #include <cstddef>
 
-// True for the first byte of a two-byte Shift-JIS character.
-inline bool is_sjis_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// True for the second byte of a two-byte Shift-JIS character.
-inline bool is_sjis_trail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+#include "common/sjis.h"
 
 // True for a byte that must never reach the terminal on its own: 0x00-0x1F, 0x7F and 0x80.
 // The other bytes of the C1 range (0x81-0x9F, a terminal's 8-bit CSI, OSC, ST...) are lead

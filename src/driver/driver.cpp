@@ -6,26 +6,25 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/charset.h"
 #include "common/texts.h"
 #include "dialogue/form_playback.h"
-#include "driver/driver_state.h"
-#include "driver/fatal.h"
 #include "platform/console.h"
 #include "platform/exit.h"
+#include "platform/fatal.h"
 #include "platform/page_reader.h"
 #include "platform/process.h"
 #include "platform/std_streams.h"
 #include "platform/terminal.h"
+#include "request/form_target.h"
 #include "scanner/form_scan.h"
+#include "scanner/page_scan.h"
+#include "scanner/scan_options.h"
 
 namespace {
 
 constexpr char kFetchedPage[] = "tmp_url.$$$";    // the page as httpget fetched it
 constexpr char kConvertedPage[] = "tmp_txt.$$$";  // the page in Shift-JIS, as nkf wrote it
-
-bool is_url(const char* argument) {
-  return std::strncmp(argument, "http://", 7) == 0 || std::strncmp(argument, "HTTP://", 7) == 0;
-}
 
 // A page an earlier run left must never stand in for this one's: a program that reports
 // success without writing its file would have that page's forms offered, and sent to their
@@ -42,7 +41,7 @@ bool same_file(const char* a, const char* b) {
 
 void fetch_page() {
   remove_earlier(kFetchedPage);
-  const char* argv[] = {"httpget.exe", base_url, kFetchedPage, nullptr};
+  const char* argv[] = {"httpget.exe", form_target.base_url, kFetchedPage, nullptr};
   if (run_program("httpget", argv) != 0) fatal_error("%s", kTextFetchFailed);
 }
 
@@ -54,12 +53,9 @@ void convert_page(const char* page) {
 }
 
 void scan_page() {
-  if (page_open(kConvertedPage) != 0) fatal_error("\n decoded file can't open.\n\n");
-  form_count = 0;
+  if (page_open(kConvertedPage) != 0) fatal_error("%s", kTextDecodedFileCannotOpen);
   console_puts(kTextScanning);
-  while (scan_form() == 0) {
-  }
-  if (form_count == 0) fatal_error("%s", kTextNoFormTag);
+  if (scan_open_page() == 0) fatal_error("%s", kTextNoFormTag);
   console_puts("\n");
 }
 
@@ -74,9 +70,9 @@ void navigate_forms() {
   int skipped_in_a_row = 0;
   for (;;) {
     charset_code = scanned_code;
-    set_base_url(page_argument);
+    set_base_url(form_target.page_argument);
     std::uint8_t key = play_form(form);
-    skipped_in_a_row = form_skipped ? skipped_in_a_row + 1 : 0;
+    skipped_in_a_row = replay.form_skipped ? skipped_in_a_row + 1 : 0;
     if (skipped_in_a_row >= form_count) fatal_error("%s", kTextNoFormOffered);
     form = static_cast<std::int8_t>(key == 'b' ? form - 1 : form + 1);
     if (form <= 0 || form > form_count) {
@@ -88,29 +84,16 @@ void navigate_forms() {
 }
 
 void show_usage() {
-  console_error_printf("-------     vorna  Ver 0.03b   -------\n");
-  console_error_printf("Fills in and submits the forms of a web page on the console.\n");
-  console_error_printf("Usage : vorna [-e] <url> (or htm file) \n");
-}
-
-int set_base_url(const char* argument) {
-  base_url[0] = '\0';
-  action_text[0] = '\0';
-  if (!is_url(argument)) return 0;
-  std::size_t len = strnlen(argument, kUrlSize - 2);
-  std::memcpy(base_url, argument, len);  // a longer URL is refused by the driver before use
-  if (base_url[len - 1] != '/') base_url[len++] = '/';
-  base_url[len] = '\0';
-  return 1;
+  console_error_printf("%s", kTextUsage);
 }
 
 int parse_options(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-') {
-      if (argv[i][1] == 'e') every_form = 1;
+      if (argv[i][1] == 'e') scan_options.every_form = 1;
       continue;
     }
-    page_argument = argv[i];
+    form_target.page_argument = argv[i];
     return set_base_url(argv[i]) ? i + kPageIsUrl : i;
   }
   return argc;
@@ -130,11 +113,11 @@ void vorna_main(int argc, char** argv) {
     end_program(255);
   }
   if (found & kPageIsUrl) {
-    if (std::strlen(page_argument) > kMaxUrlArgument) fatal_error("%s", kTextUrlTooLong);
+    if (std::strlen(form_target.page_argument) > kMaxUrlArgument) fatal_error("%s", kTextUrlTooLong);
     fetch_page();
     convert_page(kFetchedPage);
   } else {
-    convert_page(page_argument);
+    convert_page(form_target.page_argument);
   }
   scan_page();
   navigate_forms();

@@ -1,6 +1,7 @@
 // The program driver: the command line, fetching and converting the page through httpget and
-// nkf, the scan loop and the navigation loop over the forms. Writes tmp_url.$$$ (through
-// httpget) and tmp_txt.$$$ (through nkf), and opens tmp_txt.$$$ as page_file.
+// nkf, the scan (scanner/page_scan) and the navigation loop over the forms. Writes
+// tmp_url.$$$ (through httpget) and tmp_txt.$$$ (through nkf), and opens tmp_txt.$$$ as
+// page_file.
 #pragma once
 
 // Added to parse_options' result when the page argument is a URL.
@@ -13,11 +14,6 @@ void show_usage();
 // Returns the page argument's index (plus kPageIsUrl for a URL), or argc when every argument
 // is an option.
 int parse_options(int argc, char** argv);
-
-// Empties base_url and action_text; for an argument that begins with "http://" or "HTTP://"
-// copies it into base_url with a '/' appended when it does not end in one, and returns 1.
-// Otherwise returns 0.
-int set_base_url(const char* argument);
 
 // The navigation loop over the form_count forms of the scan, each begun with the kanji code
 // the scan left; never returns (the program ends in the dialogue, the menu or a fatal error).

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/sjis.h"
 #include "common/texts.h"
 #include "platform/console_line.h"
+#include "platform/file_writes.h"
 #include "platform/locale_charset.h"
 #include "platform/terminal.h"
 #include "platform/utf8_input.h"
@@ -52,13 +54,7 @@ void write_raw(int fd, const char* bytes, std::size_t len) {
     hooks.write(fd, bytes, len);
     return;
   }
-  while (len > 0) {
-    ssize_t n = ::write(fd, bytes, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a console that cannot be written to loses the text
-    bytes += n;
-    len -= static_cast<std::size_t>(n);
-  }
+  (void)write_all(fd, bytes, len);  // a console that cannot be written to loses the text
 }
 
 // Writes the system's bytes to `fd`, through `conv` when it is a UTF-8 terminal.
@@ -78,11 +74,6 @@ void write_stream(int fd, Utf8Output* conv, const char* bytes, std::size_t len) 
 
 Utf8Output* out_converter() { return con.out_utf8 ? &con.out_conv : nullptr; }
 Utf8Output* err_converter() { return con.err_utf8 ? &con.err_conv : nullptr; }
-
-bool is_sjis_lead(char byte) {
-  unsigned c = static_cast<unsigned char>(byte);
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 // Keeps the current line of standard output, to show it again when a typed line is refused.
 // A line longer than the memory is kept as far as it fits.
@@ -134,7 +125,7 @@ void show_refusal(bool echo) {
   char prompt[kShownLineSize];
   std::size_t len = 0;  // whole characters only: a line cut by the memory may end in a lead byte
   while (len < con.shown_len) {
-    std::size_t next = len + (is_sjis_lead(con.shown[len]) ? 2 : 1);
+    std::size_t next = len + (is_sjis_lead(static_cast<unsigned char>(con.shown[len])) ? 2 : 1);
     if (next > con.shown_len) break;
     len = next;
   }

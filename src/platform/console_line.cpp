@@ -1,8 +1,8 @@
 #include "platform/console_line.h"
 
-namespace {
+#include "common/sjis.h"
 
-bool is_sjis_lead(unsigned c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+namespace {
 
 // Bytes that are Shift-JIS already: a character whose second byte does not fit is dropped
 // with its lead byte.

@@ -2,12 +2,11 @@
 
 #include <cstring>
 
+#include "common/sjis.h"
+
 namespace {
 
 const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);  // what iconv_open returns on failure
-
-bool is_lead(unsigned c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool is_trail(unsigned c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 std::size_t put_replacement(char* out) {
   std::memcpy(out, kReplacementUtf8, 3);
@@ -67,7 +66,7 @@ std::size_t utf8_output_convert(Utf8Output* conv, const char* bytes, std::size_t
     if (conv->pending_lead >= 0) {
       unsigned char pair[2] = {static_cast<unsigned char>(conv->pending_lead), c};
       conv->pending_lead = -1;
-      if (is_trail(c)) {
+      if (is_sjis_trail(c)) {
         k += put_character(conv, pair, 2, out + k);
         continue;
       }
@@ -77,7 +76,7 @@ std::size_t utf8_output_convert(Utf8Output* conv, const char* bytes, std::size_t
     }
     if (c < 0x80) {
       out[k++] = static_cast<char>(c);
-    } else if (is_lead(c)) {
+    } else if (is_sjis_lead(c)) {
       conv->pending_lead = c;
     } else {
       k += put_character(conv, &c, 1, out + k);

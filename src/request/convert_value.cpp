@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/charset.h"
 #include "common/limits.h"
 #include "common/texts.h"
-#include "driver/driver_state.h"
-#include "driver/fatal.h"
+#include "platform/fatal.h"
+#include "platform/file_writes.h"
 #include "platform/process.h"
 #include "request/file_error.h"
 
@@ -28,17 +29,6 @@ char* copy_text(const char* text) {
   if (!copy) fatal_error("%s", kTextNoMemory);
   std::memcpy(copy, text, len);
   return copy;
-}
-
-bool write_all(int fd, const char* bytes, std::size_t len) {
-  while (len > 0) {
-    ssize_t n = ::write(fd, bytes, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    len -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // Reads the whole of `name` into a new heap text. Plain descriptors and no stdio, so that
@@ -120,7 +110,7 @@ void write_input_file(const char* text) {
   int fd = create_private(kInputFile);
   if (fd < 0) conversion_failed(kTextCannotOpenFile, kInputFile);
   bool written = write_as_text(fd, text);
-  if (::close(fd) != 0 || !written) conversion_failed(kTextCannotWrite, kInputFile);
+  if (!close_written(fd, written)) conversion_failed(kTextCannotWrite, kInputFile);
 }
 
 // nkf writes its output into the existing file, which keeps the mode it was created with.

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/charset.h"
 #include "common/texts.h"
-#include "driver/driver_state.h"
 #include "request/request_test_support.h"
 
 namespace request_test {

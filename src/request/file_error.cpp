@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "driver/fatal.h"
+#include "platform/fatal.h"
 
 // The texts are the system's own and hold exactly one "%s"; the name is put in its place here
 // rather than by using the text as a format, so a '%' in a typed file name is shown as typed.

@@ -3,14 +3,11 @@
 #include <cstdio>
 
 #include "common/limits.h"
+#include "common/order_format.h"
 #include "common/texts.h"
-#include "driver/fatal.h"
+#include "platform/fatal.h"
 #include "platform/process.h"
 
-namespace {
-constexpr char kBodyUrl[] = "file:///__BODY__";  // the response body, as the browser opens it
-constexpr char kHeadOption[] = "-R" "__HEAD__";  // the response header file, as one argument
-}  // namespace
 
 void send_order(const char* name) {
   char argument[kTextSize + 1];  // "@" and a name of at most 79 characters
@@ -21,7 +18,11 @@ void send_order(const char* name) {
 
 void send_and_view(const char* name) {
   send_order(name);
-  const char* argv[] = {"esewww.exe", kBodyUrl, kHeadOption, nullptr};
+  char body_url[sizeof "file:///" + sizeof kResponseBodyFile];  // the body, as a URL
+  char head_option[sizeof "-R" + sizeof kResponseHeaderFile];   // the header file, one argument
+  std::snprintf(body_url, sizeof body_url, "file:///%s", kResponseBodyFile);
+  std::snprintf(head_option, sizeof head_option, "-R%s", kResponseHeaderFile);
+  const char* argv[] = {"esewww.exe", body_url, head_option, nullptr};
   replace_program("esewww", argv);
   fatal_error("%s", kTextViewerFailed);
 }

@@ -1,32 +1,22 @@
 #include "request/submission_menu.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "common/texts.h"
-#include "driver/fatal.h"
 #include "platform/console.h"
 #include "platform/exit.h"
+#include "platform/fatal.h"
 #include "request/file_error.h"
+#include "request/order_files.h"
 #include "request/send_view.h"
 
-char order_name[kTextSize] = "__ORDER_";
-
 namespace {
-
-constexpr char kDefaultOrderName[] = "__ORDER_";
 
 // The menu's choices, as the user types them.
 enum MenuChoice { kChoiceSend = 0, kChoiceSave = 1, kChoiceNext = 2, kChoiceQuit = 3 };
 
 bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_alnum(unsigned char c) {
-  return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // The answer as a decimal number after optional blanks and a sign; anything after the digits
 // is ignored, and no digits, or a number outside 0 to 3, is send and view. The value stops
@@ -53,111 +43,15 @@ void read_answer(char* buffer, std::size_t size) {
 // than cut to a name that the user did not type.
 void read_order_name() {
   show_prompt(kTextSaveNamePrompt);
-  read_answer(order_name, sizeof order_name);
-  if (std::strlen(order_name) > kMaxOrderName) fatal_file_error(kTextCannotCreate, order_name);
-}
-
-// The request files hold the query, typed passwords included: they are readable and writable
-// by their owner only, also when an older file of the name is overwritten. Only a regular file
-// has its mode changed, so that a device named by the user (a printer, /dev/null) is left as it
-// is; a file that cannot be changed (another owner's) keeps its mode.
-std::FILE* create_request_file(const char* name) {
-  int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) fatal_file_error(kTextCannotCreate, name);
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, 0600);
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    ::close(fd);
-    fatal_file_error(kTextCannotCreate, name);
-  }
-  return file;
-}
-
-// A write error stays on the stream until it is flushed and closed, so checking here covers
-// every write to it; a file that is not whole is never reported as saved nor sent.
-void finish_request_file(std::FILE* file, const char* name) {
-  bool written = std::fflush(file) == 0 && !std::ferror(file);
-  if (std::fclose(file) != 0 || !written) fatal_file_error(kTextCannotWrite, name);
-}
-
-// The URL comes from the page: a line end or other control byte in it would add lines of its
-// own to the order file, so those bytes (and blanks) are written as %XX.
-void write_uri(const char* url, std::FILE* out) {
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(url); *p; ++p) {
-    if (*p < 0x21 || *p == 0x7F)
-      std::fprintf(out, "%%%02X", *p);
-    else
-      std::fputc(*p, out);
-  }
-}
-
-// order_name followed by a suffix (".bod" or ".hed"); the menu has refused names longer than
-// kMaxOrderName, so both fit in kTextSize.
-void companion_name(char (&out)[kTextSize], const char* suffix) {
-  std::size_t len = strnlen(order_name, kMaxOrderName);
-  std::memcpy(out, order_name, len);
-  std::memcpy(out + len, suffix, 5);
-}
-
-void write_order_files(FieldTable* table, const char* url, bool post) {
-  char companion[kTextSize];
-  std::FILE* order = create_request_file(order_name);
-  std::fprintf(order, "Method: %s\r\n", post ? "POST" : "GET");
-  if (post) {
-    std::fprintf(order, "Request-Entity-Header: %s.hed\r\n", order_name);
-    std::fprintf(order, "Request-Entity-Body: %s.bod\r\n", order_name);
-  }
-  std::fputs("Response-Header: __HEAD__\r\n", order);
-  std::fputs("Response-Entity-Body: __BODY__\r\n", order);
-  std::fputs("URI: ", order);
-  write_uri(url, order);
-  if (post) {
-    companion_name(companion, ".bod");
-    std::FILE* body = create_request_file(companion);
-    write_query(table, body);
-    finish_request_file(body, companion);
-    companion_name(companion, ".hed");
-    std::FILE* header = create_request_file(companion);
-    std::fputs("Content-Type: application/x-www-form-urlencoded\r\n", header);
-    finish_request_file(header, companion);
-  } else {
-    std::fputc('?', order);
-    write_query(table, order);
-  }
-  std::fputs("\r\n", order);
-  finish_request_file(order, order_name);
+  read_answer(order_state.order_name, sizeof order_state.order_name);
+  if (std::strlen(order_state.order_name) > kMaxOrderName)
+    fatal_file_error(kTextCannotCreate, order_state.order_name);
 }
 
 }  // namespace
 
-void url_encode(const char* text, std::FILE* out) {
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    if (is_alnum(*p))
-      std::fputc(*p, out);
-    else if (*p == ' ')
-      std::fputc('+', out);
-    else
-      std::fprintf(out, "%%%02X", *p);
-  }
-}
-
-void write_query(FieldTable* table, std::FILE* out) {
-  field_table_rewind(table);
-  bool first = true;
-  const char* name;
-  const char* value;
-  while (field_table_next(table, &name, &value) == 0) {
-    if (!first) std::fputc('&', out);
-    first = false;
-    url_encode(name, out);
-    std::fputc('=', out);
-    url_encode(value, out);
-  }
-}
-
 std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t method) {
-  std::memcpy(order_name, kDefaultOrderName, sizeof kDefaultOrderName);
+  reset_order_state();
   console_puts(kTextMenu);
   show_prompt(kTextMenuPrompt);
   char answer[kTextSize];  // a longer line keeps its first 79 characters
@@ -171,5 +65,5 @@ std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t me
   if (choice == kChoiceSave) read_order_name();
   write_order_files(table, url, method == 1);
   if (choice == kChoiceSave) end_program(0);
-  send_and_view(order_name);
+  send_and_view(order_state.order_name);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/texts.h"
+#include "request/order_files.h"
 #include "request/request_test_support.h"
 
 namespace request_test {

@@ -4,10 +4,11 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/charset.h"
 #include "common/limits.h"
-#include "driver/driver_state.h"
 #include "scanner/form_files.h"
 #include "scanner/tag_reader.h"
+#include "scanner/text_runs.h"
 
 namespace {
 
@@ -53,20 +54,24 @@ Role attribute_role(unsigned char kind, int letter) {
 // begin at all is left out.
 constexpr std::size_t kMaxKeptString = kTextSize - 1;
 
-bool string_open = false;      // a string of the record is being placed
-bool string_capped = false;    // the open string takes no more bytes
-std::size_t string_start = 0;  // where the open string begins in record_buffer
+// The string of the record being placed, if any.
+struct RecordStringState {
+  bool string_open;          // a string of the record is being placed
+  bool string_capped;        // the open string takes no more bytes
+  std::size_t string_start;  // where the open string begins in record_buffer
+};
+RecordStringState record_string = {false, false, 0};
 
 // Copies the strings of record_buffer[from, to) (each ended by its 0) to `out`, each cut to
 // kMaxKeptString bytes; returns the end of what was copied.
 std::size_t copy_cut_strings(std::size_t from, std::size_t to, std::size_t out) {
   while (from < to) {
     std::size_t end = from;
-    while (end < to && record_buffer[end] != 0) ++end;
+    while (end < to && form_file.record_buffer[end] != 0) ++end;
     std::size_t keep = std::min(end - from, kMaxKeptString);
-    std::memmove(record_buffer + out, record_buffer + from, keep);
+    std::memmove(form_file.record_buffer + out, form_file.record_buffer + from, keep);
     out += keep;
-    record_buffer[out++] = 0;
+    form_file.record_buffer[out++] = 0;
     from = end + 1;
   }
   return out;
@@ -75,16 +80,16 @@ std::size_t copy_cut_strings(std::size_t from, std::size_t to, std::size_t out) 
 // The record is over-full: cuts every string, the open one included, to kMaxKeptString bytes.
 void cut_long_strings() {
   const std::size_t len = record_length();
-  std::size_t out = copy_cut_strings(kRecordHeaderSize, string_open ? string_start : len,
+  std::size_t out = copy_cut_strings(kRecordHeaderSize, record_string.string_open ? record_string.string_start : len,
                                      kRecordHeaderSize);
-  if (string_open) {
-    std::size_t open_len = len - string_start;
+  if (record_string.string_open) {
+    std::size_t open_len = len - record_string.string_start;
     if (open_len >= kMaxKeptString) {
       open_len = kMaxKeptString;
-      string_capped = true;
+      record_string.string_capped = true;
     }
-    std::memmove(record_buffer + out, record_buffer + string_start, open_len);
-    string_start = out;
+    std::memmove(form_file.record_buffer + out, form_file.record_buffer + record_string.string_start, open_len);
+    record_string.string_start = out;
     out += open_len;
   }
   cut_record_to(out);
@@ -92,20 +97,20 @@ void cut_long_strings() {
 
 void open_string(unsigned char tag_byte) {
   const std::size_t need = tag_byte ? 2 : 1;  // its tag byte and its 0
-  string_open = false;
+  record_string.string_open = false;
   if (!record_has_room(need)) cut_long_strings();
-  string_open = record_has_room(need);
-  string_capped = false;
-  string_start = record_length();
-  if (string_open && tag_byte) place_record_byte(tag_byte);
+  record_string.string_open = record_has_room(need);
+  record_string.string_capped = false;
+  record_string.string_start = record_length();
+  if (record_string.string_open && tag_byte) place_record_byte(tag_byte);
 }
 
 void put_string_byte(unsigned char c) {
-  if (!string_open || string_capped) return;
+  if (!record_string.string_open || record_string.string_capped) return;
   if (!record_has_room(2)) {  // this byte and the string's 0
     cut_long_strings();
-    if (string_capped || !record_has_room(2)) {
-      string_capped = true;
+    if (record_string.string_capped || !record_has_room(2)) {
+      record_string.string_capped = true;
       return;
     }
   }
@@ -113,8 +118,8 @@ void put_string_byte(unsigned char c) {
 }
 
 void close_string() {
-  if (string_open) place_record_byte(0);  // its room was kept from the start
-  string_open = false;
+  if (record_string.string_open) place_record_byte(0);  // its room was kept from the start
+  record_string.string_open = false;
 }
 
 // Frees `n` bytes at the end of a record of complete strings: cuts long strings first, then
@@ -125,9 +130,9 @@ void make_room_at_end(std::size_t n) {
   while (!record_has_room(n)) {
     std::size_t len = record_length();  // ends with a string's 0
     std::size_t last = len - 1;
-    while (last > kRecordHeaderSize && record_buffer[last - 1] != 0) --last;
+    while (last > kRecordHeaderSize && form_file.record_buffer[last - 1] != 0) --last;
     if (len - last > 2) {
-      record_buffer[len - 2] = 0;
+      form_file.record_buffer[len - 2] = 0;
       cut_record_to(len - 1);
     } else {
       cut_record_to(last);
@@ -138,7 +143,7 @@ void make_room_at_end(std::size_t n) {
 void begin_element(unsigned char kind, unsigned char subtype) {
   put_text_char(0);  // ends the text run before the record
   begin_record();
-  string_open = false;
+  record_string.string_open = false;
   place_record_byte(kind);
   place_record_byte(subtype);
   place_record_byte(0);
@@ -152,11 +157,11 @@ bool read_value_letter(unsigned char kind, int letter) {
   unsigned char c = read_value_start(quoted);
   if (c == '>') return true;
   std::size_t slot = kind == kKindFormHeader && letter == 'e' ? 2 : 1;
-  record_buffer[slot] = static_cast<unsigned char>(fold_case(c));
-  if (kind == kKindInput && record_buffer[1] == 'r') {  // radio and reset differ only here
+  form_file.record_buffer[slot] = static_cast<unsigned char>(fold_case(c));
+  if (kind == kKindInput && form_file.record_buffer[1] == 'r') {  // radio and reset differ only here
     c = read_value_start(quoted);
     if (c == '>') return true;
-    record_buffer[1] = static_cast<unsigned char>(fold_case(c));
+    form_file.record_buffer[1] = static_cast<unsigned char>(fold_case(c));
   }
   return false;
 }
@@ -180,7 +185,7 @@ bool read_attributes(unsigned char kind) {
       continue;  // a value's end leaves the reader at the next attribute
     }
     if (role == Role::kFlag) {
-      record_buffer[2] = 1;
+      form_file.record_buffer[2] = 1;
     } else if (role == Role::kLetter) {
       if (read_value_letter(kind, letter)) break;
     } else if (skip_attr_value()) {
@@ -201,6 +206,8 @@ long find_word(const unsigned char* text, std::size_t len, const char* word) {
 
 }  // namespace
 
+void reset_record_strings() { record_string = {false, false, 0}; }
+
 unsigned char read_value_start(bool& quoted) {
   quoted = false;
   bool after_quote = false;
@@ -219,7 +226,7 @@ unsigned char read_value_start(bool& quoted) {
 
 bool read_attr_value(unsigned char tag_byte, bool keep) {
   if (keep) open_string(tag_byte);
-  else string_open = false;
+  else record_string.string_open = false;
   if (skip_to('=')) {  // no value: the tag's '>' came first
     close_string();
     return true;
@@ -264,16 +271,16 @@ void write_input_record() {
   read_attributes(kKindInput);
   add_default_on();
   if (!commit_record()) return;
-  label_pending = 1;
-  if (record_buffer[1] == 't') has_text_field = 1;
+  text_run.label_pending = 1;
+  if (form_file.record_buffer[1] == 't') form_file.has_text_field = 1;
 }
 
 void add_default_on() {
-  if (record_buffer[1] != 'c' && record_buffer[1] != 'a') return;
+  if (form_file.record_buffer[1] != 'c' && form_file.record_buffer[1] != 'a') return;
   const std::size_t len = record_length();
   for (std::size_t i = kRecordHeaderSize; i < len; ++i) {
-    if (record_buffer[i] == 'v') return;
-    while (i < len && record_buffer[i] != 0) ++i;  // to the string's 0
+    if (form_file.record_buffer[i] == 'v') return;
+    while (i < len && form_file.record_buffer[i] != 0) ++i;  // to the string's 0
   }
   make_room_at_end(sizeof kDefaultOn);
   for (unsigned char c : kDefaultOn) place_record_byte(c);
@@ -281,7 +288,7 @@ void add_default_on() {
 
 int write_select_record() {
   begin_element(kKindSelect, 0);
-  bool named = read_attributes(kKindSelect) && record_buffer[kRecordHeaderSize] != 0;
+  bool named = read_attributes(kKindSelect) && form_file.record_buffer[kRecordHeaderSize] != 0;
   if (!named) {
     drop_record();
     return -1;

@@ -1,15 +1,20 @@
 // The element record writers: read the attributes of a form, input, select or option tag whose
 // name has just been read and write its record into the form data file; and the charset test
-// of a meta tag met before a form, which may set charset_code.
+// of a meta tag met before a form, which may set charset_code. Owns the state of the record
+// string being placed.
 #pragma once
 
 #include <cstdint>
 
 // Each writer first ends the text run (its 0 byte), then reads the tag through its '>'.
 void write_form_header();
-void write_input_record();   // sets has_text_field for subtype 't', label_pending always
+void write_input_record();   // once its record is written: sets the text run's label_pending,
+                             // and has_text_field for subtype 't'
 int write_select_record();   // 0, or -1 when the select gets no record (no name, or no room)
 void write_option_record();
+
+// Puts the record string state back as at start-up: no string being placed.
+void reset_record_strings();
 
 // Gives a checkbox or radio record that has no 'v' string the value "on".
 void add_default_on();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/driver_state.h"
+#include "common/charset.h"
 #include "scanner/scan_test_util.h"
 
 using namespace scan_test;

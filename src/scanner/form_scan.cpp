@@ -2,17 +2,21 @@
 
 #include "common/limits.h"
 #include "common/texts.h"
-#include "driver/driver_state.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "scanner/element_records.h"
 #include "scanner/form_files.h"
+#include "scanner/markup_pass.h"
 #include "scanner/tag_reader.h"
+#include "scanner/text_runs.h"
+
+std::uint8_t form_count = 0;
 
 namespace {
 
-constexpr std::uint8_t kPageGoesOn = 0;
-constexpr std::uint8_t kPageOver = 255;
+// What one tag inside a form comes to: the form goes on, or it ended there and the page goes
+// on after it or is over (the values of ScanResult).
+enum class TagEffect : int { kFormGoesOn = -1, kPageGoesOn = 0, kPageOver = 255 };
 // line_state after a p, table or tr tag: a break is owed to the next visible byte.
 constexpr std::int8_t kParagraphBreak = 5;
 
@@ -28,20 +32,19 @@ bool find_form() {
   }
 }
 
-// Acts on one tag inside the form. Returns kPageGoesOn or kPageOver when the form ended
-// there, -1 when the form goes on.
-int handle_form_tag(std::uint8_t code) {
+// Acts on one tag inside the form.
+TagEffect handle_form_tag(std::uint8_t code) {
   switch (code) {
     case kTagComment: skip_comment(); break;
     case kTagBr:
       skip_to('>');
-      line_state = static_cast<std::int8_t>(line_state + 1);  // wraps after 127
+      text_run.line_state = static_cast<std::int8_t>(text_run.line_state + 1);  // wraps after 127
       break;
     case kTagForm:  // a form start tag inside a form ends it; its own attributes go with it
     case kTagFormEnd:
       skip_to('>');
       close_form_files(form_count);
-      return kPageGoesOn;
+      return TagEffect::kPageGoesOn;
     case kTagInput: write_input_record(); break;
     case kTagOption: write_option_record(); break;
     case kTagSelect:
@@ -54,12 +57,12 @@ int handle_form_tag(std::uint8_t code) {
     case kTagAnchor: skip_anchor(); break;
     case kTagP:
       if (tag_name_end != '>') skip_to('>');
-      line_state = kParagraphBreak;
+      text_run.line_state = kParagraphBreak;
       break;
     case kTagTable:
     case kTagTr:
       skip_to('>');
-      line_state = kParagraphBreak;
+      text_run.line_state = kParagraphBreak;
       break;
     case kTagSelectEnd:
       put_text_char(0);  // ends the last option's label
@@ -68,34 +71,33 @@ int handle_form_tag(std::uint8_t code) {
     case kTagHtmlEnd:
     case kTagEndOfPage:
       close_form_files(form_count);
-      return kPageOver;
+      return TagEffect::kPageOver;
     default:
       console_printf("!!! ILLIGAL RETURN VALUE %d !!!\n", code);
       end_program(255);
   }
-  return -1;
+  return TagEffect::kFormGoesOn;
 }
 
 }  // namespace
 
 void reset_scan_state() {
-  for (std::uint16_t& offset : record_offsets) offset = 0;
-  record_count = 0;
-  data_pos = 0;
-  blank_pending = 0;
-  line_state = 0;
+  reset_form_files();
+  reset_text_runs();
+  reset_record_strings();
+  form_count = 0;
 }
 
-std::uint8_t scan_form() {
-  label_pending = 0;
-  if (!find_form()) return kPageOver;
-  if (form_count >= kMaxForms) return kPageOver;  // no form letter is left
+ScanResult scan_form() {
+  text_run.label_pending = 0;
+  if (!find_form()) return ScanResult::kPageOver;
+  if (form_count >= kMaxForms) return ScanResult::kPageOver;  // no form letter is left
   ++form_count;
   open_form_files(form_count);
   write_form_header();
   for (;;) {
-    int ended = handle_form_tag(next_tag(true));
-    if (ended >= 0) return static_cast<std::uint8_t>(ended);
+    TagEffect effect = handle_form_tag(next_tag(true));
+    if (effect != TagEffect::kFormGoesOn) return static_cast<ScanResult>(effect);
     console_puts(kTextProgressMark);
   }
 }

@@ -1,14 +1,23 @@
 // The form extraction loop: each call of scan_form reads page_file on to the next form and
 // writes it into its pair of form files (tmp_dX.$$$ and tmp_iX.$$$, X the form letter), with
-// a progress mark on standard output for every tag handled inside the form.
+// a progress mark on standard output for every tag handled inside the form. Owns form_count.
 #pragma once
 
 #include <cstdint>
 
-// Clears the scanner's state; called once at start-up.
+extern std::uint8_t form_count;  // forms found by the scan; form n has letter '@' + n
+
+// Puts the whole scanner back as at start-up: the form files' write state, the text-run writer,
+// the record strings and form_count (not scan_options, not the form directory). Called at
+// start-up and by every scan of a page.
 void reset_scan_state();
 
-// Writes the next form of the page. Returns 0 when a form was written and the page goes on,
-// 255 when the page is over (whether or not this call wrote a form). A page yields at most
-// 26 forms: the page is over at the start tag of a 27th.
-std::uint8_t scan_form();
+// What a call of scan_form comes to.
+enum class ScanResult : std::uint8_t {
+  kPageGoesOn = 0,  // a form was written and the page goes on
+  kPageOver = 255,  // the page is over, whether or not this call wrote a form
+};
+
+// Writes the next form of the page. A page yields at most 26 forms: the page is over at the
+// start tag of a 27th.
+ScanResult scan_form();

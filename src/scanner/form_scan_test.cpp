@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "common/charset.h"
 #include "common/texts.h"
 #include "platform/page_reader.h"
 #include "scanner/form_files.h"
 #include "scanner/scan_test_util.h"
 #include "scanner/tag_reader.h"
+#include "scanner/text_runs.h"
 
 using namespace scan_test;
 
@@ -76,10 +78,10 @@ TEST(FormScan, ResultsAndFormCount) {
     page_open_memory(page.data(), page.size());
     reset_scan_state();
     form_count = 0;
-    for (int i = 0; i < 3; ++i) results.push_back(scan_form());
+    for (int i = 0; i < 3; ++i) results.push_back(static_cast<int>(scan_form()));
     results.push_back(form_count);
     page_open_memory("", 0);
-    results.push_back(scan_form());
+    results.push_back(static_cast<int>(scan_form()));
     results.push_back(form_count);
     page_close();
   });
@@ -89,18 +91,18 @@ TEST(FormScan, ResultsAndFormCount) {
 }
 
 TEST(FormScan, ResetClearsTheState) {
-  record_offsets[0] = record_offsets[kMaxRecords - 1] = 7;
-  record_count = 5;
-  data_pos = 9;
-  blank_pending = 1;
-  line_state = 3;
+  form_file.record_offsets[0] = form_file.record_offsets[kMaxRecords - 1] = 7;
+  form_file.record_count = 5;
+  form_file.data_pos = 9;
+  text_run.blank_pending = 1;
+  text_run.line_state = 3;
   reset_scan_state();
-  EXPECT_TRUE(std::all_of(std::begin(record_offsets), std::end(record_offsets),
+  EXPECT_TRUE(std::all_of(std::begin(form_file.record_offsets), std::end(form_file.record_offsets),
                           [](std::uint16_t v) { return v == 0; }));
-  EXPECT_EQ(record_count, 0);
-  EXPECT_EQ(data_pos, 0);
-  EXPECT_EQ(blank_pending, 0);
-  EXPECT_EQ(line_state, 0);
+  EXPECT_EQ(form_file.record_count, 0);
+  EXPECT_EQ(form_file.data_pos, 0);
+  EXPECT_EQ(text_run.blank_pending, 0);
+  EXPECT_EQ(text_run.line_state, 0);
 }
 
 // A page yields at most 26 forms, 'A' to 'Z'; the page is over at the 27th form start tag.

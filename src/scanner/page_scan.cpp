@@ -1,25 +1,18 @@
 #include "scanner/page_scan.h"
 
-#include "driver/driver_state.h"
 #include "platform/page_reader.h"
 #include "scanner/form_files.h"
 #include "scanner/form_scan.h"
 
-namespace {
-
-// The driver's scan loop over the open page, then the page is closed and the form files go
-// back to the current directory.
 int scan_open_page() {
   reset_scan_state();
   form_count = 0;
-  while (scan_form() == 0) {
+  while (scan_form() == ScanResult::kPageGoesOn) {
   }
   page_close();
   set_form_dir("");
   return form_count;
 }
-
-}  // namespace
 
 int scan_page_into(const void* data, std::size_t len, const char* dir) {
   if (set_form_dir(dir) != 0) return -1;

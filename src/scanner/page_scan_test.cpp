@@ -158,8 +158,8 @@ TEST(PageScan, GeneratedPagesKeepTheInvariants) {
         for (int f = 0; f < s.forms; ++f, ++forms_checked)
           check_form_pair(s.data[f], s.index[f], "generated page " + std::to_string(n));
       } catch (const std::runtime_error&) {
-        if (data_file) std::fclose(data_file);  // what the real end would have left open
-        data_file = nullptr;
+        if (form_file.data_file) std::fclose(form_file.data_file);  // what the real end would have left open
+        form_file.data_file = nullptr;
         set_form_dir("");
       }
     }

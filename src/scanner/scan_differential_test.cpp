@@ -7,11 +7,14 @@
 #include <random>
 #include <stdexcept>
 
+#include "common/charset.h"
 #include "common/texts.h"
 #include "platform/exit.h"
 #include "platform/page_reader.h"
 #include "platform/process.h"
 #include "scanner/form_files.h"
+#include "scanner/form_scan.h"
+#include "scanner/markup_pass.h"
 #include "scanner/scan_reference.h"
 #include "scanner/scan_test_util.h"
 #include "scanner/tag_reader.h"
@@ -26,7 +29,7 @@ struct EndedInTag {};
 scan_reference::Result scan_real(const std::string& page, bool every) {
   TempDir dir;
   scan_reference::Result result;
-  every_form = every ? 1 : 0;
+  scan_options.every_form = every ? 1 : 0;
   charset_code = kCharsetUnknown;
   set_end_program_hook([](int code) {
     if (code != 255) throw std::logic_error("unexpected exit code");
@@ -42,8 +45,8 @@ scan_reference::Result scan_real(const std::string& page, bool every) {
         scan_page_into(page.data(), page.size(), dir.path().c_str());
       } catch (const EndedInTag&) {
         result.ended_in_tag = true;
-        if (data_file) std::fclose(data_file);  // what the end of the process would close
-        data_file = nullptr;
+        if (form_file.data_file) std::fclose(form_file.data_file);  // what the end of the process would close
+        form_file.data_file = nullptr;
         page_close();
         set_form_dir("");
       }
@@ -61,7 +64,7 @@ scan_reference::Result scan_real(const std::string& page, bool every) {
   result.forms = form_count;
   result.charset = charset_code;
   for (const std::string& name : dir.files()) result.files[name] = read_file(dir.file(name));
-  every_form = 0;
+  scan_options.every_form = 0;
   charset_code = kCharsetUnknown;
   return result;
 }

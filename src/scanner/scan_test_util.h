@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver_state.h"
 #include "platform/console.h"
 #include "scanner/page_scan.h"
+#include "scanner/scan_options.h"
 
 namespace scan_test {
 
@@ -168,8 +168,8 @@ inline Scan scan(const std::string& page, bool every = false) {
   TempDir dir;
   Scan result;
   struct EveryForm {
-    explicit EveryForm(bool on) { every_form = on ? 1 : 0; }
-    ~EveryForm() { every_form = 0; }
+    explicit EveryForm(bool on) { scan_options.every_form = on ? 1 : 0; }
+    ~EveryForm() { scan_options.every_form = 0; }
   } every_guard(every);
   result.out = capture_stdout(
       [&] { result.forms = scan_page_into(page.data(), page.size(), dir.path().c_str()); });

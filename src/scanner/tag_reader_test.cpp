@@ -6,7 +6,9 @@
 
 #include "platform/exit.h"
 #include "platform/page_reader.h"
+#include "scanner/markup_pass.h"
 #include "scanner/scan_test_util.h"
+#include "scanner/text_runs.h"
 
 using namespace scan_test;
 

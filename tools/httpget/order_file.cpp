@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/order_format.h"
 #include "output_file.h"
 #include "report.h"
 
@@ -16,8 +17,8 @@ namespace {
 enum Field { kMethod, kRequestHeader, kRequestBody, kResponseHeader, kResponseBody, kUri, kFields };
 
 const char* const kFieldNames[kFields] = {
-    "Method", "Request-Entity-Header", "Request-Entity-Body",
-    "Response-Header", "Response-Entity-Body", "URI",
+    kOrderMethod,         kOrderRequestHeader, kOrderRequestBody,
+    kOrderResponseHeader, kOrderResponseBody,  kOrderUri,
 };
 
 // Reads the whole file into a NUL-terminated heap buffer. Returns the length, or -1.

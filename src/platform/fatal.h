@@ -1,5 +1,5 @@
-// The two console helpers that the driver lends to the request builder and the dialogue:
-// the fatal-error reporter and the prompt printer.
+// The two console helpers of every part above the platform: the fatal-error reporter and the
+// prompt printer. Write to the console only.
 #pragma once
 
 // Writes "[", the message formatted like printf, and "]\a\n" to standard error, then ends the

@@ -1,4 +1,4 @@
-#include "driver/fatal.h"
+#include "platform/fatal.h"
 
 #include <cstdarg>
 #include <cstdio>

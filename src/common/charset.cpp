@@ -1,0 +1,3 @@
+#include "common/charset.h"
+
+std::int16_t charset_code = kCharsetUnknown;

@@ -1,0 +1,16 @@
+// The order file, as vorna writes it and httpget reads it: CR LF lines "Name: value" naming
+// the method, the request entity files (POST), the response files and the URI; and the two
+// files httpget stores the response in, which the browser is opened on.
+#pragma once
+
+// The field names of the order file's lines; ": " and the value follow each.
+inline constexpr char kOrderMethod[] = "Method";
+inline constexpr char kOrderRequestHeader[] = "Request-Entity-Header";
+inline constexpr char kOrderRequestBody[] = "Request-Entity-Body";
+inline constexpr char kOrderResponseHeader[] = "Response-Header";
+inline constexpr char kOrderResponseBody[] = "Response-Entity-Body";
+inline constexpr char kOrderUri[] = "URI";
+
+// The response files in the current directory: its header and its body.
+inline constexpr char kResponseHeaderFile[] = "__HEAD__";
+inline constexpr char kResponseBodyFile[] = "__BODY__";

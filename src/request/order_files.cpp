@@ -1,0 +1,121 @@
+#include "request/order_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "common/order_format.h"
+#include "common/texts.h"
+#include "platform/file_writes.h"
+#include "request/file_error.h"
+
+OrderState order_state = {"__ORDER_"};
+
+void reset_order_state() { order_state = {"__ORDER_"}; }
+
+namespace {
+
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_alnum(unsigned char c) {
+  return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The request files hold the query, typed passwords included: they are readable and writable
+// by their owner only, also when an older file of the name is overwritten. Only a regular file
+// has its mode changed, so that a device named by the user (a printer, /dev/null) is left as it
+// is; a file that cannot be changed (another owner's) keeps its mode.
+std::FILE* create_request_file(const char* name) {
+  int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) fatal_file_error(kTextCannotCreate, name);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, 0600);
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    ::close(fd);
+    fatal_file_error(kTextCannotCreate, name);
+  }
+  return file;
+}
+
+// A write error stays on the stream until it is flushed and closed, so checking here covers
+// every write to it; a file that is not whole is never reported as saved nor sent.
+void finish_request_file(std::FILE* file, const char* name) {
+  if (!close_written(file)) fatal_file_error(kTextCannotWrite, name);
+}
+
+// The URL comes from the page: a line end or other control byte in it would add lines of its
+// own to the order file, so those bytes (and blanks) are written as %XX.
+void write_uri(const char* url, std::FILE* out) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(url); *p; ++p) {
+    if (*p < 0x21 || *p == 0x7F)
+      std::fprintf(out, "%%%02X", *p);
+    else
+      std::fputc(*p, out);
+  }
+}
+
+// order_name followed by a suffix (".bod" or ".hed"); the menu has refused names longer than
+// kMaxOrderName, so both fit in kTextSize.
+void companion_name(char (&out)[kTextSize], const char* suffix) {
+  std::size_t len = strnlen(order_state.order_name, kMaxOrderName);
+  std::memcpy(out, order_state.order_name, len);
+  std::memcpy(out + len, suffix, 5);
+}
+
+}  // namespace
+
+void write_order_files(FieldTable* table, const char* url, bool post) {
+  char companion[kTextSize];
+  std::FILE* order = create_request_file(order_state.order_name);
+  std::fprintf(order, "%s: %s\r\n", kOrderMethod, post ? "POST" : "GET");
+  if (post) {
+    std::fprintf(order, "%s: %s.hed\r\n", kOrderRequestHeader, order_state.order_name);
+    std::fprintf(order, "%s: %s.bod\r\n", kOrderRequestBody, order_state.order_name);
+  }
+  std::fprintf(order, "%s: %s\r\n", kOrderResponseHeader, kResponseHeaderFile);
+  std::fprintf(order, "%s: %s\r\n", kOrderResponseBody, kResponseBodyFile);
+  std::fprintf(order, "%s: ", kOrderUri);
+  write_uri(url, order);
+  if (post) {
+    companion_name(companion, ".bod");
+    std::FILE* body = create_request_file(companion);
+    write_query(table, body);
+    finish_request_file(body, companion);
+    companion_name(companion, ".hed");
+    std::FILE* header = create_request_file(companion);
+    std::fputs("Content-Type: application/x-www-form-urlencoded\r\n", header);
+    finish_request_file(header, companion);
+  } else {
+    std::fputc('?', order);
+    write_query(table, order);
+  }
+  std::fputs("\r\n", order);
+  finish_request_file(order, order_state.order_name);
+}
+
+void url_encode(const char* text, std::FILE* out) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (is_alnum(*p))
+      std::fputc(*p, out);
+    else if (*p == ' ')
+      std::fputc('+', out);
+    else
+      std::fprintf(out, "%%%02X", *p);
+  }
+}
+
+void write_query(FieldTable* table, std::FILE* out) {
+  field_table_rewind(table);
+  bool first = true;
+  const char* name;
+  const char* value;
+  while (field_table_next(table, &name, &value) == 0) {
+    if (!first) std::fputc('&', out);
+    first = false;
+    url_encode(name, out);
+    std::fputc('=', out);
+    url_encode(value, out);
+  }
+}

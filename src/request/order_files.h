@@ -1,0 +1,30 @@
+// The order file writer: the order file order_name ("__ORDER_" or a typed name) and, for POST,
+// its ".bod" body file and ".hed" header file, all created owner-only, with the table's pairs
+// as an application/x-www-form-urlencoded query. Owns order_state.
+#pragma once
+
+#include <cstdio>
+
+#include "common/limits.h"
+#include "request/field_table.h"
+
+struct OrderState {
+  char order_name[kTextSize];  // the order file's base name: "__ORDER_", or the name typed at
+                               // the save prompt (at most kMaxOrderName characters, so that
+                               // ".bod" and ".hed" still fit)
+};
+extern OrderState order_state;
+
+// Puts the order file's name back to "__ORDER_".
+void reset_order_state();
+
+// Writes the order file order_name for a request to `url` and, for `post`, its companions.
+// Ends the program with a message naming the file when one cannot be created or written whole.
+void write_order_files(FieldTable* table, const char* url, bool post);
+
+// Writes the table's pairs as an application/x-www-form-urlencoded query to `out`.
+void write_query(FieldTable* table, std::FILE* out);
+
+// Writes `text` url-encoded to `out`: letters and digits as they are, a blank as '+', every
+// other byte as %XX.
+void url_encode(const char* text, std::FILE* out);
