@@ -90,7 +90,7 @@ class KanjiCodeQuestion(SandboxTest):
         self.box.write("page.htm", self.PAGE)
 
     def conversions(self):
-        return [argv for _, argv in self.box.calls("nkf") if argv[1] != "-sO"]
+        return [argv for _, argv in self.box.calls("nkf") if argv[1] not in ("-sO", "--guess")]
 
     def test_enter_alone_chooses_euc(self):
         r = self.box.run(["page.htm"], stdin="\n山田\n" + SAVE)

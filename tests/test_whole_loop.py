@@ -48,7 +48,7 @@ class WholeLoop(SandboxTest):
 
     def serve(self, charset, method):
         page = PAGE.format(charset=charset, method=method, action=self.server.url("/echo"))
-        self.server.add_route("/form.htm/", page.encode(CODECS[charset]),
+        self.server.add_route("/form.htm", page.encode(CODECS[charset]),
                               "text/html; charset=" + charset)
         return self.server.url("/form.htm")
 
@@ -61,7 +61,7 @@ class WholeLoop(SandboxTest):
                     r = self.box.run([url], stdin=ANSWERS.format(choice=0), env=self.env)
                     self.assertEqual(r.returncode, 0, r)
                     fetch, sent = self.server.requests
-                    self.assertEqual((fetch.method, fetch.target), ("GET", b"/form.htm/"))
+                    self.assertEqual((fetch.method, fetch.target), ("GET", b"/form.htm"))
                     query = form_encode(PAIRS, codec)
                     if method == "get":
                         self.assertEqual((sent.method, sent.target), ("GET", b"/echo?" + query))

@@ -1,6 +1,7 @@
 // The program driver: the command line, fetching and converting the page through httpget and
-// nkf, the scan loop and the navigation loop over the forms. Writes tmp_url.$$$ (through
-// httpget) and tmp_txt.$$$ (through nkf), and opens tmp_txt.$$$ as page_file.
+// nkf, the scan loop and the navigation loop over the forms. Writes tmp_url.$$$ and
+// tmp_loc.$$$ (through httpget) and tmp_txt.$$$ (through nkf), and opens tmp_txt.$$$ as
+// page_file.
 #pragma once
 
 // Added to parse_options' result when the page argument is a URL.
@@ -14,9 +15,9 @@ void show_usage();
 // is an option.
 int parse_options(int argc, char** argv);
 
-// Empties base_url and action_text; for an argument that begins with "http://" or "HTTP://"
-// copies it into base_url with a '/' appended when it does not end in one, and returns 1.
-// Otherwise returns 0.
+// Empties base_url and action_text; for an argument that begins with "http://", "HTTP://",
+// "https://" or "HTTPS://" copies it into base_url as it stands and returns 1. Otherwise
+// returns 0.
 int set_base_url(const char* argument);
 
 // The navigation loop over the form_count forms of the scan, each begun with the kanji code

@@ -6,3 +6,4 @@ char base_url[kUrlSize] = "";
 char action_text[kActionSize] = "";
 std::uint8_t form_count = 0;
 std::int16_t charset_code = kCharsetUnknown;
+std::int16_t guessed_charset = kCharsetEuc;
