@@ -1,7 +1,7 @@
-"""A small local HTTP server for the end-to-end tests.
+"""Local HTTP and HTTPS servers for the end-to-end tests.
 
-It listens on 127.0.0.1 on a free port, serves in a background thread and records every
-request it receives, whatever the path and method:
+A TestServer listens on 127.0.0.1 on a free port, serves in a background thread and records
+every request it receives, whatever the path and method:
 
     from http_server import TestServer
 
@@ -10,6 +10,19 @@ request it receives, whatever the path and method:
         run_something(server.url('/form.html'))
         request = server.requests[-1]             # a Request: method, target, path, query,
                                                   # headers, body
+
+HTTPS: TestServer(tls=test_ca()) serves https with a server certificate for 127.0.0.1 and
+localhost that the test CA signed; the CA and the certificates are made with the openssl
+command line once per test process and removed at its end. A client trusts the CA through
+its file, test_ca().ca_file (httpget: SSL_CERT_FILE=... in its environment). test_ca(NAME)
+with another name makes another CA, whose certificates the first one does not vouch for.
+
+An http server and an https server side by side, both recording, for redirects between them:
+
+    with ServerPair() as pair:
+        pair.http.add_redirect('/go', pair.https.url('/echo?x=1'))
+        run_something(pair.http.url('/go'), env=pair.env())   # env(): {'SSL_CERT_FILE': ...}
+        request = pair.https.requests[-1]         # request.path b'/echo', .query b'x=1'
 
 Routes that every server has (the path is matched without its query):
 
@@ -21,19 +34,31 @@ Routes that every server has (the path is matched without its query):
     /loop/N        302 to /loop/N+1, without end
     /echo          200, text/plain: the request as received, see echo_text()
 
-Any other path answers 404. Request bodies are read by their Content-Length.
+Any other path answers 404. Request bodies are read by their Content-Length. Routes of a
+test's own: add_route (a fixed answer; `framing='close'` sends it without Content-Length,
+ended by closing the connection; `declared_length` announces another length than the body's;
+`interval` sends the body one byte at a time with that many seconds between the bytes) and
+add_redirect. A slow answer ends when its body is sent or when the client goes away, so
+every test stops by itself.
 
 closed_port() gives a port on 127.0.0.1 where connections are refused; silent_port() one
 that accepts connections and never answers, to tell whether a client tried to connect.
 """
 
+import atexit
 import contextlib
 import dataclasses
 import http.client
 import http.server
+import os
+import shutil
 import socket
+import ssl
+import subprocess
 import sys
+import tempfile
 import threading
+import time
 
 PAGE_BODY = b'<html><head><title>page</title></head><body><p>the page</p></body></html>\n'
 MISSING_BODY = b'<html><body><p>no such page</p></body></html>\n'
@@ -58,6 +83,10 @@ class Route:
     body: bytes = b''
     content_type: str = 'text/html'
     headers: tuple = ()               # extra (name, value) pairs
+    framing: str = 'length'           # 'length': Content-Length; 'close': the end of the
+                                      # connection ends the body
+    declared_length: int = None       # the Content-Length sent, when not len(body)
+    interval: float = 0               # seconds between two bytes of the body; 0: all at once
 
 
 def echo_text(request):
@@ -69,10 +98,58 @@ def echo_text(request):
     return b'\n'.join(head) + b'\n\n' + request.body
 
 
-class TestServer:
-    """The server; usable as a context manager. Not started until start()."""
+@dataclasses.dataclass
+class TestCA:
+    """A certificate authority made for the tests, and a server certificate it signed."""
+    name: str
+    ca_file: str      # the CA's certificate (PEM): what a client is told to trust
+    cert_file: str    # the server's certificate (PEM), for 127.0.0.1 and localhost
+    key_file: str     # the server's private key (PEM)
 
-    def __init__(self):
+
+_CA_DIR = None
+_CAS = {}
+
+
+def _openssl(*args):
+    subprocess.run(['openssl'] + list(args), check=True, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+
+
+def test_ca(name='vorna test CA'):
+    """The test CA called `name`, made on first use with the openssl command line: a CA
+    certificate and a server certificate for 127.0.0.1 and localhost, valid for two days.
+    The files live in a temporary directory that is removed when the process ends."""
+    global _CA_DIR
+    if name in _CAS:
+        return _CAS[name]
+    if _CA_DIR is None:
+        _CA_DIR = tempfile.mkdtemp(prefix='vorna-ca-')
+        atexit.register(shutil.rmtree, _CA_DIR, True)
+    base = os.path.join(_CA_DIR, 'ca%d' % len(_CAS))
+    ca = TestCA(name, base + '-ca.pem', base + '-server.pem', base + '-server.key')
+    ec = ['-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes']
+    _openssl('req', '-x509', *ec, '-keyout', base + '-ca.key', '-out', ca.ca_file, '-days', '2',
+             '-subj', '/CN=' + name, '-addext', 'basicConstraints=critical,CA:TRUE',
+             '-addext', 'keyUsage=critical,keyCertSign,cRLSign')
+    _openssl('req', '-new', *ec, '-keyout', ca.key_file, '-out', base + '-server.csr',
+             '-subj', '/CN=127.0.0.1')
+    with open(base + '-server.ext', 'w') as f:
+        f.write('basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n'
+                'extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n')
+    _openssl('x509', '-req', '-in', base + '-server.csr', '-CA', ca.ca_file,
+             '-CAkey', base + '-ca.key', '-CAcreateserial', '-out', ca.cert_file, '-days', '2',
+             '-extfile', base + '-server.ext')
+    _CAS[name] = ca
+    return ca
+
+
+class TestServer:
+    """The server; usable as a context manager. Not started until start(). With `tls` (a
+    TestCA) it speaks https with that CA's server certificate."""
+
+    def __init__(self, tls=None):
+        self.tls = tls
         self._routes = {
             '/page': Route(200, PAGE_BODY),
             '/missing': Route(404, MISSING_BODY),
@@ -89,6 +166,10 @@ class TestServer:
 
     def start(self):
         self._httpd = _QuietServer(('127.0.0.1', 0), _make_handler(self))
+        if self.tls is not None:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(self.tls.cert_file, self.tls.key_file)
+            self._httpd.tls_context = context
         self._thread = threading.Thread(target=self._httpd.serve_forever, daemon=True)
         self._thread.start()
         return self
@@ -112,14 +193,20 @@ class TestServer:
     def port(self):
         return self._httpd.server_address[1]
 
+    @property
+    def scheme(self):
+        return 'http' if self.tls is None else 'https'
+
     def url(self, target='/'):
         """The full URL of `target` (a path with an optional query) on this server."""
-        return 'http://127.0.0.1:%d%s' % (self.port, target)
+        return '%s://127.0.0.1:%d%s' % (self.scheme, self.port, target)
 
-    def add_route(self, path, body, content_type='text/html', status=200, headers=()):
-        """Answers `path` with `body` (bytes) from now on."""
+    def add_route(self, path, body, content_type='text/html', status=200, headers=(),
+                  framing='length', declared_length=None, interval=0):
+        """Answers `path` with `body` (bytes) from now on; the last three as in Route."""
         with self._lock:
-            self._routes[path] = Route(status, body, content_type, tuple(headers))
+            self._routes[path] = Route(status, body, content_type, tuple(headers), framing,
+                                       declared_length, interval)
 
     def add_redirect(self, path, location, status=302):
         with self._lock:
@@ -152,11 +239,65 @@ class TestServer:
             return self._routes.get(path, Route(404, MISSING_BODY))
 
 
+class ServerPair:
+    """An http server and an https server (the test CA's certificate), started and stopped
+    together; usable as a context manager."""
+
+    def __init__(self, tls=None):
+        self.http = TestServer()
+        self.https = TestServer(tls or test_ca())
+
+    @property
+    def ca_file(self):
+        return self.https.tls.ca_file
+
+    def env(self):
+        """The environment entries that make httpget trust the https server."""
+        return {'SSL_CERT_FILE': self.ca_file}
+
+    def clear(self):
+        self.http.clear()
+        self.https.clear()
+
+    def start(self):
+        self.http.start()
+        try:
+            self.https.start()
+        except BaseException:
+            self.http.stop()
+            raise
+        return self
+
+    def stop(self):
+        self.https.stop()
+        self.http.stop()
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
 class _QuietServer(http.server.ThreadingHTTPServer):
-    """Clients that drop a connection mid-answer (on purpose, in failure tests) are no news."""
+    """Clients that drop a connection mid-answer or refuse the certificate (on purpose, in
+    failure tests) are no news. With a TLS context, each connection's handshake happens in its
+    own thread, so a client that never completes it holds up no other."""
+
+    daemon_threads = True
+    tls_context = None
+
+    def finish_request(self, request, client_address):
+        if self.tls_context is not None:
+            request.settimeout(30)
+            try:
+                request = self.tls_context.wrap_socket(request, server_side=True)
+            except (ssl.SSLError, OSError):
+                return
+        super().finish_request(request, client_address)
 
     def handle_error(self, request, client_address):
-        if not isinstance(sys.exc_info()[1], ConnectionError):
+        if not isinstance(sys.exc_info()[1], (ConnectionError, ssl.SSLError, TimeoutError)):
             super().handle_error(request, client_address)
 
 
@@ -178,10 +319,23 @@ def _make_handler(server):
                 self.send_header('Content-Type', route.content_type)
             for name, value in route.headers:
                 self.send_header(name, value)
-            self.send_header('Content-Length', str(len(route.body)))
+            if route.framing == 'close':
+                self.send_header('Connection', 'close')
+                self.close_connection = True
+            else:
+                length = route.declared_length
+                self.send_header('Content-Length',
+                                 str(len(route.body) if length is None else length))
             self.end_headers()
-            if self.command != 'HEAD':
+            if self.command == 'HEAD':
+                return
+            if route.interval <= 0:
                 self.wfile.write(route.body)
+                return
+            for i in range(len(route.body)):
+                self.wfile.write(route.body[i:i + 1])
+                self.wfile.flush()
+                time.sleep(route.interval)
 
         do_GET = do_POST = do_HEAD = do_PUT = do_DELETE = _serve
 

@@ -189,9 +189,8 @@ class FallbackTest(ViewerTestCase):
         self.assertEqual(len(result.stderr.splitlines()), 1)
         self.assertIn(b'w3m', result.stderr)
 
-    def test_terminal_gets_no_control_bytes(self):
-        self.without_w3m()
-        self.store(header(b'text/html'), self.BODY)
+    def show_on_terminal(self):
+        """Runs esewww with standard output on a pseudo-terminal; (result, what it showed)."""
         master, slave = pty.openpty()
         try:
             result = self.view(stdout=slave)
@@ -207,9 +206,50 @@ class FallbackTest(ViewerTestCase):
                 shown += chunk
         finally:
             os.close(master)
+        return result, shown.replace(b'\r\n', b'\n')
+
+    def test_terminal_gets_no_control_bytes(self):
+        self.without_w3m()
+        self.env['LC_ALL'] = 'C'  # a Shift-JIS console: the Shift-JIS character passes whole
+        self.store(header(b'text/html'), self.BODY)
+        result, shown = self.show_on_terminal()
         self.assertEqual(result.returncode, 0)
-        self.assertEqual(shown.replace(b'\r\n', b'\n'),
-                         b'HTTP/1.1 200 OK\n\n<p>\x82\xa0 answer</p>\n?[31mred?\n')
+        self.assertEqual(shown, b'HTTP/1.1 200 OK\n\n<p>\x82\xa0 answer</p>\n?[31mred?\n')
+
+    # (locale, status line, body, what the terminal gets). On a UTF-8 console the C1 controls
+    # are U+0080 to U+009F and stray bytes 0x80 to 0x9F; on any other console vorna's code,
+    # Shift-JIS, is written, where 0x80 and a lead byte without its trail byte are dropped.
+    C1_CASES = (
+        ('C.UTF-8', b'HTTP/1.1 200 O\xc2\x9bK',
+         b'a\xc2\x9b31mb \xc2\x85c \x9b[2Jd \xe3\x81\x82e \xc2\xa0f \xe3\x81\n',
+         b'HTTP/1.1 200 OK\n\na31mb c [2Jd \xe3\x81\x82e \xc2\xa0f \n'),
+        ('C', b'HTTP/1.1 200 O\x80K\x9b',
+         b'\x80x \x82\xa0y \x9b z \x9b\n\x90',
+         b'HTTP/1.1 200 OK\n\nx \x82\xa0y  z \n'),
+    )
+
+    def test_terminal_gets_no_c1_controls(self):
+        self.without_w3m()
+        for locale, status_line, body, expected in self.C1_CASES:
+            with self.subTest(locale):
+                self.env['LC_ALL'] = locale
+                self.store(header(b'text/html', status_line), body)
+                result, shown = self.show_on_terminal()
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(shown, expected)
+
+    def test_status_text_loses_its_c1_controls_everywhere(self):
+        # Also through a pipe (the body stays as it is there) and in the note on stderr.
+        self.without_w3m()
+        for locale, status_line in (('C.UTF-8', b'HTTP/1.1 404 Not\xc2\x9b Found\xc2\x90'),
+                                    ('C', b'HTTP/1.1 404 Not\x9b Fo\x80und')):
+            with self.subTest(locale):
+                self.env['LC_ALL'] = locale
+                self.store(header(b'text/html', status_line), self.BODY)
+                result = self.view()
+                self.assertEqual(result.stdout, b'HTTP/1.1 404 Not Found\n\n' + self.BODY)
+                self.assertIn(b'esewww: the server answered HTTP/1.1 404 Not Found\n',
+                              result.stderr)
 
 
 class FailureTest(ViewerTestCase):

@@ -1,35 +1,43 @@
-"""httpget against a real local HTTP server: fetching a page into a file, and carrying out
-order files as vorna writes them."""
+"""httpget against real local HTTP and HTTPS servers: fetching a page into a file, and carrying
+out order files as vorna writes them; certificates, limits, signals and hostile files."""
 
 import os
 import resource
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import http_server  # noqa: E402
-from http_server import TestServer, closed_port, silent_port  # noqa: E402
+from http_server import ServerPair, TestServer, closed_port, silent_port, test_ca  # noqa: E402
 from harness import order_bytes  # noqa: E402
 
 HTTPGET = os.path.abspath(os.path.join(os.environ.get('VORNA_BUILD_DIR', 'build'), 'httpget'))
 
-# libcurl would send 127.0.0.1 through a proxy named in the environment.
-ENV = {k: v for k, v in os.environ.items() if not k.lower().endswith('_proxy')}
+# libcurl would send 127.0.0.1 through a proxy named in the environment; a CA file or a limit
+# of the caller's environment is none of the tests'.
+ENV = {k: v for k, v in os.environ.items()
+       if not k.lower().endswith('_proxy') and not k.startswith('HTTPGET_')
+       and k not in ('SSL_CERT_FILE', 'CURL_CA_BUNDLE', 'SSL_CERT_DIR')}
 
 FORM_TYPE = b'Content-Type: application/x-www-form-urlencoded'
 
 
-def run_httpget(args, cwd, max_file_size=None):
-    """Runs httpget in `cwd`; with `max_file_size` every write beyond that many bytes of a
-    file fails, as on a full disk."""
+LOCATION = 'tmp_loc.$$$'
+
+
+def run_httpget(args, cwd, max_file_size=None, env=None, timeout=120):
+    """Runs httpget in `cwd`, with `env` added to its environment; with `max_file_size` every
+    write beyond that many bytes of a file fails, as on a full disk."""
     def limit_files():
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # EFBIG from write() instead of a signal
         resource.setrlimit(resource.RLIMIT_FSIZE, (max_file_size, max_file_size))
-    return subprocess.run([HTTPGET] + args, cwd=cwd, env=ENV, stdin=subprocess.DEVNULL,
-                          capture_output=True, timeout=120,
+    return subprocess.run([HTTPGET] + args, cwd=cwd, env=dict(ENV, **(env or {})),
+                          stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout,
                           preexec_fn=limit_files if max_file_size else None)
 
 
@@ -57,12 +65,18 @@ class ServerTestCase(unittest.TestCase):
         with open(self.path(name), 'rb') as f:
             return f.read()
 
-    def assertFailed(self, result):
-        """Non-zero status and exactly one reason line on standard error."""
+    def write(self, name, data):
+        with open(self.path(name), 'wb') as f:
+            f.write(data)
+
+    def assertFailed(self, result, *words):
+        """Non-zero status and exactly one reason line on standard error, holding `words`."""
         self.assertNotEqual(result.returncode, 0)
         lines = result.stderr.splitlines()
         self.assertEqual(len(lines), 1, result.stderr)
         self.assertTrue(lines[0].startswith(b'httpget: '), result.stderr)
+        for word in words:
+            self.assertIn(word, lines[0])
 
 
 class FetchTest(ServerTestCase):
@@ -72,14 +86,16 @@ class FetchTest(ServerTestCase):
 
     def test_success_writes_the_body_exactly(self):
         self.server.add_route('/binary', self.BINARY, 'application/octet-stream')
-        for target, body in (('/page', http_server.PAGE_BODY), ('/binary', self.BINARY),
-                             ('/redirect', http_server.PAGE_BODY)):
+        for target, body, final in (('/page', http_server.PAGE_BODY, '/page'),
+                                    ('/binary', self.BINARY, '/binary'),
+                                    ('/redirect', http_server.PAGE_BODY, '/page')):
             with self.subTest(target=target):
                 result = run_httpget([self.server.url(target), 'out'], self.dir)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stderr, b'')  # no progress bar off a terminal
                 self.assertEqual(self.read('out'), body)
-                self.assertEqual(os.listdir(self.dir), ['out'])
+                self.assertEqual(sorted(os.listdir(self.dir)), ['out', LOCATION])
+                self.assertEqual(self.read(LOCATION), self.server.url(final).encode())
 
     def test_redirect_is_followed_with_get(self):
         run_httpget([self.server.url('/redirect'), 'out'], self.dir)
@@ -144,10 +160,6 @@ class FetchTest(ServerTestCase):
 
 class OrderTest(ServerTestCase):
     """httpget @ORDER"""
-
-    def write(self, name, data):
-        with open(self.path(name), 'wb') as f:
-            f.write(data)
 
     def send(self, method, target, body=None, name='__ORDER_', header=FORM_TYPE + b'\r\n'):
         uri = self.server.url(target).encode('latin-1')
@@ -306,6 +318,297 @@ class OrderTest(ServerTestCase):
     def test_missing_order_file(self):
         self.assertFailed(run_httpget(['@__ORDER_'], self.dir))
         self.assertEqual(os.listdir(self.dir), [])
+
+
+
+class LocationFileTest(ServerTestCase):
+    """tmp_loc.$$$: the final URL of a fetch, created anew, only after a fetch that succeeded."""
+
+    def test_older_location_never_outlives_a_failed_fetch(self):
+        for url in (self.server.url('/missing'), 'ftp://127.0.0.1/file'):
+            with self.subTest(url):
+                self.write(LOCATION, b'http://127.0.0.1/older')
+                self.assertFailed(run_httpget([url, 'out'], self.dir))
+                self.assertEqual(os.listdir(self.dir), [])
+
+    def test_planted_link_is_replaced_not_followed(self):
+        victim = self.path('victim')
+        self.write('victim', b'keep me')
+        os.chmod(victim, 0o644)
+        for plant in (os.symlink, os.link):
+            with self.subTest(plant.__name__):
+                plant(victim, self.path(LOCATION))
+                result = run_httpget([self.server.url('/page'), 'out'], self.dir)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(self.read('victim'), b'keep me')
+                info = os.lstat(self.path(LOCATION))
+                self.assertTrue(stat.S_ISREG(info.st_mode))
+                self.assertEqual(stat.S_IMODE(info.st_mode), 0o600)
+                self.assertEqual(info.st_nlink, 1)
+                self.assertEqual(self.read(LOCATION), self.server.url('/page').encode())
+                os.unlink(self.path(LOCATION))
+
+
+class HttpsTest(unittest.TestCase):
+    """https with the tests' own CA, given through the environment."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.pair = ServerPair().start()
+        cls.stranger = TestServer(tls=test_ca('another CA')).start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.stranger.stop()
+        cls.pair.stop()
+
+    def setUp(self):
+        self.pair.clear()
+        self._tmp = tempfile.TemporaryDirectory()
+        self.dir = self._tmp.name
+
+    def tearDown(self):
+        self._tmp.cleanup()
+
+    read = ServerTestCase.read
+    path = ServerTestCase.path
+    write = ServerTestCase.write
+    assertFailed = ServerTestCase.assertFailed
+
+    def test_page_over_https_with_the_ca_of_the_environment(self):
+        url = self.pair.https.url('/page')
+        for variable in ('SSL_CERT_FILE', 'CURL_CA_BUNDLE'):
+            with self.subTest(variable):
+                result = run_httpget([url, 'out'], self.dir, env={variable: self.pair.ca_file})
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(self.read('out'), http_server.PAGE_BODY)
+                self.assertEqual(self.read(LOCATION), url.encode())
+
+    def test_order_over_https(self):
+        uri = self.pair.https.url('/echo?q=1').encode()
+        self.write('__ORDER_', order_bytes(b'GET', uri))
+        result = run_httpget(['@__ORDER_'], self.dir, env=self.pair.env())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(self.read('__BODY__').startswith(b'GET /echo?q=1\n'))
+
+    def test_certificate_that_cannot_be_verified_is_refused(self):
+        cases = {
+            'another CA': (self.stranger.url('/page'), self.pair.env()),
+            'no CA file: the system store': (self.pair.https.url('/page'), {}),
+            'the name does not match': (self.pair.https.url('/page').replace('127.0.0.1',
+                                                                             '127.0.0.2'),
+                                        self.pair.env()),
+        }
+        for name, (url, env) in cases.items():
+            with self.subTest(name):
+                self.assertFailed(run_httpget([url, 'out'], self.dir, env=env), url.encode())
+                self.assertEqual(os.listdir(self.dir), [])
+                self.write('__ORDER_', order_bytes(b'GET', url.encode()))
+                self.assertFailed(run_httpget(['@__ORDER_'], self.dir, env=env))
+                self.assertEqual(os.listdir(self.dir), ['__ORDER_'])
+                os.unlink(self.path('__ORDER_'))
+        self.assertEqual(self.pair.https.requests, [])
+        self.assertEqual(self.stranger.requests, [])
+
+    def test_redirect_to_https_leaves_the_final_url(self):
+        final = self.pair.https.url('/echo?from=http')
+        self.pair.http.add_redirect('/to-https', final)
+        result = run_httpget([self.pair.http.url('/to-https'), 'out'], self.dir,
+                             env=self.pair.env())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.read(LOCATION), final.encode())
+        [request] = self.pair.https.requests
+        self.assertEqual((request.path, request.query), (b'/echo', b'from=http'))
+        self.assertEqual(self.read('out'), http_server.echo_text(request))
+
+    def test_url_without_trailing_slash_is_fetched_at_that_path(self):
+        for server in (self.pair.http, self.pair.https):
+            server.add_route('/dir', b'the dir itself')
+            server.add_route('/dir/', b'the index')
+            with self.subTest(server.scheme):
+                result = run_httpget([server.url('/dir'), 'out'], self.dir, env=self.pair.env())
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual([r.target for r in server.requests], [b'/dir'])
+                self.assertEqual(self.read('out'), b'the dir itself')
+                self.assertEqual(self.read(LOCATION), server.url('/dir').encode())
+
+
+class ResponseFileTest(ServerTestCase):
+    """__HEAD__ and __BODY__ may hold cookies and an echoed password."""
+
+    def send_order(self):
+        self.write('__ORDER_', order_bytes(b'GET', self.server.url('/echo?pw=secret').encode()))
+        return run_httpget(['@__ORDER_'], self.dir)
+
+    def test_readable_by_the_user_only_whatever_the_umask(self):
+        old = os.umask(0o022)
+        try:
+            result = self.send_order()
+        finally:
+            os.umask(old)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for name in ('__HEAD__', '__BODY__'):
+            self.assertEqual(stat.S_IMODE(os.stat(self.path(name)).st_mode), 0o600, name)
+
+    def test_planted_links_are_replaced_not_followed(self):
+        for plant in (os.symlink, os.link):
+            with self.subTest(plant.__name__):
+                for name in ('__HEAD__', '__BODY__'):
+                    self.write('victim' + name, b'keep me')
+                    plant(self.path('victim' + name), self.path(name))
+                result = self.send_order()
+                self.assertEqual(result.returncode, 0, result.stderr)
+                for name in ('__HEAD__', '__BODY__'):
+                    self.assertEqual(self.read('victim' + name), b'keep me')
+                    info = os.lstat(self.path(name))
+                    self.assertTrue(stat.S_ISREG(info.st_mode))
+                    self.assertEqual(info.st_nlink, 1)
+                self.assertIn(b'pw=secret', self.read('__BODY__'))
+                for name in ('__HEAD__', '__BODY__'):
+                    os.unlink(self.path(name))
+
+
+class SignalTest(ServerTestCase):
+    """SIGINT, SIGTERM and SIGHUP while the answer trickles in: no file is left behind, and
+    httpget ends as killed by the signal."""
+
+    def test_signal_removes_unfinished_files(self):
+        self.server.add_route('/slow', b'x' * 200, interval=0.1)
+        url = self.server.url('/slow')
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            for mode in ('fetch', 'order'):
+                with self.subTest(signal=sig.name, mode=mode):
+                    if mode == 'fetch':
+                        args, inputs = [url, 'out'], []
+                    else:
+                        self.write('__ORDER_', order_bytes(b'GET', url.encode()))
+                        args, inputs = ['@__ORDER_'], ['__ORDER_']
+                    proc = subprocess.Popen([HTTPGET] + args, cwd=self.dir, env=ENV,
+                                            stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                    try:
+                        self.wait_for_temporary_files(len(inputs) + (1 if mode == 'fetch' else 2))
+                        time.sleep(0.3)  # some bytes are in the temporary files now
+                        proc.send_signal(sig)
+                        proc.wait(timeout=30)
+                    finally:
+                        if proc.poll() is None:
+                            proc.kill()
+                            proc.wait()
+                        proc.stderr.close()
+                    self.assertEqual(proc.returncode, -sig)
+                    self.assertEqual(sorted(os.listdir(self.dir)), inputs)
+                    for name in inputs:
+                        os.unlink(self.path(name))
+
+    def wait_for_temporary_files(self, count):
+        deadline = time.time() + 20
+        while len(os.listdir(self.dir)) < count:
+            self.assertLess(time.time(), deadline, os.listdir(self.dir))
+            time.sleep(0.02)
+
+
+class LimitTest(ServerTestCase):
+    """The byte cap of a response body and the deadline of a transfer, set by the environment
+    or by an option before the fixed arguments."""
+
+    def run_both(self, target, env=None, options=()):
+        """Fetch and order on `target`: [(mode, result, files left besides the order)]."""
+        url = self.server.url(target)
+        out = []
+        fetched = run_httpget(list(options) + [url, 'out'], self.dir, env=env)
+        out.append(('fetch', fetched, sorted(os.listdir(self.dir))))
+        for name in os.listdir(self.dir):
+            os.unlink(self.path(name))
+        self.write('__ORDER_', order_bytes(b'GET', url.encode()))
+        sent = run_httpget(list(options) + ['@__ORDER_'], self.dir, env=env)
+        out.append(('order', sent, sorted(set(os.listdir(self.dir)) - {'__ORDER_'})))
+        for name in os.listdir(self.dir):
+            os.unlink(self.path(name))
+        return out
+
+    def test_body_over_the_cap_fails_and_leaves_nothing(self):
+        # No Content-Length: the body ends when the connection closes.
+        self.server.add_route('/big', b'y' * 5000, framing='close')
+        for env, options in (({'HTTPGET_MAX_BYTES': '1000'}, ()),
+                             ({}, ('--max-bytes', '1000')),
+                             ({'HTTPGET_MAX_BYTES': '100000'}, ('--max-bytes', '1000'))):
+            for mode, result, left in self.run_both('/big', env, options):
+                with self.subTest(mode=mode, env=env, options=options):
+                    self.assertFailed(result, b'larger than 1000 bytes')
+                    self.assertEqual(left, [])
+
+    def test_body_within_the_cap_is_kept(self):
+        self.server.add_route('/big', b'y' * 5000, framing='close')
+        for mode, result, left in self.run_both('/big', {'HTTPGET_MAX_BYTES': '5000'}):
+            with self.subTest(mode):
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn('out' if mode == 'fetch' else '__BODY__', left)
+
+    def test_announced_length_over_the_cap_is_refused_before_the_body(self):
+        # The body would take 30 s to arrive: refused at once, it is never waited for.
+        self.server.add_route('/huge', b'z' * 300, declared_length=10 * 1024 ** 3, interval=0.1)
+        self.server.add_route('/over', b'z' * 300, declared_length=2001, interval=0.1)
+        for target, env, announced in (('/huge', {}, b'10737418240'),
+                                       ('/over', {'HTTPGET_MAX_BYTES': '2000'}, b'2001')):
+            for mode, result, left in self.run_both(target, env):
+                with self.subTest(target=target, mode=mode):
+                    self.assertFailed(result, b'announces ' + announced)
+                    self.assertEqual(left, [])
+
+    def test_deadline_ends_a_trickling_answer(self):
+        self.server.add_route('/trickle', b't' * 300, interval=0.1)
+        for env, options in (({'HTTPGET_TIMEOUT': '2'}, ()), ({}, ('--timeout', '2'))):
+            started = time.monotonic()
+            runs = self.run_both('/trickle', env, options)
+            self.assertLess(time.monotonic() - started, 20)  # two runs, 30 s each without it
+            for mode, result, left in runs:
+                with self.subTest(mode=mode, env=env):
+                    self.assertFailed(result, b'within 2 seconds')
+                    self.assertEqual(left, [])
+
+    def test_bad_settings_are_refused_before_any_request(self):
+        url = self.server.url('/page')
+        cases = (
+            ({'HTTPGET_MAX_BYTES': '0'}, [url, 'out'], 1),
+            ({'HTTPGET_MAX_BYTES': '12k'}, [url, 'out'], 1),
+            ({'HTTPGET_TIMEOUT': '-5'}, [url, 'out'], 1),
+            ({'HTTPGET_TIMEOUT': ''}, ['@__ORDER_'], 1),
+            ({}, ['--timeout', 'soon', url, 'out'], 2),
+            ({}, ['--max-bytes', url, 'out'], 2),
+            ({}, ['--timeout'], 2),
+            ({}, ['--verbose', url, 'out'], 2),
+        )
+        for env, args, status in cases:
+            with self.subTest(env=env, args=args):
+                result = run_httpget(args, self.dir, env=env)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertTrue(result.stderr.startswith(b'httpget: '), result.stderr)
+                self.assertEqual(os.listdir(self.dir), [])
+        self.assertEqual(self.server.requests, [])
+
+
+class NotARegularFileTest(ServerTestCase):
+    """A FIFO (or a directory) as the order file or a request entity file is refused at once,
+    never waited on."""
+
+    def test_fifo_and_directory_are_refused(self):
+        uri = self.server.url('/echo').encode()
+        for role in ('order', 'body', 'header'):
+            for make in (os.mkfifo, os.mkdir):
+                with self.subTest(role=role, kind=make.__name__):
+                    name = {'order': 'o', 'body': 'o.bod', 'header': 'o.hed'}[role]
+                    for other in ('o', 'o.bod', 'o.hed'):
+                        if other != name:
+                            self.write(other, order_bytes(b'POST', uri, b'o') if other == 'o'
+                                       else FORM_TYPE + b'\r\n' if other == 'o.hed' else b'a=1')
+                    make(self.path(name))
+                    result = run_httpget(['@o'], self.dir, timeout=20)
+                    self.assertFailed(result, b'not a regular file')
+                    self.assertEqual(self.server.requests, [])
+                    self.assertEqual(sorted(os.listdir(self.dir)), ['o', 'o.bod', 'o.hed'])
+                    for other in ('o', 'o.bod', 'o.hed'):
+                        path = self.path(other)
+                        os.rmdir(path) if os.path.isdir(path) else os.unlink(path)
 
 
 if __name__ == '__main__':

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "response_header.h"
+#include "screen_text.h"
 #include "viewer.h"
 
 namespace {
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
   ResponseInfo info = {};
   if (args.header != nullptr && response_header_read(args.header, &info) != 0)
     std::fprintf(stderr, "esewww: cannot read %s; showing the body as HTML\n", args.header);
+  // The status text is the server's, and is shown on the console, here and without w3m.
+  screen_text_clean(info.status_line, screen_code_of_console());
   if (info.status != 0 && (info.status < 200 || info.status > 299))
     std::fprintf(stderr, "esewww: the server answered %s\n", info.status_line);
   view_with_w3m(args.body, &info);

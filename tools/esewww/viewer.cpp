@@ -1,36 +1,39 @@
 #include "viewer.h"
 
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 
+#include "screen_text.h"
 #include "w3m_names.h"
 
 namespace {
 
 constexpr std::size_t kPathSize = 4096;
+constexpr std::size_t kChunkSize = 65536;  // bytes of the body read at a time
 
-// Writes `len` bytes to standard output, made harmless for a terminal when `tame` is set.
-bool write_out(char* bytes, std::size_t len, bool tame) {
-  if (tame) {
-    for (std::size_t i = 0; i < len; i++) {
-      unsigned char c = static_cast<unsigned char>(bytes[i]);
-      if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) bytes[i] = '?';
-    }
+// Writes `len` bytes to standard output; through `screen` (made harmless for a terminal)
+// unless it is nullptr.
+bool write_out(const char* bytes, std::size_t len, ScreenText* screen) {
+  if (screen == nullptr) return std::fwrite(bytes, 1, len, stdout) == len;
+  static char shown[kChunkSize + kScreenHeld];
+  while (len > 0) {
+    std::size_t part = len < kChunkSize ? len : kChunkSize;
+    std::size_t n = screen_text_filter(screen, bytes, part, shown);
+    if (std::fwrite(shown, 1, n, stdout) != n) return false;
+    bytes += part;
+    len -= part;
   }
-  return std::fwrite(bytes, 1, len, stdout) == len;
+  return true;
 }
 
 // w3m writes to the console itself, so it writes in the console's code, as vorna does: UTF-8
 // on a terminal whose locale is UTF-8, Shift-JIS everywhere else.
 const char* console_charset() {
-  std::setlocale(LC_CTYPE, "");
-  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  return utf8 && isatty(STDOUT_FILENO) ? "UTF-8" : "Shift_JIS";
+  return screen_code_of_console() == kScreenUtf8 && isatty(STDOUT_FILENO) ? "UTF-8"
+                                                                           : "Shift_JIS";
 }
 
 }  // namespace
@@ -65,14 +68,16 @@ int show_as_text(const char* body_path, const ResponseInfo* info) {
     std::fprintf(stderr, "esewww: cannot open %s: %s\n", body_path, std::strerror(errno));
     return 1;
   }
-  bool tame = isatty(STDOUT_FILENO) != 0;
+  ScreenText screen;
+  screen_text_start(&screen, screen_code_of_console());
+  ScreenText* tame = isatty(STDOUT_FILENO) ? &screen : nullptr;
   bool ok = true;
   if (info->status_line[0] != '\0') {
     char status[kStatusLineSize + 2];
     int len = std::snprintf(status, sizeof status, "%s\n\n", info->status_line);
     ok = write_out(status, static_cast<std::size_t>(len), tame);
   }
-  char buffer[65536];
+  char buffer[kChunkSize];
   std::size_t got;
   while (ok && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = write_out(buffer, got, tame);
   ok = ok && std::ferror(in) == 0;

@@ -12,6 +12,7 @@
 void view_with_w3m(const char* body_path, const ResponseInfo* info);
 
 // Writes the status line (when known), a blank line and the body to standard output. On a
-// terminal, control bytes other than tab, CR and LF are shown as '?', so a response cannot
-// drive the terminal. Returns the exit status: 0, or 1 when the body could not be shown.
+// terminal the bytes go through screen_text.h (C0 controls shown as '?', C1 controls
+// dropped), so a response cannot drive the terminal. Returns the exit status: 0, or 1 when
+// the body could not be shown.
 int show_as_text(const char* body_path, const ResponseInfo* info);

@@ -1,18 +1,40 @@
+#include "cleanup.h"
 #include "commands.h"
+#include "location_file.h"
 #include "output_file.h"
 #include "report.h"
 #include "transfer.h"
 
-int run_fetch(const char* url, const char* file) {
+namespace {
+
+// Writes the location file and then puts the body in place; on failure neither stays.
+int finish(OutputFile* body, const TransferResult* result, char* reason) {
+  if (result->final_url[0] == '\0') {
+    format_reason(reason, kReasonSize, "the final URL is longer than %zu bytes",
+                  kFinalUrlSize - 1);
+    return -1;
+  }
+  int slot = location_write(result->final_url, reason, kReasonSize);
+  if (slot == -2) return -1;
+  int outcome = output_commit(body, reason, kReasonSize);
+  if (outcome != 0) location_discard();
+  cleanup_drop(slot);
+  return outcome;
+}
+
+}  // namespace
+
+int run_fetch(const char* url, const char* file, const TransferLimits* limits) {
   TransferResult result;
+  if (location_remove(result.reason, kReasonSize) != 0) return report_failure(result.reason);
   if (!is_http_url(url)) {
     format_reason(result.reason, kReasonSize, "%s: not an http or https URL", url);
     return report_failure(result.reason);
   }
   OutputFile body;
-  if (output_open(&body, file, result.reason, kReasonSize) != 0)
+  if (output_open(&body, file, kOutputShared, result.reason, kReasonSize) != 0)
     return report_failure(result.reason);
-  TransferRequest request = {url, false, nullptr, 0, nullptr};
+  TransferRequest request = {url, false, nullptr, 0, nullptr, limits};
   if (transfer_run(&request, &body, nullptr, &result) != 0) {
     output_discard(&body);
     return report_failure(result.reason);
@@ -23,7 +45,10 @@ int run_fetch(const char* url, const char* file) {
                   result.status);
     return report_failure(result.reason);
   }
-  if (output_commit(&body, result.reason, kReasonSize) != 0)
-    return report_failure(result.reason);
+  char reason[kReasonSize];
+  if (finish(&body, &result, reason) != 0) {
+    output_discard(&body);
+    return report_failure(reason);
+  }
   return 0;
 }

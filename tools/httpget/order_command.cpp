@@ -8,16 +8,17 @@
 namespace {
 
 // Sends the order and keeps the response; both response files appear only together.
-int send(const Order* order, const RequestEntity* entity, char* reason) {
+int send(const Order* order, const RequestEntity* entity, const TransferLimits* limits,
+         char* reason) {
   OutputFile header;
   OutputFile body;
-  if (output_open(&header, order->response_header, reason, kReasonSize) != 0) return -1;
-  if (output_open(&body, order->response_body, reason, kReasonSize) != 0) {
+  if (output_open(&header, order->response_header, kOutputPrivate, reason, kReasonSize) != 0) return -1;
+  if (output_open(&body, order->response_body, kOutputPrivate, reason, kReasonSize) != 0) {
     output_discard(&header);
     return -1;
   }
   TransferRequest request = {order->uri, order->post, entity->body, entity->body_size,
-                             entity->headers};
+                             entity->headers, limits};
   TransferResult result;
   int outcome = transfer_run(&request, &body, &header, &result);
   if (outcome != 0) {
@@ -33,7 +34,7 @@ int send(const Order* order, const RequestEntity* entity, char* reason) {
 
 }  // namespace
 
-int run_order(const char* order_path) {
+int run_order(const char* order_path, const TransferLimits* limits) {
   char reason[kReasonSize];
   Order order;
   RequestEntity entity = {};
@@ -45,7 +46,7 @@ int run_order(const char* order_path) {
   if (outcome == 0 && order.post)
     outcome = request_entity_read(order.request_body, order.request_header, &entity, reason,
                                   kReasonSize);
-  if (outcome == 0) outcome = send(&order, &entity, reason);
+  if (outcome == 0) outcome = send(&order, &entity, limits, reason);
   request_entity_free(&entity);
   order_free(&order);
   return outcome == 0 ? 0 : report_failure(reason);

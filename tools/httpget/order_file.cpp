@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "output_file.h"
+#include "regular_file.h"
 #include "report.h"
 
 namespace {
@@ -22,12 +23,8 @@ const char* const kFieldNames[kFields] = {
 
 // Reads the whole file into a NUL-terminated heap buffer. Returns the length, or -1.
 long read_order_text(const char* path, char** text, char* reason, std::size_t reason_size) {
-  std::FILE* in = std::fopen(path, "rb");
-  if (in == nullptr) {
-    format_reason(reason, reason_size, "%s: cannot open order file: %s", path,
-                  std::strerror(errno));
-    return -1;
-  }
+  std::FILE* in = open_regular_file(path, "order file", reason, reason_size);
+  if (in == nullptr) return -1;
   *text = static_cast<char*>(std::malloc(kMaxOrderFile + 1));
   if (*text == nullptr) {
     std::fclose(in);

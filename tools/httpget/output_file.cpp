@@ -8,12 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cleanup.h"
 #include "report.h"
 
 namespace {
 
-// The mode a plainly created file would get: mkstemp makes 0600, which the output should not
-// keep, since it stands for a file the user asked for by name.
+// The mode a plainly created file would get: mkstemp makes 0600, which a shared output should
+// not keep, since it stands for a file the user asked for by name.
 mode_t created_file_mode() {
   mode_t mask = umask(0);
   umask(mask);
@@ -22,9 +23,11 @@ mode_t created_file_mode() {
 
 }  // namespace
 
-int output_open(OutputFile* file, const char* name, char* reason, std::size_t reason_size) {
+int output_open(OutputFile* file, const char* name, OutputAccess access, char* reason,
+                std::size_t reason_size) {
   file->stream = nullptr;
   file->error = 0;
+  file->cleanup_slot = -1;
   file->name[0] = '\0';
   file->temp_name[0] = '\0';
   std::size_t len = std::strlen(name);
@@ -35,17 +38,22 @@ int output_open(OutputFile* file, const char* name, char* reason, std::size_t re
   std::memcpy(file->name, name, len + 1);
   std::memcpy(file->temp_name, name, len);
   std::memcpy(file->temp_name + len, ".XXXXXX", sizeof ".XXXXXX");
-  int fd = mkstemp(file->temp_name);
+  cleanup_hold();
+  int fd = mkstemp(file->temp_name);  // mode 0600
+  if (fd >= 0) file->cleanup_slot = cleanup_add(file->temp_name);
+  cleanup_release();
   if (fd < 0) {
     format_reason(reason, reason_size, "%s: cannot create: %s", name, std::strerror(errno));
     return -1;
   }
-  fchmod(fd, created_file_mode());
+  if (access == kOutputShared) fchmod(fd, created_file_mode());
   file->stream = fdopen(fd, "wb");
   if (file->stream == nullptr) {
     format_reason(reason, reason_size, "%s: cannot create: %s", name, std::strerror(errno));
     close(fd);
     unlink(file->temp_name);
+    cleanup_drop(file->cleanup_slot);
+    file->cleanup_slot = -1;
     return -1;
   }
   return 0;
@@ -78,8 +86,10 @@ int output_commit(OutputFile* file, char* reason, std::size_t reason_size) {
   file->stream = nullptr;
   if (error == 0 && closed != 0) error = errno;
   if (error == 0 && std::rename(file->temp_name, file->name) != 0) error = errno;
+  if (error != 0) unlink(file->temp_name);
+  cleanup_drop(file->cleanup_slot);
+  file->cleanup_slot = -1;
   if (error != 0) {
-    unlink(file->temp_name);
     format_reason(reason, reason_size, "%s: cannot write: %s", file->name, std::strerror(error));
     return -1;
   }
@@ -91,4 +101,6 @@ void output_discard(OutputFile* file) {
   std::fclose(file->stream);
   file->stream = nullptr;
   unlink(file->temp_name);
+  cleanup_drop(file->cleanup_slot);
+  file->cleanup_slot = -1;
 }

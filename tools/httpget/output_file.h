@@ -1,6 +1,8 @@
 // An output file that appears under its name only when it was written whole: the bytes go to
-// a temporary file beside it (the name plus ".XXXXXX"), which is renamed over the name on
-// commit and deleted on discard. Owns the open temporary stream; touches the named file.
+// a temporary file beside it (the name plus ".XXXXXX", created anew with O_EXCL), which is
+// renamed over the name on commit and deleted on discard or on a signal that ends httpget.
+// The rename puts a new file in the name's place, so a link planted there is replaced, never
+// followed. Owns the open temporary stream; touches the named file.
 #pragma once
 
 #include <cstddef>
@@ -13,10 +15,18 @@ struct OutputFile {
   char name[kPathSize];       // the final name
   char temp_name[kPathSize];  // the temporary name beside it
   int error;                  // errno of the first failed write, or 0
+  int cleanup_slot;           // where the temporary file is listed for removal on a signal
+};
+
+// Who may read the finished file.
+enum OutputAccess {
+  kOutputShared,   // the mode a plainly created file gets (0666 less the umask)
+  kOutputPrivate,  // the user only (0600): it may hold cookies or an echoed password
 };
 
 // Creates the temporary file for `name`. 0, or -1 with a reason in `reason`.
-int output_open(OutputFile* file, const char* name, char* reason, std::size_t reason_size);
+int output_open(OutputFile* file, const char* name, OutputAccess access, char* reason,
+                std::size_t reason_size);
 
 // Appends bytes. 0, or -1 (and `error` set) when they could not all be written.
 int output_write(OutputFile* file, const char* bytes, std::size_t len);

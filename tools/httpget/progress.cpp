@@ -12,6 +12,7 @@ constexpr double kRedrawEvery = 0.2;     // seconds between two drawings
 constexpr int kBarWidth = 30;            // characters between the brackets
 
 struct ProgressState {
+  bool enabled;      // standard error is a terminal
   double started;    // monotonic seconds at the start of the transfer
   double last_draw;  // monotonic seconds of the last drawing
   bool shown;        // a bar line is on the screen
@@ -42,25 +43,23 @@ void draw(curl_off_t total, curl_off_t done) {
   std::fflush(stderr);
 }
 
-int on_progress(void*, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
-  double now = now_seconds();
-  if (now - progress.started < kFirstDrawAfter) return 0;
-  if (progress.shown && now - progress.last_draw < kRedrawEvery) return 0;
-  draw(dltotal, dlnow);
-  progress.shown = true;
-  progress.last_draw = now;
-  return 0;  // never aborts the transfer
-}
-
 }  // namespace
 
-void progress_attach(CURL* curl) {
-  if (!isatty(STDERR_FILENO)) return;
+void progress_start() {
+  progress.enabled = isatty(STDERR_FILENO) != 0;
   progress.started = now_seconds();
   progress.last_draw = progress.started;
   progress.shown = false;
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+}
+
+void progress_update(curl_off_t total, curl_off_t done) {
+  if (!progress.enabled) return;
+  double now = now_seconds();
+  if (now - progress.started < kFirstDrawAfter) return;
+  if (progress.shown && now - progress.last_draw < kRedrawEvery) return;
+  draw(total, done);
+  progress.shown = true;
+  progress.last_draw = now;
 }
 
 void progress_finish(CURL* curl) {

@@ -5,8 +5,11 @@
 
 #include <curl/curl.h>
 
-// Installs the bar on `curl` when standard error is a terminal; otherwise does nothing.
-void progress_attach(CURL* curl);
+// Starts the bar of a new transfer; it is drawn only when standard error is a terminal.
+void progress_start();
+
+// Shows `done` of `total` bytes (total 0 or less: unknown) received so far.
+void progress_update(curl_off_t total, curl_off_t done);
 
 // Draws the bar's last state from `curl` and ends its line, when a bar was drawn.
 void progress_finish(CURL* curl);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "regular_file.h"
 #include "report.h"
 
 namespace {
@@ -13,11 +14,8 @@ namespace {
 // or -1 when the file cannot be read or is larger.
 long read_file(const char* path, std::size_t limit, char** bytes, char* reason,
                std::size_t reason_size) {
-  std::FILE* in = std::fopen(path, "rb");
-  if (in == nullptr) {
-    format_reason(reason, reason_size, "%s: cannot open: %s", path, std::strerror(errno));
-    return -1;
-  }
+  std::FILE* in = open_regular_file(path, "request entity file", reason, reason_size);
+  if (in == nullptr) return -1;
   std::size_t capacity = 4096;
   std::size_t len = 0;
   *bytes = static_cast<char*>(std::malloc(capacity + 1));

@@ -1,24 +1,56 @@
 #include "transfer.h"
 
 #include <strings.h>
+#include <time.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "progress.h"
 #include "report.h"
+#include "speed_watch.h"
 
 namespace {
 
-// Where the callbacks of one transfer write.
+// Where the callbacks of one transfer write, and what they measure on the way.
 struct Sinks {
   OutputFile* body;
-  OutputFile* header;  // nullptr when the header is not kept
+  OutputFile* header;       // nullptr when the header is not kept
+  std::int64_t max_bytes;   // the byte cap of one response body
+  std::int64_t body_bytes;  // bytes of the current response's body so far
+  std::int64_t announced;   // the current response's Content-Length, -1 when it has none
+  bool over_cap;            // the body went beyond max_bytes
+  bool too_slow;            // the low-speed limit ended the transfer
+  SpeedWatch speed;         // the low-speed limit's measure
 };
+
+double now_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   Sinks* sinks = static_cast<Sinks*>(user);
   std::size_t len = size * count;
-  return output_write(sinks->body, data, len) == 0 ? len : 0;  // a short count aborts
+  sinks->body_bytes += static_cast<std::int64_t>(len);
+  if (sinks->body_bytes > sinks->max_bytes) {
+    sinks->over_cap = true;
+    return 0;  // a short count aborts
+  }
+  return output_write(sinks->body, data, len) == 0 ? len : 0;
+}
+
+// Called by libcurl about once a second, and more often while bytes move.
+int on_progress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+  Sinks* sinks = static_cast<Sinks*>(user);
+  if (speed_watch_too_slow(&sinks->speed, now_seconds(), dlnow + ulnow)) {
+    sinks->too_slow = true;
+    return 1;  // aborts the transfer
+  }
+  progress_update(dltotal, dlnow);
+  return 0;
 }
 
 // libcurl hands over every header line of every response, redirects and 1xx answers
@@ -31,9 +63,13 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   std::size_t text_len = len;
   while (text_len > 0 && (data[text_len - 1] == '\n' || data[text_len - 1] == '\r')) text_len--;
   if (text_len >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
+    sinks->body_bytes = 0;
+    sinks->announced = -1;
     if (output_truncate(sinks->body) != 0) return 0;
     if (sinks->header != nullptr && output_truncate(sinks->header) != 0) return 0;
   }
+  if (text_len > 15 && strncasecmp(data, "Content-Length:", 15) == 0)
+    sinks->announced = std::strtoll(data + 15, nullptr, 10);
   if (sinks->header == nullptr || text_len == 0) return len;
   if (output_write(sinks->header, data, text_len) != 0) return 0;
   if (output_write(sinks->header, "\r\n", 2) != 0) return 0;
@@ -48,8 +84,16 @@ void set_common_options(CURL* curl, const TransferRequest* request, Sinks* sinks
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedTime);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, request->limits->timeout);
+  // A Content-Length beyond the cap is refused before any byte of the body is read.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(request->limits->max_bytes));
+  // Certificates are verified always; a CA file from the environment replaces the system's
+  // store (the tests' own CA).
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  const char* ca_file = ca_file_from_environment();
+  if (ca_file != nullptr) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "httpget/1.0 (vorna)");
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
@@ -63,13 +107,42 @@ void set_common_options(CURL* curl, const TransferRequest* request, Sinks* sinks
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request->body);
   }
   if (request->headers != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, request->headers);
-  progress_attach(curl);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, sinks);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
-// Names the failure: a write error by its file, a refused redirect plainly, anything else
-// by libcurl's own words.
-void describe_failure(CURL* curl, CURLcode code, const char* url, const char* error_buffer,
-                      const Sinks* sinks, char* reason) {
+// Names the failure: a limit by its setting, a write error by its file, a refused redirect
+// plainly, anything else by libcurl's own words.
+void describe_failure(CURL* curl, CURLcode code, const TransferRequest* request,
+                      const char* error_buffer, const Sinks* sinks, char* reason) {
+  const char* url = request->url;
+  long long cap = static_cast<long long>(request->limits->max_bytes);
+  if (sinks->over_cap) {
+    format_reason(reason, kReasonSize,
+                  "%s: the response body is larger than %lld bytes (--max-bytes)", url, cap);
+    return;
+  }
+  if (code == CURLE_FILESIZE_EXCEEDED) {
+    format_reason(reason, kReasonSize,
+                  "%s: the response announces %lld bytes, more than %lld (--max-bytes)", url,
+                  static_cast<long long>(sinks->announced), cap);
+    return;
+  }
+  if (sinks->too_slow) {
+    format_reason(reason, kReasonSize, "%s: slower than %lld bytes a second for %ld seconds",
+                  url, static_cast<long long>(kLowSpeedLimit), kLowSpeedTime);
+    return;
+  }
+  // libcurl ends a transfer at its deadline to the millisecond, or a hair before it.
+  double elapsed = 0;
+  curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME, &elapsed);
+  if (code == CURLE_OPERATION_TIMEDOUT &&
+      elapsed + 0.5 >= static_cast<double>(request->limits->timeout)) {
+    format_reason(reason, kReasonSize, "%s: no complete response within %ld seconds (--timeout)",
+                  url, request->limits->timeout);
+    return;
+  }
   const OutputFile* failed = sinks->body->error != 0 ? sinks->body
                              : sinks->header != nullptr && sinks->header->error != 0
                                  ? sinks->header
@@ -96,10 +169,20 @@ bool is_http_url(const char* url) {
   return strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0;
 }
 
+const char* ca_file_from_environment() {
+  const char* names[] = {"SSL_CERT_FILE", "CURL_CA_BUNDLE"};
+  for (const char* name : names) {
+    const char* file = std::getenv(name);
+    if (file != nullptr && file[0] != '\0') return file;
+  }
+  return nullptr;
+}
+
 int transfer_run(const TransferRequest* request, OutputFile* body_out, OutputFile* header_out,
                  TransferResult* result) {
   result->status = 0;
   result->reason[0] = '\0';
+  result->final_url[0] = '\0';
   if (!is_http_url(request->url)) {
     format_reason(result->reason, kReasonSize, "%s: not an http or https URL", request->url);
     return -1;
@@ -109,15 +192,25 @@ int transfer_run(const TransferRequest* request, OutputFile* body_out, OutputFil
     format_reason(result->reason, kReasonSize, "cannot set up libcurl");
     return -1;
   }
-  Sinks sinks = {body_out, header_out};
+  Sinks sinks = {};
+  sinks.body = body_out;
+  sinks.header = header_out;
+  sinks.max_bytes = request->limits->max_bytes;
+  sinks.announced = -1;
+  speed_watch_start(&sinks.speed, now_seconds());
   char error_buffer[CURL_ERROR_SIZE] = "";
   set_common_options(curl, request, &sinks, error_buffer);
+  progress_start();
   CURLcode code = curl_easy_perform(curl);
   progress_finish(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result->status);
+  const char* final_url = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &final_url) == CURLE_OK &&
+      final_url != nullptr && std::strlen(final_url) < kFinalUrlSize)
+    std::memcpy(result->final_url, final_url, std::strlen(final_url) + 1);
   int outcome = 0;
   if (code != CURLE_OK) {
-    describe_failure(curl, code, request->url, error_buffer, &sinks, result->reason);
+    describe_failure(curl, code, request, error_buffer, &sinks, result->reason);
     outcome = -1;
   } else if (result->status < 100) {
     format_reason(result->reason, kReasonSize, "%s: no HTTP response", request->url);

@@ -1,6 +1,8 @@
 // One HTTP request on libcurl: GET, or POST with a body in memory and extra header lines;
-// http and https only, also on redirects (at most kMaxRedirects). The final response's body
-// goes to one output file and, when wanted, its status line and header lines to another.
+// http and https only, also on redirects (at most kMaxRedirects), with the server's
+// certificate always verified. The final response's body goes to one output file and, when
+// wanted, its status line and header lines to another. A body beyond the byte cap, a transfer
+// past its deadline and one slower than the low-speed limit (speed_watch.h) fail.
 // Owns nothing beyond the call; touches the network and the two output files.
 #pragma once
 
@@ -8,13 +10,13 @@
 
 #include <cstddef>
 
+#include "limits.h"
 #include "output_file.h"
 
 inline constexpr long kMaxRedirects = 10;
 inline constexpr long kConnectTimeout = 30;  // seconds to set up a connection
-inline constexpr long kLowSpeedTime = 60;    // seconds below kLowSpeedLimit end a transfer
-inline constexpr long kLowSpeedLimit = 1;    // bytes per second
 inline constexpr std::size_t kReasonSize = 1024;
+inline constexpr std::size_t kFinalUrlSize = 8192;  // longest final URL kept, with its NUL
 
 struct TransferRequest {
   const char* url;
@@ -22,15 +24,22 @@ struct TransferRequest {
   const char* body;        // the POST body (may hold any bytes), nullptr for GET
   std::size_t body_size;   // bytes of `body`
   curl_slist* headers;     // extra request header lines, or nullptr
+  const TransferLimits* limits;  // the byte cap and the deadline
 };
 
 struct TransferResult {
   long status;               // the final response's status code, 0 when none came
   char reason[kReasonSize];  // why the transfer failed, when it did
+  char final_url[kFinalUrlSize];  // the URL of the final response, after redirects; empty
+                                  // when there was none or it was longer than the buffer
 };
 
 // True when `url` begins with "http://" or "https://", in any case of the letters.
 bool is_http_url(const char* url);
+
+// The CA file named by the environment for verifying servers (SSL_CERT_FILE, else
+// CURL_CA_BUNDLE), or nullptr: the system's CA store is used then.
+const char* ca_file_from_environment();
 
 // Carries out `request`. The status line and header lines of the final response, each ending
 // in CR LF, go to `header_out` unless it is nullptr; its body goes to `body_out`. Returns 0

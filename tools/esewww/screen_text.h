@@ -1,0 +1,36 @@
+// Text on its way to the terminal, made unable to drive it: C0 controls (but tab, CR and LF)
+// and DEL are shown as '?', and C1 controls are dropped. On a UTF-8 console those are the
+// characters U+0080 to U+009F and every byte 0x80 to 0x9F outside a whole UTF-8 character;
+// on any other console, which vorna writes Shift-JIS to, they are 0x80 and a Shift-JIS lead
+// byte (0x81 to 0x9F among them) that no trail byte follows, as vorna shows page text.
+// Owns only the state of one stream of text; touches nothing.
+#pragma once
+
+#include <cstddef>
+
+enum ScreenCode {
+  kScreenUtf8,      // the console decodes UTF-8
+  kScreenShiftJis,  // any other console
+};
+
+inline constexpr std::size_t kScreenHeld = 4;  // bytes of an unfinished character kept
+
+struct ScreenText {
+  ScreenCode code;                   // how the console reads bytes
+  unsigned char held[kScreenHeld];   // the start of a character split by the buffer's end
+  std::size_t held_len;              // bytes in `held`
+  std::size_t need;                  // bytes the held character still needs
+};
+
+// The console's code: UTF-8 when the locale's character set is UTF-8.
+ScreenCode screen_code_of_console();
+
+void screen_text_start(ScreenText* text, ScreenCode code);
+
+// Filters `len` bytes into `out`, which has room for len + kScreenHeld bytes; returns the
+// bytes written. A character split at the end of `in` is held for the next call.
+std::size_t screen_text_filter(ScreenText* text, const char* in, std::size_t len, char* out);
+
+// Filters a NUL-terminated text in place, as one whole stream (an unfinished character at
+// its end is dropped).
+void screen_text_clean(char* line, ScreenCode code);

@@ -1,0 +1,77 @@
+#include "cleanup.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "output_file.h"
+
+namespace {
+
+constexpr int kSlots = 4;  // the response header, its body, the location file, one spare
+const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+struct CleanupState {
+  char paths[kSlots][kPathSize];      // the files to remove
+  volatile sig_atomic_t used[kSlots];  // 1 while paths[i] is to be removed
+};
+
+CleanupState cleanup;  // the one list of the program
+
+sigset_t signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kSignals) sigaddset(&set, sig);
+  return set;
+}
+
+// Only async-signal-safe calls: unlink, signal, raise. The default action is back before the
+// signal is raised again; it is delivered as the handler returns, and the process ends with
+// that signal as its cause.
+void on_signal(int sig) {
+  for (int i = 0; i < kSlots; i++) {
+    if (cleanup.used[i]) unlink(cleanup.paths[i]);
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+void cleanup_install() {
+  for (int sig : kSignals) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    struct sigaction action = {};
+    action.sa_handler = on_signal;
+    action.sa_mask = signal_set();  // no other of the three breaks into the removal
+    sigaction(sig, &action, nullptr);
+  }
+}
+
+void cleanup_hold() {
+  sigset_t set = signal_set();
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void cleanup_release() {
+  sigset_t set = signal_set();
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+int cleanup_add(const char* path) {
+  std::size_t len = std::strlen(path);
+  if (len >= kPathSize) return -1;
+  for (int i = 0; i < kSlots; i++) {
+    if (cleanup.used[i]) continue;
+    std::memcpy(cleanup.paths[i], path, len + 1);
+    cleanup.used[i] = 1;
+    return i;
+  }
+  return -1;
+}
+
+void cleanup_drop(int slot) {
+  if (slot >= 0 && slot < kSlots) cleanup.used[slot] = 0;
+}
