@@ -21,7 +21,8 @@ constexpr std::uint8_t kQuestionItems = sizeof kQuestionCodes / sizeof kQuestion
 constexpr const char* kMethodWords[] = {"GET ", "POST"};
 
 const char* code_name(std::int16_t code) {
-  return code >= kCharsetSjis && code <= kCharsetUtf8 ? kCodeNames[code] : kCodeNames[kCharsetUnknown];
+  return code >= kCharsetSjis && code <= kCharsetUtf8 ? kCodeNames[code]
+                                                      : kCodeNames[kCharsetUnknown];
 }
 
 // The kanji-code question. Its default is the code nkf guessed for the page, EUC when the

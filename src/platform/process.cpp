@@ -71,7 +71,8 @@ int run_program_output(const char* file, const char* const argv[], char* out, st
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
   pid_t pid;
-  int spawned = posix_spawnp(&pid, file, &actions, nullptr, const_cast<char* const*>(argv), environ);
+  int spawned =
+      posix_spawnp(&pid, file, &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe_fds[1]);
   if (spawned == 0) read_all(pipe_fds[0], out, size);

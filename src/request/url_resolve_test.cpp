@@ -69,7 +69,8 @@ const Case kRfcExamples[] = {
 };
 
 TEST(UrlResolve, RfcExamples) {
-  for (const Case& c : kRfcExamples) EXPECT_EQ(resolve(kRfcBase, c.reference), c.resolved) << c.reference;
+  for (const Case& c : kRfcExamples)
+    EXPECT_EQ(resolve(kRfcBase, c.reference), c.resolved) << c.reference;
 }
 
 // The actions of real forms on the pages they come from.
@@ -82,7 +83,8 @@ TEST(UrlResolve, FormActions) {
       {"http://host/contact/form.html", "send.cgi", "http://host/contact/send.cgi"},
       {"http://host/contact/form.html", "../cgi-bin/x.cgi", "http://host/cgi-bin/x.cgi"},
       {"http://host/contact/form.html", "/root-path", "http://host/root-path"},
-      {"http://host/contact/form.html", "?mode=confirm", "http://host/contact/form.html?mode=confirm"},
+      {"http://host/contact/form.html", "?mode=confirm",
+       "http://host/contact/form.html?mode=confirm"},
       {"http://host/contact/form.html", "", "http://host/contact/form.html"},
       {"http://host/contact/form.html#top", "", "http://host/contact/form.html"},
       {"http://host/contact/", "send.cgi", "http://host/contact/send.cgi"},
@@ -102,7 +104,8 @@ TEST(UrlResolve, FormActions) {
       {"http://host/\x93\xFA/b", "\x96\x7B.cgi", "http://host/\x93\xFA/\x96\x7B.cgi"},
       {"http://host/a/b", "x?q=1#f?g", "http://host/a/x?q=1"},
   };
-  for (const PageCase& c : cases) EXPECT_EQ(resolve(c.page, c.action), c.resolved) << c.page << " " << c.action;
+  for (const PageCase& c : cases)
+    EXPECT_EQ(resolve(c.page, c.action), c.resolved) << c.page << " " << c.action;
 }
 
 TEST(UrlResolve, LongestInputsFitAndSmallBuffersAreCut) {
