@@ -1,13 +1,16 @@
 // The benchmark's stand-in for nkf: called as nkf is by the driver ("nkf.exe", "-sO", page,
 // output), it only copies the page to the output file, the way cp does (copy_file_range,
 // with read and write where that is not possible). So a timed run of vorna pays for one
-// copy of the page, as `cp` does, and then for the scan.
+// copy of the page, as `cp` does, and then for the scan. Asked for its guess of the page's
+// code first ("nkf.exe", "--guess", page), it names Shift-JIS, which the generated pages are,
+// without reading them.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +33,10 @@ int copy_by_read(int in, int out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--guess") == 0) {
+    std::puts("Shift_JIS");
+    return 0;
+  }
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s -sO page output\n", argv[0]);
     return 2;

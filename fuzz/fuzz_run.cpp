@@ -143,7 +143,7 @@ void fuzz_reset(const std::uint8_t* answers, std::size_t answers_len, std::uint8
   field_table_free(&field_table);
   reset_order_state();
   reset_form_target();
-  charset_code = kCharsetUnknown;
+  reset_charset();
   empty_working_directory();
   fuzz.answers = answers;
   fuzz.answers_left = answers_len;

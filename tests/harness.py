@@ -27,15 +27,17 @@ REAL_NKF = shutil.which("nkf")
 
 # Behaviours of a fake outside program; each is the body of a small Python program that
 # has `args` (sys.argv) at hand.  The last two copy the input file to the output file, as a
-# converter that finds the page already in Shift-JIS would.
+# converter that finds the page already in Shift-JIS would; asked for its guess of a page's
+# code (nkf --guess), the copying converter guesses nothing.
 FAKE_OK = "sys.exit(0)"
 FAKE_FAIL = "sys.exit(3)"
 FAKE_KILLED = "os.kill(os.getpid(), signal.SIGKILL)"
-FAKE_COPY = "open(args[-1], 'wb').write(open(args[-2], 'rb').read())"
+FAKE_COPY = "args[1:2] == ['--guess'] or open(args[-1], 'wb').write(open(args[-2], 'rb').read())"
 FAKE_REAL_NKF = "os.execv(%r, ['nkf'] + args[1:])" % (REAL_NKF or "/usr/bin/nkf")
 # A converter for Sandbox.program that finds the page in Shift-JIS already and links it to
 # the converted page (no byte written, no memory spent), and converts answers by copying.
-NKF_LINK = ('if [ "$1" = -sO ]; then exec /bin/ln -f "$2" "$3"; fi\n'
+NKF_LINK = ('if [ "$1" = --guess ]; then exit 0; fi\n'
+            'if [ "$1" = -sO ]; then exec /bin/ln -f "$2" "$3"; fi\n'
             'exec /bin/cp "$3" "$4"')
 
 

@@ -30,7 +30,7 @@ class Demo(unittest.TestCase):
         out = p.stdout.decode("cp932", errors="replace")
         self.assertIn("[FORM TYPE:POST URL:http://127.0.0.1:", out)
         # The viewer's dump of the echo page: every pair the form sent, in the page's code.
-        self.assertIn("POST /cafe-survey.htm/echo", out)
+        self.assertIn("POST /echo", out)
         for name, value in (("survey", "喫茶アンケート"), ("name", "山田太郎"),
                             ("word", "secret"), ("drink", "coffee"), ("seat", "counter"),
                             ("send", "送信")):

@@ -90,7 +90,7 @@ class KanjiCodeQuestion(SandboxTest):
         self.box.write("page.htm", self.PAGE)
 
     def conversions(self):
-        return [argv for _, argv in self.box.calls("nkf") if argv[1] != "-sO"]
+        return [argv for _, argv in self.box.calls("nkf") if argv[1] not in ("-sO", "--guess")]
 
     def test_enter_alone_chooses_euc(self):
         r = self.box.run(["page.htm"], stdin="\n山田\n" + SAVE)
@@ -114,6 +114,33 @@ class KanjiCodeQuestion(SandboxTest):
         self.assertEqual(r.stdout.count(b"Character Set [????]\n"), 3)
         self.assertEqual(len(self.conversions()), 2)  # b and c, both to EUC
         self.assertTrue(all(argv[1] == "-e" for argv in self.conversions()))
+
+
+class GuessedCode(SandboxTest):
+    """The question's default is the code that nkf --guess names for the page; a guess that
+    fails or names another code leaves EUC."""
+
+    # An nkf whose guess prints $GUESS and exits with $STATUS; it converts by copying.
+    NKF = ('if [ "$1" = --guess ]; then printf "$GUESS"; exit "$STATUS"; fi\n'
+           'for a; do in=$out; out=$a; done\n'
+           'exec /bin/cp "$in" "$out"')
+
+    def test_each_guess_and_its_default(self):
+        self.box.program("nkf", self.NKF)
+        self.box.write("page.htm", "<form action=q method=post><input name=t></form>")
+        cases = [
+            ("Shift_JIS (CRLF)\n", 0, 0), ("ISO-2022-JP (LF)\n", 0, 1), ("EUC-JP\n", 0, 2),
+            ("UTF-8 (LF)\n", 0, 3), ("UTF-8 (BOM) (LF)\n", 0, 3), ("UTF-8", 0, 3),
+            ("ASCII (LF)\n", 0, 2), ("BINARY\n", 0, 2), ("CP932\n", 0, 2), ("UTF-16\n", 0, 2),
+            ("", 0, 2), ("UTF-8 (LF)\n", 1, 2),  # a guess that failed
+        ]
+        for guess, status, item in cases:
+            with self.subTest(guess=guess, status=status):
+                r = self.box.run(["page.htm"], stdin="\nx\n1\norder\n",
+                                 env={"GUESS": guess, "STATUS": str(status)})
+                self.assertEqual(r.returncode, 0, r)
+                self.assertEqual(r.stdout.count(b" \x81\x9c"), 1)
+                self.assertIn(b"\n%d \x81\x9c" % item, r.stdout)
 
 
 class OnATerminal(SandboxTest):

@@ -14,6 +14,7 @@ SCANNING = "\nvorna :　解析中".encode("cp932")
 FORM_PAGE = "<html><form action=/cgi method=post>名前 <input name=nm></form></html>\n"
 # httpget as a fake that stores a page: it writes FORM_PAGE to its last argument.
 FAKE_FETCH = "open(args[-1], 'wb').write(%r)" % FORM_PAGE.encode("cp932")
+URL_TOO_LONG = bracketed("URL が長すぎます。(79 文字まで)")
 
 
 class Usage(SandboxTest):
@@ -35,26 +36,28 @@ class PageArgument(SandboxTest):
     def run_vorna(self, *args):
         return self.box.run(list(args))
 
-    def test_urls_are_fetched_with_a_slash_appended(self):
-        cases = [
-            ("http://127.0.0.1/p", "http://127.0.0.1/p/"),
-            ("HTTP://EXAMPLE.ORG/a/b.html", "HTTP://EXAMPLE.ORG/a/b.html/"),
-            ("http://127.0.0.1/dir/", "http://127.0.0.1/dir/"),
-        ]
-        for url, fetched in cases:
-            os.remove(self.box.log) if os.path.exists(self.box.log) else None
-            self.run_vorna(url)
-            self.assertEqual(self.box.calls(), [
-                ("httpget", ["httpget.exe", fetched, "tmp_url.$$$"]),
+    def calls_for(self, *args):
+        if os.path.exists(self.box.log):
+            os.remove(self.box.log)
+        self.run_vorna(*args)
+        return self.box.calls()
+
+    def test_urls_are_fetched_exactly_as_typed(self):
+        for url in ("http://127.0.0.1/p", "HTTP://EXAMPLE.ORG/a/b.html", "http://127.0.0.1/dir/",
+                    "https://127.0.0.1/contact/form.html", "HTTPS://EXAMPLE.ORG/x?y=1"):
+            self.assertEqual(self.calls_for(url), [
+                ("httpget", ["httpget.exe", url, "tmp_url.$$$"]),
+                ("nkf", ["nkf.exe", "--guess", "tmp_url.$$$"]),
                 ("nkf", ["nkf.exe", "-sO", "tmp_url.$$$", "tmp_txt.$$$"]),
             ], url)
 
     def test_a_local_file_is_converted_without_fetching(self):
         self.box.write("page.htm", FORM_PAGE)
-        for name in ("page.htm", "Http://x"):
-            os.remove(self.box.log) if os.path.exists(self.box.log) else None
-            self.run_vorna(name)
-            self.assertEqual(self.box.calls(), [("nkf", ["nkf.exe", "-sO", name, "tmp_txt.$$$"])])
+        for name in ("page.htm", "Http://x", "Https://x", "httpS://x", "https:/x"):
+            self.assertEqual(self.calls_for(name), [
+                ("nkf", ["nkf.exe", "--guess", name]),
+                ("nkf", ["nkf.exe", "-sO", name, "tmp_txt.$$$"]),
+            ], name)
         self.assertFalse(self.box.exists("tmp_url.$$$"))
 
     def test_options_are_read_up_to_the_page_argument(self):
@@ -62,10 +65,10 @@ class PageArgument(SandboxTest):
         self.box.write("page.htm", FORM_PAGE)
         for args in (["-e", "page.htm"], ["-ex", "page.htm", "-e"], ["-E", "-", "page.htm"],
                      ["page.htm", "http://x/"]):
-            os.remove(self.box.log) if os.path.exists(self.box.log) else None
-            self.run_vorna(*args)
-            self.assertEqual(self.box.calls(), [("nkf", ["nkf.exe", "-sO", "page.htm",
-                                                         "tmp_txt.$$$"])], args)
+            self.assertEqual(self.calls_for(*args), [
+                ("nkf", ["nkf.exe", "--guess", "page.htm"]),
+                ("nkf", ["nkf.exe", "-sO", "page.htm", "tmp_txt.$$$"]),
+            ], args)
 
     def test_every_form_option_offers_forms_without_text_fields(self):
         # A form with only a hidden field gets an index file only with -e.
@@ -76,15 +79,63 @@ class PageArgument(SandboxTest):
             self.run_vorna(*args)
             self.assertEqual(os.path.getsize(self.box.file("tmp_iA.$$$")), index_size, args)
 
-    def test_a_url_longer_than_78_characters_is_refused_before_fetching(self):
-        ok = "http://127.0.0.1/" + "a" * (78 - len("http://127.0.0.1/"))
-        self.run_vorna(ok)
-        self.assertEqual(self.box.calls("httpget")[0][1][1], ok + "/")
+    def test_a_url_longer_than_79_characters_is_refused_before_fetching(self):
+        ok = "https://127.0.0.1/" + "a" * (79 - len("https://127.0.0.1/"))
+        self.assertEqual(self.calls_for(ok)[0], ("httpget", ["httpget.exe", ok, "tmp_url.$$$"]))
         os.remove(self.box.log)
         r = self.run_vorna(ok + "b")
         self.assertEqual(r.returncode, 255)
-        self.assertEqual(r.stderr, bracketed("URL が長すぎます。(78 文字まで)"))
+        self.assertEqual(r.stderr, URL_TOO_LONG)
         self.assertEqual(self.box.calls(), [])
+
+
+class FinalUrl(SandboxTest):
+    """httpget leaves the URL it ended at after redirects in tmp_loc.$$$: the forms' actions
+    are resolved against it."""
+
+    def setUp(self):
+        super().setUp()
+        self.box.fake("nkf", FAKE_COPY)
+        self.box.write(".page", "<meta charset=shift_jis><form action=send.cgi method=post>"
+                               "<input name=nm></form>")
+
+    def fetch_with(self, location):
+        """httpget as a fake that stores the page and writes `location` (bytes) into
+        tmp_loc.$$$, or leaves no tmp_loc.$$$ when it is None; it notes whether a tmp_loc.$$$
+        was there when it started."""
+        write = "" if location is None else \
+            "open('tmp_loc.$$$', 'wb').write(%r)\n" % location
+        self.box.fake("httpget", "open('.found', 'w').write(str(os.path.exists('tmp_loc.$$$')))\n"
+                      + write + "open(args[-1], 'wb').write(open('.page', 'rb').read())")
+
+    def url_line(self, typed):
+        r = self.box.run([typed], stdin="")
+        return r, [line for line in r.stdout.split(b"\n") if line.startswith(b"[FORM")]
+
+    def test_actions_resolve_against_the_url_the_page_came_from(self):
+        typed = "http://127.0.0.1/old/form.htm"
+        longest = "https://127.0.0.1/" + "m" * (79 - len("https://127.0.0.1/"))
+        cases = [
+            (None, b"http://127.0.0.1/old/send.cgi"),
+            (b"https://127.0.0.1/new/form.htm", b"https://127.0.0.1/new/send.cgi"),
+            (b"https://127.0.0.1/new/form.htm\n", b"https://127.0.0.1/new/send.cgi"),
+            (b"https://127.0.0.1/new/\r\n", b"https://127.0.0.1/new/send.cgi"),
+            (longest.encode() + b"\n", b"https://127.0.0.1/send.cgi"),
+            (b"", b"http://127.0.0.1/old/send.cgi"),  # none: the URL as typed
+        ]
+        for location, target in cases:
+            with self.subTest(location=location):
+                self.box.write("tmp_loc.$$$", b"https://stale.example/left/by/an/earlier/run")
+                self.fetch_with(location)
+                r, lines = self.url_line(typed)
+                self.assertEqual(lines, [b"[FORM TYPE:POST URL:" + target + b"]"], r)
+                self.assertEqual(self.box.read(".found"), b"False")  # removed before httpget
+
+    def test_a_final_url_longer_than_79_characters_ends_the_fetch(self):
+        self.fetch_with(b"https://127.0.0.1/" + b"m" * (80 - len("https://127.0.0.1/")) + b"\n")
+        r = self.box.run(["http://127.0.0.1/form.htm"], stdin="")
+        self.assertEqual((r.returncode, r.stderr), (255, URL_TOO_LONG))
+        self.assertEqual([name for name, _ in self.box.calls()], ["httpget"])
 
 
 class OutsideProgramFailures(SandboxTest):

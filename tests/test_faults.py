@@ -48,10 +48,11 @@ def file_limit(max_bytes):
 
 
 def nkf_at_answers(after_page, at_answer):
-    """A fake nkf that converts the page by copying it, then runs `after_page`; the answer
-    conversions run `at_answer`. `me` is the fake's own file on PATH."""
+    """A fake nkf that guesses nothing, converts the page by copying it, then runs
+    `after_page`; the answer conversions run `at_answer`. `me` is the fake's own file on PATH."""
     return ("me = args[0][:-3]\n"
-            "if args[1] == '-sO':\n    %s\n    %s\nelse:\n    %s\n"
+            "if args[1] == '--guess':\n    pass\n"
+            "elif args[1] == '-sO':\n    %s\n    %s\nelse:\n    %s\n"
             % (FAKE_COPY, after_page, at_answer))
 
 
@@ -222,7 +223,7 @@ class Files(FaultTest):
         self.page(TEXT_PAGE.format(method="get"))
         self.box.write("tmp_txt.$$$", b"")
         os.chmod(self.box.file("tmp_txt.$$$"), 0o666)
-        self.box.program("nkf", 'exec /bin/cp "$2" "$3"')
+        self.box.program("nkf", 'if [ "$1" = --guess ]; then exit 0; fi\nexec /bin/cp "$2" "$3"')
 
         def as_an_ordinary_user():  # the superuser would write all the same
             if os.geteuid() == 0:

@@ -9,8 +9,8 @@ from harness import FAKE_COPY, SandboxTest, bracketed, order_bytes
 from http_server import TestServer
 
 SJIS_META = '<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">\n'
-PAGE_URL = "http://127.0.0.1/p"  # fetched by the fake httpget; base_url is PAGE_URL + "/"
-TARGET = b"http://127.0.0.1/p/cgi/q"
+PAGE_URL = "http://127.0.0.1/p"  # fetched by the fake httpget; the actions resolve against it
+TARGET = b"http://127.0.0.1/cgi/q"
 
 # Form 1 has a text field, a Japanese hidden value and a submit button; form 2 exists so that
 # the menu's next-form choice can be seen.
@@ -96,7 +96,7 @@ class Menu(SandboxTest):
                 self.assertEqual(self.box.read("__ORDER_"), b"an older request")
                 self.assertEqual(self.sends(), [])
                 self.assertTrue(r.stdout.endswith(MENU), r.stdout[-80:])
-                shown_next = b"[FORM TYPE:GET  URL:http://127.0.0.1/p/next]" in r.stdout
+                shown_next = b"[FORM TYPE:GET  URL:http://127.0.0.1/next]" in r.stdout
                 self.assertEqual(shown_next, choice == "next")
 
     def test_request_files_for_get_and_post(self):
@@ -188,7 +188,7 @@ class FieldTableLimit(SandboxTest):
         hidden = "".join("<input type=hidden name=h%02d value=%d>" % (i, i) for i in range(35))
         page = SJIS_META + "<form action=%s><input name=t>%s<input type=submit name=go>" \
                            "</form>" % (server.url("/echo"), hidden)
-        server.add_route("/form.htm/", page.encode("cp932"), "text/html; charset=Shift_JIS")
+        server.add_route("/form.htm", page.encode("cp932"), "text/html; charset=Shift_JIS")
         self.box.fake("nkf", FAKE_COPY)
         self.box.fake("esewww", "sys.exit(0)")  # the build's httpget sends; no viewer needed
         r = self.box.run([server.url("/form.htm")], stdin="x\n0\n")

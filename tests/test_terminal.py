@@ -133,7 +133,7 @@ class Session(SandboxTest):
 
     def serve(self, charset):
         page = SESSION_PAGE.format(charset=charset, action=self.server.url("/echo"))
-        self.server.add_route("/form.htm/", page.encode(CODECS[charset]),
+        self.server.add_route("/form.htm", page.encode(CODECS[charset]),
                               "text/html; charset=" + charset)
         return self.server.url("/form.htm")
 
@@ -165,7 +165,7 @@ class Session(SandboxTest):
 
     def check_sent(self, charset):
         fetch, sent = self.server.requests
-        self.assertEqual((fetch.method, fetch.target), ("GET", b"/form.htm/"))
+        self.assertEqual((fetch.method, fetch.target), ("GET", b"/form.htm"))
         codec = CODECS[charset]
         self.assertEqual(query_pairs(sent.body), {
             "name": NAME.encode(codec), "pw": PASSWORD.encode(codec),

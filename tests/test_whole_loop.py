@@ -9,10 +9,14 @@ import unittest
 from harness import BUILD_DIR, FAKE_REAL_NKF, SandboxTest
 from http_server import TestServer
 
-CODECS = {"Shift_JIS": "cp932", "EUC-JP": "euc_jp", "ISO-2022-JP": "iso2022_jp"}
+CODECS = {"Shift_JIS": "cp932", "EUC-JP": "euc_jp", "ISO-2022-JP": "iso2022_jp",
+          "UTF-8": "utf-8"}
+# The items of the kanji-code question, in its order.
+QUESTION_ITEMS = ["Shift_JIS", "ISO-2022-JP", "EUC-JP", "UTF-8"]
 
+META = '<meta http-equiv="Content-Type" content="text/html; charset={charset}">'
 PAGE = """<html><head>
-<meta http-equiv="Content-Type" content="text/html; charset={charset}">
+{meta}
 </head><body>
 <form action="{action}" method={method}>
 <input type=hidden name=subject value="お問い合わせ">
@@ -46,9 +50,10 @@ class WholeLoop(SandboxTest):
         # httpget and esewww from the build; w3m and the rest from the system.
         self.env = {"PATH": os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin", "/bin"])}
 
-    def serve(self, charset, method):
-        page = PAGE.format(charset=charset, method=method, action=self.server.url("/echo"))
-        self.server.add_route("/form.htm/", page.encode(CODECS[charset]),
+    def serve(self, charset, method, meta=True):
+        page = PAGE.format(meta=META.format(charset=charset) if meta else "", method=method,
+                           action=self.server.url("/echo"))
+        self.server.add_route("/form.htm", page.encode(CODECS[charset]),
                               "text/html; charset=" + charset)
         return self.server.url("/form.htm")
 
@@ -61,7 +66,7 @@ class WholeLoop(SandboxTest):
                     r = self.box.run([url], stdin=ANSWERS.format(choice=0), env=self.env)
                     self.assertEqual(r.returncode, 0, r)
                     fetch, sent = self.server.requests
-                    self.assertEqual((fetch.method, fetch.target), ("GET", b"/form.htm/"))
+                    self.assertEqual((fetch.method, fetch.target), ("GET", b"/form.htm"))
                     query = form_encode(PAIRS, codec)
                     if method == "get":
                         self.assertEqual((sent.method, sent.target), ("GET", b"/echo?" + query))
@@ -72,6 +77,21 @@ class WholeLoop(SandboxTest):
                                          "application/x-www-form-urlencoded")
                     # The viewer replaced vorna and dumped the server's echo of the request.
                     self.assertIn(sent.method.encode() + b" " + sent.target, r.stdout)
+
+    def test_a_page_that_names_no_code_offers_the_one_nkf_guessed(self):
+        # Enter alone at the kanji-code question takes the guess: the request is in the
+        # page's own code, typed answer, hidden value and option value alike.
+        for charset, codec in CODECS.items():
+            with self.subTest(charset=charset):
+                self.server.clear()
+                url = self.serve(charset, "post", meta=False)
+                r = self.box.run([url], stdin="\n" + ANSWERS.format(choice=0), env=self.env)
+                self.assertEqual(r.returncode, 0, r)
+                self.assertIn(b"Character Set [????]\n", r.stdout)
+                chosen = QUESTION_ITEMS.index(charset)
+                self.assertIn(b"\n%d \x81\x9c" % chosen, r.stdout)  # the one item marked chosen
+                self.assertEqual(r.stdout.count(b" \x81\x9c"), 1)
+                self.assertEqual(self.server.requests[-1].body, form_encode(PAIRS, codec))
 
     def test_a_saved_order_file_sends_the_same_request_later(self):
         for method in ("get", "post"):

@@ -1,3 +1,9 @@
 #include "common/charset.h"
 
 std::int16_t charset_code = kCharsetUnknown;
+std::int16_t guessed_charset = kCharsetEuc;
+
+void reset_charset() {
+  charset_code = kCharsetUnknown;
+  guessed_charset = kCharsetEuc;
+}

@@ -1,5 +1,6 @@
 // The page's kanji code for the whole run: set by the scan (a meta tag) and by a form's header,
-// read by the conversion of answers. Owns charset_code.
+// read by the conversion of answers; and the code nkf guessed for the page. Owns charset_code
+// and guessed_charset.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,12 @@ enum : std::int16_t {
   kCharsetJis = 1,
   kCharsetEuc = 2,
   kCharsetUnknown = 3,
+  kCharsetUtf8 = 4,
 };
 
-extern std::int16_t charset_code;  // kCharsetSjis .. kCharsetUnknown; kCharsetUnknown at start
+extern std::int16_t charset_code;     // kCharsetSjis .. kCharsetUtf8; kCharsetUnknown at start
+extern std::int16_t guessed_charset;  // the code nkf guessed for the page as fetched: the
+                                      // kanji-code question's default (kCharsetEuc if none)
+
+// Puts both back as at start-up: the code undetermined, the guess EUC.
+void reset_charset();

@@ -6,10 +6,10 @@
 
 // URLs, names, values, labels, menu answers: 79 characters and the NUL.
 inline constexpr std::size_t kTextSize = 80;
-// base_url: the page URL with its '/' appended, at most 79 characters.
+// base_url: the page URL or a form's target, at most 79 characters.
 inline constexpr std::size_t kUrlSize = kTextSize;
-// The longest URL argument: 78 characters leave room for the appended '/'.
-inline constexpr std::size_t kMaxUrlArgument = kUrlSize - 2;
+// The longest page URL, typed or reached through redirects: all that base_url holds.
+inline constexpr std::size_t kMaxUrlArgument = kUrlSize - 1;
 // An element record being assembled, and the action text of a form.
 inline constexpr std::size_t kRecordSize = 128;
 inline constexpr std::size_t kActionSize = 128;

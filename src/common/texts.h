@@ -19,7 +19,7 @@ extern const char kTextNoFormTag[];
 extern const char kTextWrapped[];
 // Every form was skipped: none has a text field.
 extern const char kTextNoFormOffered[];
-// A URL argument that does not fit base_url.
+// A page URL, typed or reached through redirects, that does not fit base_url.
 extern const char kTextUrlTooLong[];
 // Standard input ended at a prompt.
 extern const char kTextInputEnded[];

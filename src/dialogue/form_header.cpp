@@ -9,42 +9,54 @@
 #include "dialogue/page_text.h"
 #include "platform/console.h"
 #include "request/form_target.h"
+#include "request/url_resolve.h"
 
 namespace {
 
 // Code names by charset_code; four characters each.
-constexpr const char* kCodeNames[] = {"SJIS", "JIS ", "EUC ", "????"};
+constexpr const char* kCodeNames[] = {"SJIS", "JIS ", "EUC ", "????", "UTF8"};
+// The codes the kanji-code question offers, as its items 0 to 3.
+constexpr std::int16_t kQuestionCodes[] = {kCharsetSjis, kCharsetJis, kCharsetEuc, kCharsetUtf8};
+constexpr std::uint8_t kQuestionItems = sizeof kQuestionCodes / sizeof kQuestionCodes[0];
 // Method words by form_method.
 constexpr const char* kMethodWords[] = {"GET ", "POST"};
 
 const char* code_name(std::int16_t code) {
-  return code >= kCharsetSjis && code <= kCharsetUnknown ? kCodeNames[code] : kCodeNames[kCharsetUnknown];
+  return code >= kCharsetSjis && code <= kCharsetUtf8 ? kCodeNames[code]
+                                                      : kCodeNames[kCharsetUnknown];
 }
 
-// The kanji-code question: EUC is the default. Returns 0 or the navigation key.
+// The kanji-code question. Its default is the code nkf guessed for the page, EUC when the
+// guess named none of the four. Returns 0 or the navigation key.
 std::uint8_t ask_kanji_code() {
-  choices.choice_flags[0] = 0;
-  choices.choice_flags[1] = 0;
-  choices.choice_flags[2] = 1;
+  bool guessed = false;
+  for (std::uint8_t item = 0; item < kQuestionItems; ++item) {
+    choices.choice_flags[item] = kQuestionCodes[item] == guessed_charset;
+    guessed = guessed || choices.choice_flags[item];
+  }
+  if (!guessed) choices.choice_flags[2] = 1;  // EUC
   console_puts(kTextAskKanjiCode);
   choices.group_kind = 'R';
-  for (int code = kCharsetSjis; code <= kCharsetEuc; ++code)
-    std::memcpy(choices.page_labels[code], kCodeNames[code], 5);
-  std::uint8_t chosen = ask_single_choice(3);
+  for (std::uint8_t item = 0; item < kQuestionItems; ++item)
+    std::memcpy(choices.page_labels[item], kCodeNames[kQuestionCodes[item]], 5);
+  std::uint8_t chosen = ask_single_choice(kQuestionItems);
   if (chosen == kNavigation) return choices.nav_key;
-  charset_code = chosen;
+  charset_code = kQuestionCodes[chosen];
   choices.group_kind = 0;  // no group is pending: the page text after the header is shown again
   return 0;
 }
 
 }  // namespace
 
-void resolve_action(const char* action) {
-  if (std::strncmp(action, "http://", 7) == 0 || std::strncmp(action, "HTTP://", 7) == 0) {
-    sjis_copy(form_target.base_url, kUrlSize, action);
-    return;
+void resolve_action(const char* action, bool get) {
+  char resolved[kResolvedSize];
+  if (form_target.base_url[0] != '\0') {
+    url_resolve(form_target.base_url, action, resolved, sizeof resolved);
+  } else {  // a page read from a file has no URL to resolve against: the action as it stands
+    copy_text(resolved, sizeof resolved, action[0] == '/' ? action + 1 : action);
   }
-  sjis_append(form_target.base_url, kUrlSize, action[0] == '/' ? action + 1 : action);
+  url_strip(resolved, get);
+  sjis_copy(form_target.base_url, kUrlSize, resolved);
 }
 
 std::uint8_t play_form_header(std::uint8_t, std::uint8_t subtype, std::uint8_t) {
@@ -54,8 +66,8 @@ std::uint8_t play_form_header(std::uint8_t, std::uint8_t subtype, std::uint8_t) 
     if (key) return key;
   }
   read_record_string(form_target.action_text);
-  resolve_action(form_target.action_text);
   replay.form_method = subtype == 'g' ? 0 : 1;
+  resolve_action(form_target.action_text, replay.form_method == 0);
   char shown[kUrlSize];
   copy_for_screen(shown, sizeof shown, form_target.base_url);
   console_printf("[FORM TYPE:%s URL:%s]\n", kMethodWords[replay.form_method], shown);

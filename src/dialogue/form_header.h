@@ -9,7 +9,8 @@
 // navigation key pressed at the kanji-code question.
 std::uint8_t play_form_header(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
 
-// Resolves `action` against base_url in place: an absolute "http://" or "HTTP://" action
-// replaces it, any other is appended (a leading '/' dropped). A result that does not fit in
-// base_url is cut at 79 bytes, on a character boundary.
-void resolve_action(const char* action);
+// Resolves `action` against the page URL in base_url, in place, as a browser does; on a page
+// read from a file (empty base_url) the action stands for itself, a leading '/' dropped. The
+// fragment goes, and for a GET form (`get`) the query, which the form's own replaces. A
+// result that does not fit in base_url is cut at 79 bytes, on a character boundary.
+void resolve_action(const char* action, bool get);

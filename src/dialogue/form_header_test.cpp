@@ -14,15 +14,17 @@ namespace {
 // The kanji-code question as listed with the given item flagged.
 std::string kanji_question(int flagged) {
   std::string s;
-  const char* names[] = {"SJIS", "JIS ", "EUC "};
-  for (int i = 0; i < 3; ++i) s += "\n" + std::to_string(i) + " " + (i == flagged ? "\x81\x9C" : "\x81\x9B") + names[i];
-  return s + format(kTextSingleChoicePrompt, 2);
+  const char* names[] = {"SJIS", "JIS ", "EUC ", "UTF8"};
+  for (int i = 0; i < 4; ++i) s += "\n" + std::to_string(i) + " " + (i == flagged ? "\x81\x9C" : "\x81\x9B") + names[i];
+  return s + format(kTextSingleChoicePrompt, 3);
 }
 
-ChildRun play_with(const FormFiles& files, const std::string& input, std::int16_t charset, const char* url) {
+ChildRun play_with(const FormFiles& files, const std::string& input, std::int16_t charset, const char* url,
+                   std::int16_t guessed = kCharsetEuc) {
   TempDir dir;
   dir.write_form('A', files);
   return run_in_child(dir, input, [=] {
+    guessed_charset = guessed;
     std::string report = play_records(charset, url);
     return report + "url=" + form_target.base_url + "\nmethod=" + std::to_string(replay.form_method) + "\naction=" + form_target.action_text;
   });
@@ -34,30 +36,43 @@ TEST(FormHeader, CharacterSetLine) {
   struct Case {
     std::int16_t code;
     const char* line;
-  } cases[] = {{0, "Character Set [SJIS]\n"}, {1, "Character Set [JIS ]\n"}, {2, "Character Set [EUC ]\n"}};
+  } cases[] = {{0, "Character Set [SJIS]\n"},
+               {1, "Character Set [JIS ]\n"},
+               {2, "Character Set [EUC ]\n"},
+               {4, "Character Set [UTF8]\n"}};
   for (const Case& c : cases) {
     ChildRun run = play_with(FormBuilder().header('p', "").end(), "", c.code, "");
     EXPECT_EQ(run.out, std::string(c.line) + "[FORM TYPE:POST URL:]\n");
   }
 }
 
+// The question's default is the code nkf guessed for the page; EUC when it guessed none of
+// the four. Item 3 is UTF-8, charset_code 4.
 TEST(FormHeader, KanjiCodeQuestionWhenThePageNamedNone) {
   struct Case {
+    std::int16_t guessed;
+    int flagged;
     std::string keys;
     int code;
     std::string answered;  // what follows the first listing
   } cases[] = {
-      {"\n", 2, "\n\n"},
-      {"0\n\n", 0, "0\n" + kanji_question(0) + "\n\n"},
-      {"1\n\n", 1, "1\n" + kanji_question(1) + "\n\n"},
+      {kCharsetEuc, 2, "\n", 2, "\n\n"},
+      {kCharsetEuc, 2, "0\n\n", 0, "0\n" + kanji_question(0) + "\n\n"},
+      {kCharsetEuc, 2, "1\n\n", 1, "1\n" + kanji_question(1) + "\n\n"},
+      {kCharsetEuc, 2, "3\n\n", 4, "3\n" + kanji_question(3) + "\n\n"},
+      {kCharsetUtf8, 3, "\n", 4, "\n\n"},
+      {kCharsetUtf8, 3, "2\n\n", 2, "2\n" + kanji_question(2) + "\n\n"},
+      {kCharsetSjis, 0, "\n", 0, "\n\n"},
+      {kCharsetJis, 1, "\n", 1, "\n\n"},
+      {kCharsetUnknown, 2, "\n", 2, "\n\n"},
   };
   for (const Case& c : cases) {
     FormFiles files = FormBuilder().header('p', "/cgi/q").text("Intro").input('h', false, {"nh", "v1"}).label("").end();
-    ChildRun run = play_with(files, c.keys, kCharsetUnknown, "");
+    ChildRun run = play_with(files, c.keys, kCharsetUnknown, "", c.guessed);
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.out, std::string("Character Set [????]\n") + kTextAskKanjiCode + kanji_question(2) + c.answered +
-                           "[FORM TYPE:POST URL:cgi/q]\nIntro")
-        << c.keys;
+    EXPECT_EQ(run.out, std::string("Character Set [????]\n") + kTextAskKanjiCode + kanji_question(c.flagged) +
+                           c.answered + "[FORM TYPE:POST URL:cgi/q]\nIntro")
+        << c.keys << " guessed " << c.guessed;
     EXPECT_EQ(run.report.substr(0, 20), "result=255\ncharset=" + std::to_string(c.code)) << c.keys;
   }
 }
@@ -85,54 +100,71 @@ TEST(FormHeader, MethodWord) {
   }
 }
 
+// On a page with a URL the action is resolved as a browser does, without its fragment, and
+// for GET without its query; on a local page it stands as the page wrote it, less a leading
+// '/'. The table of the resolution itself is in url_resolve_test.cpp.
 TEST(FormHeader, ActionResolution) {
   struct Case {
     const char* base;
     std::string action;
+    char method;
     std::string url;
   } cases[] = {
-      {"http://h/p/", "http://other/x", "http://other/x"},
-      {"http://h/p/", "HTTP://OTHER/X", "HTTP://OTHER/X"},
-      {"http://h/p/", "/cgi/q", "http://h/p/cgi/q"},
-      {"http://h/p/", "q.cgi", "http://h/p/q.cgi"},
-      {"http://h/", "/cgi/q", "http://h/cgi/q"},
-      {"http://h/p/", "", "http://h/p/"},
-      {"", "/cgi/q", "cgi/q"},
-      {"", "q.cgi", "q.cgi"},
-      {"http://h/p/", "Http://x/", "http://h/p/Http://x/"},
-      {"http://h/p/", "//x/y", "http://h/p//x/y"},
-      {"http://h/p/", "../up", "http://h/p/../up"},
+      {"http://h/dir/page.html", "http://other/x", 'p', "http://other/x"},
+      {"http://h/dir/page.html", "HTTPS://OTHER/X", 'p', "HTTPS://OTHER/X"},
+      {"http://h/dir/page.html", "/cgi/q", 'p', "http://h/cgi/q"},
+      {"http://h/dir/page.html", "q.cgi", 'p', "http://h/dir/q.cgi"},
+      {"http://h/dir/page.html", "../up", 'p', "http://h/up"},
+      {"http://h/dir/page.html", "//x/y", 'p', "http://x/y"},
+      {"https://h/dir/", "", 'p', "https://h/dir/"},
+      {"http://h/dir/page.html", "?mode=confirm", 'p', "http://h/dir/page.html?mode=confirm"},
+      {"http://h/dir/page.html", "x?lang=ja#top", 'p', "http://h/dir/x?lang=ja"},
+      {"http://h/dir/page.html", "x?lang=ja#top", 'g', "http://h/dir/x"},
+      {"http://h/dir/page.html", "?mode=confirm", 'g', "http://h/dir/page.html"},
+      {"http://h/dir/page.html?q=1", "", 'g', "http://h/dir/page.html"},
+      {"", "/cgi/q", 'p', "cgi/q"},
+      {"", "q.cgi", 'p', "q.cgi"},
+      {"", "../up", 'p', "../up"},
+      {"", "http://other/x?a=1#f", 'p', "http://other/x?a=1"},
+      {"", "http://other/x?a=1#f", 'g', "http://other/x"},
   };
   for (const Case& c : cases) {
-    ChildRun run = play_with(FormBuilder().header('p', c.action).end(), "", 0, c.base);
-    EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:" + c.url + "]\n") << c.action;
+    ChildRun run = play_with(FormBuilder().header(c.method, c.action).end(), "", 0, c.base);
+    std::string word = c.method == 'g' ? "GET " : "POST";
+    EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:" + word + " URL:" + c.url + "]\n") << c.action;
     EXPECT_NE(run.report.find("url=" + c.url + "\n"), std::string::npos) << c.action;
     EXPECT_NE(run.report.find("action=" + c.action.substr(0, 79)), std::string::npos) << c.action;
   }
 }
 
 // An absolute action of 79 bytes is used whole, a longer one is cut to 79 by the string
-// reader; a relative one that does not fit after the page address is cut at 79 bytes.
+// reader; a relative one that does not fit after the page's directory is cut at 79 bytes.
 TEST(FormHeader, LongActions) {
   std::string absolute = "http://h/" + std::string(70, 'a');  // 79 bytes
-  std::string base = "http://h/" + std::string(60, 'p') + "/";  // 70 bytes
+  std::string dir = "http://h/" + std::string(60, 'p') + "/";  // 70 bytes
+  std::string page = dir + "form.html";
   struct Case {
     const char* base;
     std::string action;
+    char method;
     std::string url;
   } cases[] = {
-      {"http://x/", absolute, absolute},
-      {"http://x/", absolute + "bcd", absolute},
-      {base.c_str(), "/" + std::string(9, 'q'), base + std::string(9, 'q')},
-      {base.c_str(), std::string(20, 'q'), base + std::string(9, 'q')},
+      {"http://x/", absolute, 'p', absolute},
+      {"http://x/", absolute + "bcd", 'p', absolute},
+      {page.c_str(), std::string(9, 'q'), 'p', dir + std::string(9, 'q')},
+      {page.c_str(), std::string(20, 'q'), 'p', dir + std::string(9, 'q')},
+      {"http://h/", "/" + std::string(78, 'r'), 'p', "http://h/" + std::string(70, 'r')},
+      // The query of a GET action goes before the result is cut.
+      {page.c_str(), std::string(9, 'q') + "?" + std::string(40, 'z'), 'g', dir + std::string(9, 'q')},
       // Never half of a Shift-JIS character.
-      {base.c_str(), std::string(8, 'q') + "\x93\xFA", base + std::string(8, 'q')},
+      {page.c_str(), std::string(8, 'q') + "\x93\xFA", 'p', dir + std::string(8, 'q')},
   };
   for (const Case& c : cases) {
-    ChildRun run = play_with(FormBuilder().header('p', c.action).end(), "", 0, c.base);
+    ChildRun run = play_with(FormBuilder().header(c.method, c.action).end(), "", 0, c.base);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(run.report.find("url=" + c.url + "\n"), std::string::npos) << c.action;
-    EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:" + c.url + "]\n") << c.action;
+    std::string word = c.method == 'g' ? "GET " : "POST";
+    EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:" + word + " URL:" + c.url + "]\n") << c.action;
   }
 }
 

@@ -11,12 +11,14 @@ using namespace dialogue_test;
 
 namespace {
 
-// A fake nkf (-e or -j, -O, input, output) that writes its input between brackets and logs
-// its code option.
+// A fake nkf (its options, -O, input, output) that writes its input between brackets and logs
+// its options before -O.
 const char kFakeNkf[] =
     "#!/bin/sh\n"
-    "echo \"$1\" >> nkf.log\n"
-    "{ printf '['; cat \"$3\"; printf ']'; } > \"$4\"\n";
+    "options=\n"
+    "while [ \"$1\" != -O ]; do options=\"$options$1 \"; shift; done\n"
+    "echo \"$options\" >> nkf.log\n"
+    "{ printf '['; cat \"$2\"; printf ']'; } > \"$3\"\n";
 
 const std::string kNihon = "\x93\xFA\x96\x7B";  // a Japanese word in Shift-JIS
 const std::string kSoshin = "\x91\x97\x90M";   // another
@@ -67,11 +69,11 @@ Converted play_converted(std::int16_t charset) {
 
 }  // namespace
 
-TEST(PageValues, EucAndJisPagesGetTheWholeRequestInTheirCode) {
+TEST(PageValues, EucJisAndUtf8PagesGetTheWholeRequestInTheirCode) {
   struct Case {
     std::int16_t charset;
     const char* option;
-  } cases[] = {{2, "-e"}, {1, "-j"}};
+  } cases[] = {{2, "-e "}, {1, "-j "}, {4, "-S -w "}};
   for (const Case& c : cases) {
     Converted got = play_converted(c.charset);
     EXPECT_EQ(got.report, completed("subject=[" + kNihon + "]\n"

@@ -1,8 +1,10 @@
 #include "driver/driver.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -24,7 +26,23 @@
 namespace {
 
 constexpr char kFetchedPage[] = "tmp_url.$$$";    // the page as httpget fetched it
+constexpr char kFinalUrlFile[] = "tmp_loc.$$$";   // the page's URL after redirects, from httpget
 constexpr char kConvertedPage[] = "tmp_txt.$$$";  // the page in Shift-JIS, as nkf wrote it
+
+// The URL the page came from when httpget was redirected; page_argument then points here.
+char final_url[kUrlSize];
+
+// The names that nkf's guess gives the four codes; any other name (ASCII, BINARY) none.
+struct GuessName {
+  const char* name;
+  std::int16_t code;
+};
+constexpr GuessName kGuessNames[] = {
+    {"Shift_JIS", kCharsetSjis},
+    {"ISO-2022-JP", kCharsetJis},
+    {"EUC-JP", kCharsetEuc},
+    {"UTF-8", kCharsetUtf8},
+};
 
 // A page an earlier run left must never stand in for this one's: a program that reports
 // success without writing its file would have that page's forms offered, and sent to their
@@ -39,13 +57,54 @@ bool same_file(const char* a, const char* b) {
          sa.st_ino == sb.st_ino;
 }
 
+// The first line of what httpget left in tmp_loc.$$$, into `url` (kUrlSize bytes); false when
+// the file is missing or holds no URL. A URL that does not fit ends the program, as a typed
+// one does: actions resolved against a cut URL would go to the wrong place.
+bool read_final_url(char* url) {
+  int fd = ::open(kFinalUrlFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  char text[kUrlSize + 1];
+  std::size_t len = 0;
+  for (;;) {
+    ssize_t n = ::read(fd, text + len, sizeof text - 1 - len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    len += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  text[len] = '\0';
+  len = std::strcspn(text, "\r\n");
+  text[len] = '\0';
+  if (len > kMaxUrlArgument) fatal_error("%s", kTextUrlTooLong);
+  if (!is_url(text)) return false;
+  std::memcpy(url, text, len + 1);
+  return true;
+}
+
+// Fetches the page at exactly the URL typed. Where httpget was redirected, the page's own URL
+// is the one it ended at: the forms' actions are resolved against that.
 void fetch_page() {
   remove_earlier(kFetchedPage);
-  const char* argv[] = {"httpget.exe", form_target.base_url, kFetchedPage, nullptr};
+  remove_earlier(kFinalUrlFile);
+  const char* argv[] = {"httpget.exe", form_target.page_argument, kFetchedPage, nullptr};
   if (run_program("httpget", argv) != 0) fatal_error("%s", kTextFetchFailed);
+  if (read_final_url(final_url)) form_target.page_argument = final_url;
+}
+
+// The code that nkf guesses for the page as it is before the conversion: the default of the
+// kanji-code question. A guess that fails or names no code of ours leaves EUC.
+std::int16_t guess_charset(const char* page) {
+  char guess[kTextSize];
+  const char* argv[] = {"nkf.exe", "--guess", page, nullptr};
+  if (run_program_output("nkf", argv, guess, sizeof guess) != 0) return kCharsetEuc;
+  guess[std::strcspn(guess, " \r\n")] = '\0';  // "UTF-8 (LF)" names UTF-8
+  for (const GuessName& g : kGuessNames)
+    if (std::strcmp(guess, g.name) == 0) return g.code;
+  return kCharsetEuc;
 }
 
 void convert_page(const char* page) {
+  guessed_charset = guess_charset(page);
   console_puts(kTextConverting);
   if (!same_file(page, kConvertedPage)) remove_earlier(kConvertedPage);
   const char* argv[] = {"nkf.exe", "-sO", page, kConvertedPage, nullptr};

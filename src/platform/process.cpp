@@ -1,9 +1,11 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +19,30 @@ extern char** environ;
 namespace {
 RunProgramHook run_hook = nullptr;          // stands in for run_program, or nullptr
 ReplaceProgramHook replace_hook = nullptr;  // stands in for replace_program, or nullptr
+
+// Waits for the program started as `pid`: 0 when it exited with status 0, else -1.
+int wait_for(pid_t pid) {
+  int status;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}
+
+// Reads `fd` to its end into `out`, keeping what fits.
+void read_all(int fd, char* out, std::size_t size) {
+  std::size_t got = 0;
+  for (;;) {
+    char chunk[512];
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    std::size_t keep = std::min(static_cast<std::size_t>(n), size - 1 - got);
+    std::memcpy(out + got, chunk, keep);
+    got += keep;
+  }
+  out[got] = '\0';
+}
 }  // namespace
 
 void set_program_hooks(RunProgramHook run, ReplaceProgramHook replace) {
@@ -31,11 +57,27 @@ int run_program(const char* file, const char* const argv[]) {
   pid_t pid;
   if (posix_spawnp(&pid, file, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
     return -1;
-  int status;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+  return wait_for(pid);
+}
+
+int run_program_output(const char* file, const char* const argv[], char* out, std::size_t size) {
+  out[0] = '\0';
+  console_finish();
+  terminal_restore();
+  if (run_hook) return run_hook(file, argv);
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+  pid_t pid;
+  int spawned =
+      posix_spawnp(&pid, file, &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_fds[1]);
+  if (spawned == 0) read_all(pipe_fds[0], out, size);
+  ::close(pipe_fds[0]);
+  return spawned == 0 ? wait_for(pid) : -1;
 }
 
 // Tries each directory of PATH in turn, as execvp does, but with execv: execvp hands a file

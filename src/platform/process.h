@@ -3,16 +3,24 @@
 // before another program takes the console. Owns the test-double hooks that stand in for them.
 #pragma once
 
+#include <cstddef>
+
 // Starts `file` with `argv` (nullptr-terminated) and waits for it. Returns 0 when it exited
 // with status 0; -1 when it could not be started, exited with another status or was ended by
 // a signal.
 int run_program(const char* file, const char* const argv[]);
 
+// Starts `file` with `argv` like run_program, with its standard output read into `out`
+// (`size` bytes, always NUL-terminated; what does not fit is read and dropped). Returns as
+// run_program does; `out` holds what was read even when the program failed.
+int run_program_output(const char* file, const char* const argv[], char* out, std::size_t size);
+
 // Replaces this process by `file` with `argv`. Returns only when that failed; a file found on
 // PATH that is no program (a script without "#!") counts as failing, never goes to a shell.
 void replace_program(const char* file, const char* const argv[]);
 
-// Test doubles, for the fuzzer: with hooks set, run_program returns what `run` returns and
+// Test doubles, for the fuzzer: with hooks set, run_program (and run_program_output, with
+// nothing read) returns what `run` returns and
 // replace_program calls `replace` (and returns when it does, as after a failed start), and
 // nothing is started. nullptr puts the real ones back.
 using RunProgramHook = int (*)(const char* file, const char* const argv[]);

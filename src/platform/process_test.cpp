@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,4 +44,26 @@ TEST(ProgramHooks, StandInForTheOutsidePrograms) {
                                                "replace esewww esewww.exe file:///__BODY__"}));
   const char* missing[] = {"no-such-program.exe", nullptr};
   EXPECT_EQ(run_program("vorna-no-such-program", missing), -1);  // the real one again
+}
+
+// The program's standard output comes back whole or cut to the buffer, never overflowing it,
+// also when it writes far more than a pipe holds; argument 0 reaches it as given.
+TEST(ProgramOutput, ReadsTheStandardOutput) {
+  char out[16];
+  const char* guess[] = {"printf", "%s:%s", "Shift_JIS", "x", nullptr};
+  EXPECT_EQ(run_program_output("printf", guess, out, sizeof out), 0);
+  EXPECT_STREQ(out, "Shift_JIS:x");
+  const char* zero[] = {"nkf.exe", "-c", "echo \"$0\"", nullptr};
+  EXPECT_EQ(run_program_output("sh", zero, out, sizeof out), 0);
+  EXPECT_STREQ(out, "nkf.exe\n");
+  const char* lots[] = {"seq", "1", "200000", nullptr};
+  EXPECT_EQ(run_program_output("seq", lots, out, sizeof out), 0);
+  EXPECT_STREQ(out, "1\n2\n3\n4\n5\n6\n7\n8");
+  const char* failing[] = {"sh", "-c", "echo partial; exit 2", nullptr};
+  EXPECT_EQ(run_program_output("sh", failing, out, sizeof out), -1);
+  EXPECT_STREQ(out, "partial\n");
+  std::memset(out, 'X', sizeof out);
+  const char* missing[] = {"no-such-program.exe", nullptr};
+  EXPECT_EQ(run_program_output("vorna-no-such-program", missing, out, sizeof out), -1);
+  EXPECT_STREQ(out, "");
 }

@@ -132,9 +132,11 @@ char* convert_value(const char* text) {
   if (charset_code == kCharsetSjis) return copy_text(text);
   write_input_file(text);
   create_output_file();
-  const char* argv[] = {"nkf.exe", charset_code == kCharsetEuc ? "-e" : "-j", "-O",
-                        kInputFile, kOutputFile, nullptr};
-  if (run_program("nkf", argv) != 0) {
+  // For UTF-8 the input is declared Shift-JIS, so that nkf never guesses it.
+  const char* utf8_argv[] = {"nkf.exe", "-S", "-w", "-O", kInputFile, kOutputFile, nullptr};
+  const char* jis_euc_argv[] = {"nkf.exe", charset_code == kCharsetEuc ? "-e" : "-j", "-O",
+                                kInputFile, kOutputFile, nullptr};
+  if (run_program("nkf", charset_code == kCharsetUtf8 ? utf8_argv : jis_euc_argv) != 0) {
     remove_temporaries();
     fatal_error("%s", kTextNkfFailed);
   }

@@ -3,7 +3,7 @@
 #pragma once
 
 // A typed text or password answer: a new heap text in the code charset_code names (0 a copy,
-// 2 EUC, any other JIS). Ends the program through fatal_error when a step fails.
+// 2 EUC, 4 UTF-8, any other JIS). Ends the program through fatal_error when a step fails.
 char* convert_value(const char* text);
 
 // A name or value that comes from the page itself (Shift-JIS, like the whole converted page):

@@ -19,12 +19,14 @@ namespace {
 
 using Argv = std::vector<std::string>;
 
-// A fake nkf that keeps a copy of what it was given (nkf_input), the modes of the two files
-// while it runs (modes), and writes the prepared bytes of $VORNA_FAKE_BIN/output to its output.
+// A fake nkf that keeps a copy of what it was given (nkf_input: its next to last argument),
+// the modes of the two files while it runs (modes), and writes the prepared bytes of
+// $VORNA_FAKE_BIN/output to its output (its last argument).
 constexpr char kRecordingNkf[] =
-    "cp \"$3\" \"$VORNA_FAKE_BIN/nkf_input\"\n"
+    "for a; do in=$out; out=$a; done\n"
+    "cp \"$in\" \"$VORNA_FAKE_BIN/nkf_input\"\n"
     "stat -c '%a %n' __TMP___ __TMP2__ >> \"$VORNA_FAKE_BIN/modes\"\n"
-    "cp \"$VORNA_FAKE_BIN/output\" \"$4\"";
+    "cp \"$VORNA_FAKE_BIN/output\" \"$out\"";
 
 class ConvertValueTest : public ScratchTest {
  protected:
@@ -72,15 +74,19 @@ TEST_F(ConvertValueTest, ShiftJisIsACopyWithoutNkf) {
   EXPECT_TRUE(calls("nkf").empty());
 }
 
-// Every code but 0 goes through nkf: 2 is EUC ("-e"), 1 and 3 are JIS ("-j"). The temporary
-// files are the owner's only while nkf runs and are gone afterwards.
+// Every code but 0 goes through nkf: 2 is EUC ("-e"), 1 and 3 are JIS ("-j"), 4 is UTF-8 from
+// input declared Shift-JIS ("-S", "-w"). The temporary files are the owner's only while nkf
+// runs and are gone afterwards.
 TEST_F(ConvertValueTest, RunsNkfWithTheCodesOption) {
   fake_program("nkf", kRecordingNkf);
   write_file(bin_ + "/output", "converted\x82\xA0");
   struct Case {
     std::int16_t code;
-    const char* option;
-  } cases[] = {{kCharsetJis, "-j"}, {kCharsetEuc, "-e"}, {kCharsetUnknown, "-j"}};
+    Argv argv;
+  } cases[] = {{kCharsetJis, {"nkf.exe", "-j", "-O", "__TMP___", "__TMP2__"}},
+               {kCharsetEuc, {"nkf.exe", "-e", "-O", "__TMP___", "__TMP2__"}},
+               {kCharsetUnknown, {"nkf.exe", "-j", "-O", "__TMP___", "__TMP2__"}},
+               {kCharsetUtf8, {"nkf.exe", "-S", "-w", "-O", "__TMP___", "__TMP2__"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     ::unlink((bin_ + "/nkf.log").c_str());
@@ -89,8 +95,7 @@ TEST_F(ConvertValueTest, RunsNkfWithTheCodesOption) {
     char* converted = convert_value("\x83" "e\x83X\x83g abc");
     EXPECT_STREQ(converted, "converted\x82\xA0");
     std::free(converted);
-    EXPECT_EQ(calls("nkf"),
-              (std::vector<Argv>{{"nkf.exe", c.option, "-O", "__TMP___", "__TMP2__"}}));
+    EXPECT_EQ(calls("nkf"), std::vector<Argv>{c.argv});
     EXPECT_EQ(read_file(bin_ + "/nkf_input"), "\x83" "e\x83X\x83g abc");
     EXPECT_EQ(read_file(bin_ + "/modes"), "600 __TMP___\n600 __TMP2__\n");
     EXPECT_TRUE(listing().empty());
@@ -323,6 +328,8 @@ TEST_F(ConvertValueTest, PageValuesAreConvertedOnlyWhenNotAscii) {
       {kCharsetEuc, "\x93\xFA", "EUC", true},
       {kCharsetJis, "a\x82", "EUC", true},
       {kCharsetUnknown, "\xA0", "EUC", true},
+      {kCharsetUtf8, "\x93\xFA", "EUC", true},
+      {kCharsetUtf8, "plain", "plain", false},
       {kCharsetSjis, "\x93\xFA", "\x93\xFA", false},
       {kCharsetEuc, "", "", false},
   };
@@ -338,8 +345,10 @@ TEST_F(ConvertValueTest, PageValuesAreConvertedOnlyWhenNotAscii) {
   }
 }
 
-// The real nkf turns a Shift-JIS answer into EUC-JP and ISO-2022-JP. The word is 日本語:
-// JIS 0x467C 0x4B5C 0x386C, EUC those bytes with the high bit set, Shift-JIS 93FA 967B 8CEA.
+// The real nkf turns a Shift-JIS answer into EUC-JP, ISO-2022-JP and UTF-8. The word is
+// 日本語: JIS 0x467C 0x4B5C 0x386C, EUC those bytes with the high bit set, Shift-JIS 93FA 967B
+// 8CEA. The half-width ｱｲ (Shift-JIS B1 B2) alone nkf would take for EUC (a kanji), were the
+// input not declared Shift-JIS for UTF-8; declared, it comes out as nkf writes kana: アイ.
 // The wrapper looks at the files while the real nkf has written its output.
 TEST_F(ConvertValueTest, RealNkfConvertsAJapaneseAnswer) {
   if (::access("/usr/bin/nkf", X_OK) != 0) GTEST_SKIP() << "nkf is not installed";
@@ -350,16 +359,18 @@ TEST_F(ConvertValueTest, RealNkfConvertsAJapaneseAnswer) {
   const std::string word = "\x93\xFA\x96\x7B\x8C\xEA";
   struct Case {
     std::int16_t code;
-    std::string expected;
+    std::string text, expected;
   } cases[] = {
-      {kCharsetEuc, "\xC6\xFC\xCB\xDC\xB8\xEC"},
-      {kCharsetJis, "\x1B$BF|K\\8l\x1B(B"},
+      {kCharsetEuc, word, "\xC6\xFC\xCB\xDC\xB8\xEC"},
+      {kCharsetJis, word, "\x1B$BF|K\\8l\x1B(B"},
+      {kCharsetUtf8, word, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
+      {kCharsetUtf8, "\xB1\xB2", "\xE3\x82\xA2\xE3\x82\xA4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     ::unlink((bin_ + "/modes").c_str());
     charset_code = c.code;
-    char* converted = convert_value(word.c_str());
+    char* converted = convert_value(c.text.c_str());
     EXPECT_EQ(std::string(converted), c.expected);
     std::free(converted);
     EXPECT_EQ(read_file(bin_ + "/modes"), "600 __TMP___\n600 __TMP2__\n");

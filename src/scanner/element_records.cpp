@@ -321,6 +321,10 @@ void meta_charset_test() {
     charset_code = kCharsetSjis;
     return;
   }
+  if (named_after("utf-8") || named_after("utf8")) {
+    charset_code = kCharsetUtf8;
+    return;
+  }
   if (named_after("euc")) charset_code = kCharsetEuc;
   if (named_after("jis")) charset_code = kCharsetJis;
 }

@@ -165,14 +165,17 @@ TEST(MetaCharset, Cases) {
       {"<meta charset=x-euc-jis>", 1},  // euc, then jis
       {"<meta content=\"charset=ISO-8859-1\">", 3},
       {"<meta name=keywords content=\"shift_jis euc\">", 3},  // no "charset"
-      {"<meta content=\"shift; charset=utf-8\">", 3},          // shift only before charset
+      {"<meta content=\"shift; charset=utf-8\">", 4},          // shift only before charset
+      {"<meta charset=UTF8>", 4},
+      {"<meta content=\"utf-8\">", 3},
       {"<meta content=\"sjis\" charset=\"shift_jis\">", 0},
       {"<meta content=\"sjis\" charset=\"sjis\">", 3},         // the first sjis comes first
       // the charset test sees the first 128 bytes; the rest is page text before a form
       {"<meta content=\"" + std::string(110, 'x') + "\" charset=euc-jp>", 3},
       {"<meta content=\"" + std::string(100, 'x') + "\" charset=euc-jp>", 2},
       {"<meta charset=utf-8><meta charset=euc-jp>", 2},  // the last that decides wins
-      {"<meta charset=euc-jp><meta charset=utf-8>", 2},
+      {"<meta charset=euc-jp><meta charset=utf-8>", 4},
+      {"<meta charset=euc-jp><meta charset=iso-8859-1>", 2},
       {"<meta charset=euc-jp><form></form><meta charset=shift_jis>", 0},
       {"<form><meta charset=euc-jp></form>", 3},  // not inside a form
       {"<meta x><html>charset=euc-jp>", 3},  // only the meta tag's own bytes count
@@ -183,7 +186,7 @@ TEST(MetaCharset, Cases) {
     EXPECT_EQ(charset_code, c.code) << c.page;
   }
   charset_code = kCharsetJis;
-  scan("<meta charset=utf-8><form></form>");
+  scan("<meta charset=iso-8859-1><form></form>");
   EXPECT_EQ(charset_code, kCharsetJis);  // a charset test that decides nothing keeps the code
   charset_code = kCharsetUnknown;
 }

@@ -302,6 +302,7 @@ TEST(ScanDifferential, GeneratedPages) {
       "<br>", "<p>", "<p ", "<table>", "<tr>", "<td>", "</td>", "<a href=x>", "</a>", "</a ",
       "<!--", "-->", "&amp;", "&", ";", "\"", "=", " ", "\n", "\t", "\r", "\r\n", "text", "x",
       "\x82\xA0", "\x93\xFA", "<meta charset=euc-jp>", "<meta content=\"x; charset=sjis\">", "<",
+      "<meta charset=utf-8>",
       "</", "/", "<div class=\"c\">", "</html>", "<b>", "<font>", "<img src=\"a.gif\">",
       std::string(1, '\0'), long_text, long_comment, long_value, many_inputs, blanks,
   };

@@ -444,6 +444,8 @@ struct Scanner {
       result.charset = 1;
     } else if (after("shift") || after("sjis")) {
       result.charset = 0;
+    } else if (after("utf-8") || after("utf8")) {
+      result.charset = 4;
     } else {
       if (after("euc")) result.charset = 2;
       if (after("jis")) result.charset = 1;
