@@ -42,7 +42,9 @@ add_redirect. A slow answer ends when its body is sent or when the client goes a
 every test stops by itself.
 
 closed_port() gives a port on 127.0.0.1 where connections are refused; silent_port() one
-that accepts connections and never answers, to tell whether a client tried to connect.
+that accepts connections and never answers, to tell whether a client tried to connect;
+raw_server(answer) one where `answer` writes whatever bytes it likes, for answers that no
+proper server gives (endless headers, HTTP/0.9, broken chunks).
 """
 
 import atexit
@@ -380,3 +382,46 @@ def silent_port():
         for conn in accepted:
             conn.close()
         sock.close()
+
+
+@contextlib.contextmanager
+def raw_server(answer, seconds=20):
+    """Yields a port on 127.0.0.1 that answers each connection, one at a time, by reading the
+    request's head and calling answer(sock, deadline): it writes raw bytes with sock.sendall
+    and stops by time.monotonic() >= deadline (`seconds` after the request) at the latest,
+    or when the client goes away. The connection is closed after it."""
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(('127.0.0.1', 0))
+    listener.listen(8)
+    listener.settimeout(0.1)
+    done = threading.Event()
+
+    def serve():
+        while not done.is_set():
+            try:
+                conn, _ = listener.accept()
+            except (TimeoutError, socket.timeout):
+                continue
+            except OSError:
+                return
+            with conn:
+                conn.settimeout(seconds)
+                try:
+                    head = b''
+                    while b'\r\n\r\n' not in head and len(head) < 65536:
+                        data = conn.recv(65536)
+                        if not data:
+                            break
+                        head += data
+                    answer(conn, time.monotonic() + seconds)
+                except OSError:
+                    pass
+
+    thread = threading.Thread(target=serve, daemon=True)
+    thread.start()
+    try:
+        yield listener.getsockname()[1]
+    finally:
+        done.set()
+        thread.join()
+        listener.close()
