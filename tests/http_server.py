@@ -14,8 +14,10 @@ every request it receives, whatever the path and method:
 HTTPS: TestServer(tls=test_ca()) serves https with a server certificate for 127.0.0.1 and
 localhost that the test CA signed; the CA and the certificates are made with the openssl
 command line once per test process and removed at its end. A client trusts the CA through
-its file, test_ca().ca_file (httpget: SSL_CERT_FILE=... in its environment). test_ca(NAME)
-with another name makes another CA, whose certificates the first one does not vouch for.
+its file, test_ca().ca_file (httpget: SSL_CERT_FILE=... in its environment; it takes
+SSL_CERT_FILE before CURL_CA_BUNDLE, so an environment passed on from outside must not hold
+another SSL_CERT_FILE). test_ca(NAME) with another name makes another CA, whose
+certificates the first one does not vouch for.
 
 An http server and an https server side by side, both recording, for redirects between them:
 
@@ -23,6 +25,10 @@ An http server and an https server side by side, both recording, for redirects b
         pair.http.add_redirect('/go', pair.https.url('/echo?x=1'))
         run_something(pair.http.url('/go'), env=pair.env())   # env(): {'SSL_CERT_FILE': ...}
         request = pair.https.requests[-1]         # request.path b'/echo', .query b'x=1'
+        pair.clear()                              # forget both servers' requests
+
+/echo on either server records the request (method, path, query, headers, body) and
+answers it as text, so a test sees what vorna sent both in `requests` and in __BODY__.
 
 Routes that every server has (the path is matched without its query):
 
