@@ -14,8 +14,10 @@ every request it receives, whatever the path and method:
 HTTPS: TestServer(tls=test_ca()) serves https with a server certificate for 127.0.0.1 and
 localhost that the test CA signed; the CA and the certificates are made with the openssl
 command line once per test process and removed at its end. A client trusts the CA through
-its file, test_ca().ca_file (httpget: SSL_CERT_FILE=... in its environment). test_ca(NAME)
-with another name makes another CA, whose certificates the first one does not vouch for.
+its file, test_ca().ca_file (httpget: SSL_CERT_FILE=... in its environment; it takes
+SSL_CERT_FILE before CURL_CA_BUNDLE, so an environment passed on from outside must not hold
+another SSL_CERT_FILE). test_ca(NAME) with another name makes another CA, whose
+certificates the first one does not vouch for.
 
 An http server and an https server side by side, both recording, for redirects between them:
 
@@ -23,6 +25,10 @@ An http server and an https server side by side, both recording, for redirects b
         pair.http.add_redirect('/go', pair.https.url('/echo?x=1'))
         run_something(pair.http.url('/go'), env=pair.env())   # env(): {'SSL_CERT_FILE': ...}
         request = pair.https.requests[-1]         # request.path b'/echo', .query b'x=1'
+        pair.clear()                              # forget both servers' requests
+
+/echo on either server records the request (method, path, query, headers, body) and
+answers it as text, so a test sees what vorna sent both in `requests` and in __BODY__.
 
 Routes that every server has (the path is matched without its query):
 
@@ -42,7 +48,9 @@ add_redirect. A slow answer ends when its body is sent or when the client goes a
 every test stops by itself.
 
 closed_port() gives a port on 127.0.0.1 where connections are refused; silent_port() one
-that accepts connections and never answers, to tell whether a client tried to connect.
+that accepts connections and never answers, to tell whether a client tried to connect;
+raw_server(answer) one where `answer` writes whatever bytes it likes, for answers that no
+proper server gives (endless headers, HTTP/0.9, broken chunks).
 """
 
 import atexit
@@ -380,3 +388,46 @@ def silent_port():
         for conn in accepted:
             conn.close()
         sock.close()
+
+
+@contextlib.contextmanager
+def raw_server(answer, seconds=20):
+    """Yields a port on 127.0.0.1 that answers each connection, one at a time, by reading the
+    request's head and calling answer(sock, deadline): it writes raw bytes with sock.sendall
+    and stops by time.monotonic() >= deadline (`seconds` after the request) at the latest,
+    or when the client goes away. The connection is closed after it."""
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(('127.0.0.1', 0))
+    listener.listen(8)
+    listener.settimeout(0.1)
+    done = threading.Event()
+
+    def serve():
+        while not done.is_set():
+            try:
+                conn, _ = listener.accept()
+            except (TimeoutError, socket.timeout):
+                continue
+            except OSError:
+                return
+            with conn:
+                conn.settimeout(seconds)
+                try:
+                    head = b''
+                    while b'\r\n\r\n' not in head and len(head) < 65536:
+                        data = conn.recv(65536)
+                        if not data:
+                            break
+                        head += data
+                    answer(conn, time.monotonic() + seconds)
+                except OSError:
+                    pass
+
+    thread = threading.Thread(target=serve, daemon=True)
+    thread.start()
+    try:
+        yield listener.getsockname()[1]
+    finally:
+        done.set()
+        thread.join()
+        listener.close()

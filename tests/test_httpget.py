@@ -1,6 +1,7 @@
 """httpget against real local HTTP and HTTPS servers: fetching a page into a file, and carrying
 out order files as vorna writes them; certificates, limits, signals and hostile files."""
 
+import gzip
 import os
 import resource
 import signal
@@ -13,7 +14,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import http_server  # noqa: E402
-from http_server import ServerPair, TestServer, closed_port, silent_port, test_ca  # noqa: E402
+from http_server import (ServerPair, TestServer, closed_port, raw_server, silent_port,  # noqa: E402
+                         test_ca)
 from harness import order_bytes  # noqa: E402
 
 HTTPGET = os.path.abspath(os.path.join(os.environ.get('VORNA_BUILD_DIR', 'build'), 'httpget'))
@@ -593,22 +595,79 @@ class NotARegularFileTest(ServerTestCase):
 
     def test_fifo_and_directory_are_refused(self):
         uri = self.server.url('/echo').encode()
-        for role in ('order', 'body', 'header'):
+        files = {'o': order_bytes(b'POST', uri, b'o'), 'o.bod': b'a=1',
+                 'o.hed': FORM_TYPE + b'\r\n'}
+        for name in files:
             for make in (os.mkfifo, os.mkdir):
-                with self.subTest(role=role, kind=make.__name__):
-                    name = {'order': 'o', 'body': 'o.bod', 'header': 'o.hed'}[role]
-                    for other in ('o', 'o.bod', 'o.hed'):
+                with self.subTest(file=name, kind=make.__name__):
+                    case = tempfile.mkdtemp(dir=self.dir)  # a FIFO left behind blocks no case
+                    for other, data in files.items():
                         if other != name:
-                            self.write(other, order_bytes(b'POST', uri, b'o') if other == 'o'
-                                       else FORM_TYPE + b'\r\n' if other == 'o.hed' else b'a=1')
-                    make(self.path(name))
-                    result = run_httpget(['@o'], self.dir, timeout=20)
+                            with open(os.path.join(case, other), 'wb') as f:
+                                f.write(data)
+                    make(os.path.join(case, name))
+                    result = run_httpget(['@o'], case, timeout=20)
                     self.assertFailed(result, b'not a regular file')
                     self.assertEqual(self.server.requests, [])
-                    self.assertEqual(sorted(os.listdir(self.dir)), ['o', 'o.bod', 'o.hed'])
-                    for other in ('o', 'o.bod', 'o.hed'):
-                        path = self.path(other)
-                        os.rmdir(path) if os.path.isdir(path) else os.unlink(path)
+                    self.assertEqual(sorted(os.listdir(case)), ['o', 'o.bod', 'o.hed'])
+
+
+
+def endless_headers(sock, deadline):
+    sock.sendall(b'HTTP/1.1 200 OK\r\n')
+    while time.monotonic() < deadline:
+        sock.sendall(b'X-Filler: ' + b'a' * 100 + b'\r\n')
+
+
+def endless_interim_answers(sock, deadline):
+    while time.monotonic() < deadline:
+        sock.sendall(b'HTTP/1.1 102 Processing\r\n\r\n')
+
+
+def no_status_line(sock, deadline):
+    sock.sendall(b'<html><body><p>HTTP/0.9 has no status line</p></body></html>\n')
+
+
+def broken_chunks(sock, deadline):
+    sock.sendall(b'HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n')
+
+
+class HostileServerTest(ServerTestCase):
+    """Answers no proper server gives end the transfer with a reason and leave no file."""
+
+    def test_hostile_answers_are_refused(self):
+        for answer in (endless_headers, endless_interim_answers, no_status_line, broken_chunks):
+            for mode in ('fetch', 'order'):
+                with self.subTest(answer=answer.__name__, mode=mode), raw_server(answer) as port:
+                    url = 'http://127.0.0.1:%d/' % port
+                    if mode == 'fetch':
+                        result, left = run_httpget([url, 'out'], self.dir, timeout=60), []
+                    else:
+                        self.write('__ORDER_', order_bytes(b'GET', url.encode()))
+                        result = run_httpget(['@__ORDER_'], self.dir, timeout=60)
+                        left = ['__ORDER_']
+                    self.assertFailed(result)
+                    self.assertEqual(os.listdir(self.dir), left)
+                    for name in left:
+                        os.unlink(self.path(name))
+
+    def test_redirect_to_a_file_url_is_refused(self):
+        self.server.add_redirect('/to-file', 'file:///etc/passwd')
+        self.assertFailed(run_httpget([self.server.url('/to-file'), 'out'], self.dir))
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def test_compressed_body_is_kept_as_sent(self):
+        packed = gzip.compress(b'<p>packed</p>' * 100)
+        self.server.add_route('/packed', packed, headers=(('Content-Encoding', 'gzip'),))
+        result = run_httpget([self.server.url('/packed'), 'out'], self.dir)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.read('out'), packed)
+        self.write('__ORDER_', order_bytes(b'GET', self.server.url('/packed').encode()))
+        result = run_httpget(['@__ORDER_'], self.dir)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.read('__BODY__'), packed)
+        self.assertEqual([r.headers['Accept-Encoding'] for r in self.server.requests],
+                         [None, None])
 
 
 if __name__ == '__main__':
