@@ -114,6 +114,8 @@ class OutsidePrograms(FaultTest):
                             "os.chmod(me, 0o755)" % SHELL_MARK, "pass"), NKF_FAILED),
             (nkf_at_answers("pass", FAKE_FAIL), NKF_FAILED),
             (nkf_at_answers("pass", FAKE_KILLED), NKF_FAILED),
+            # Success reported, but nothing written for the typed answer.
+            (nkf_at_answers("pass", "pass"), NKF_FAILED),
             # Success reported, but the converted text is gone.
             (nkf_at_answers("pass", "os.remove(args[-1])"),
              bracketed("__TMP2__ がオープンできませんでした。")),
