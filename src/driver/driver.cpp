@@ -24,7 +24,7 @@
 
 namespace {
 
-// The converted page's open message (ASCII, so a format without arguments).
+// The converted page's open message, ASCII like the scanner's own.
 constexpr char kDecodedCannotOpen[] = "\n decoded file can't open.\n\n";
 constexpr char kFetchedPage[] = "tmp_url.$$$";    // the page as httpget fetched it
 constexpr char kConvertedPage[] = "tmp_txt.$$$";  // the page in Shift-JIS, as nkf wrote it
@@ -33,14 +33,14 @@ bool is_url(const char* argument) {
   return std::strncmp(argument, "http://", 7) == 0 || std::strncmp(argument, "HTTP://", 7) == 0;
 }
 
-// The names of the files vorna writes in the working directory, with '?' for the form letter.
+// The names of the files vorna writes in the working directory, '?' for a form letter A to Z.
 constexpr const char* kWorkingFiles[] = {
     kFetchedPage, kConvertedPage, "tmp_d?.$$$", "tmp_i?.$$$", "__TMP___", "__TMP2__",
     "__ORDER_", "__ORDER_.bod", "__ORDER_.hed", "__HEAD__", "__BODY__"};
 
 bool matches(const char* name, const char* pattern) {
   for (; *pattern; ++name, ++pattern)
-    if (*name == '\0' || (*pattern != '?' && *pattern != *name)) return false;
+    if (*pattern == '?' ? *name < 'A' || *name > 'Z' : *pattern != *name) return false;
   return *name == '\0';
 }
 
@@ -81,8 +81,8 @@ void check_page_file(const char* page) {
 }
 
 // The files the outside programs write are made afresh by vorna first, before any of them
-// runs: a link left under the name is removed (the page it may point at included), and nkf
-// writes into vorna's own owner-only file. A page an earlier run left thus never stands in
+// runs: a link left under the name is removed (one that points at the page too, through which
+// nkf would truncate the page it reads), and nkf writes into vorna's own owner-only file. A page an earlier run left thus never stands in
 // for this one's, even when a program reports success without writing.
 void make_output_files(bool fetch) {
   if (fetch && fresh_file_make(kFetchedPage) != 0)
