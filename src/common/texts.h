@@ -69,7 +69,7 @@ extern const char kTextMenu[];
 extern const char kTextMenuPrompt[];
 // Prompt for the name of a saved request.
 extern const char kTextSaveNamePrompt[];
-// A file cannot be opened or created: a request file, or the page argument.
+// A file cannot be opened or created: a request file, tmp_url.$$$, or the page argument.
 extern const char kTextCannotCreate[];
 // A request file could not be written whole.
 extern const char kTextCannotWrite[];
