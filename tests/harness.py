@@ -165,8 +165,36 @@ class Sandbox:
         return Result(proc.returncode, bytes(session.output), b""), before, after
 
 
+# The job-control parent of Sandbox.run_job: a session of its own on the pseudo-terminal,
+# which becomes its controlling terminal, and the program as the foreground job, as a shell
+# runs it; the program's process id and then its wait status go to the report descriptor.
+JOB_PARENT = """
+import fcntl, os, sys, termios
+slave, report, argv = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3:]
+os.setsid()
+fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+go_read, go_write = os.pipe()
+pid = os.fork()
+if pid == 0:
+    os.close(go_write)
+    os.setpgid(0, 0)
+    os.read(go_read, 1)
+    for fd in (0, 1, 2):
+        os.dup2(slave, fd)
+    os.execv(argv[0], argv)
+os.setpgid(pid, pid)
+os.tcsetpgrp(slave, pid)
+os.write(go_write, b"g")
+os.write(report, b"%d\\n" % pid)
+_, status = os.waitpid(pid, 0)
+os.write(report, b"%d\\n" % status)
+"""
+
+
 class PtySession:
     """The parent's side of a program running on a pseudo-terminal."""
+
+    pid = None  # the program's own process id, under a job-control parent
 
     def __init__(self, master, slave, proc):
         self.master = master
@@ -198,7 +226,31 @@ class PtySession:
         return termios.tcgetattr(self.slave)
 
     def signal(self, sig):
-        os.killpg(self.proc.pid, sig)
+        os.killpg(self.pid or self.proc.pid, sig)
+
+    def type(self, keys):
+        os.write(self.master, keys)
+
+    def wait_state(self, stopped, timeout=30):
+        """Waits until the program (under a job-control parent) is stopped, or running."""
+        deadline = time.time() + timeout
+        while True:
+            with open("/proc/%d/stat" % self.pid) as f:
+                state = f.read().rpartition(")")[2].split()[0]
+            if (state == "T") == stopped:
+                return
+            if time.time() > deadline:
+                raise AssertionError("state %s: %r" % (state, bytes(self.output[-300:])))
+            self._read(0.02)
+
+    def wait_settings(self, check, timeout=10):
+        """Waits until `check` holds for the terminal's settings; returns them."""
+        deadline = time.time() + timeout
+        while not check(self.settings()):
+            if time.time() > deadline:
+                raise AssertionError("settings %r" % (self.settings(),))
+            self._read(0.02)
+        return self.settings()
 
     def drain_until_exit(self, timeout=30):
         deadline = time.time() + timeout
@@ -208,6 +260,45 @@ class PtySession:
             self._read(0.05)
         while self._read(0.05):
             pass
+
+
+def run_job(sandbox, args, script=(), env=None, timeout=60, program=None):
+    """Sandbox.run_pty with the program as the foreground job of a job-control parent, so
+    that the keys Ctrl-C, Ctrl-\\ and Ctrl-Z reach it as signals and a stop really stops it.
+    The PtySession of the steps knows the program's process id."""
+    master, slave = pty.openpty()
+    before = termios.tcgetattr(slave)
+    report_read, report_write = os.pipe()
+    proc = subprocess.Popen(
+        [sys.executable, "-c", JOB_PARENT, str(slave), str(report_write),
+         program or VORNA] + list(args),
+        stdin=subprocess.DEVNULL, cwd=sandbox.dir, env=sandbox.environment(env),
+        pass_fds=(slave, report_write))
+    os.close(report_write)
+    session = PtySession(master, slave, proc)
+    report = os.fdopen(report_read, "rb")
+    try:
+        session.pid = int(report.readline())
+        for wait_for, send in script:
+            if wait_for is not None:
+                session.wait_for(wait_for, timeout)
+            if callable(send):
+                send(session)
+            elif send:
+                os.write(master, send)
+        session.drain_until_exit(timeout)
+        status = report.readline()
+        after = termios.tcgetattr(slave)
+    finally:
+        if proc.poll() is None:
+            if session.pid:
+                os.kill(session.pid, signal.SIGKILL)
+            proc.kill()
+            proc.wait()
+        report.close()
+        os.close(master)
+        os.close(slave)
+    return Result(os.waitstatus_to_exitcode(int(status)), bytes(session.output), b""), before, after
 
 
 class SandboxTest(unittest.TestCase):

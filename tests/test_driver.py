@@ -53,7 +53,10 @@ class PageArgument(SandboxTest):
 
     def test_a_local_file_is_converted_without_fetching(self):
         self.box.write("page.htm", FORM_PAGE)
+        for directory in ("Http:", "Https:", "httpS:", "https:"):
+            os.mkdir(self.box.file(directory))
         for name in ("page.htm", "Http://x", "Https://x", "httpS://x", "https:/x"):
+            self.box.write(name, FORM_PAGE)
             self.assertEqual(self.calls_for(name), [
                 ("nkf", ["nkf.exe", "--guess", name]),
                 ("nkf", ["nkf.exe", "-sO", name, "tmp_txt.$$$"]),
@@ -138,6 +141,65 @@ class FinalUrl(SandboxTest):
         self.assertEqual([name for name, _ in self.box.calls()], ["httpget"])
 
 
+class PageFile(SandboxTest):
+    """A local page is read by nkf alone, and never through one of vorna's own files."""
+
+    def setUp(self):
+        super().setUp()
+        self.box.fake("nkf", FAKE_COPY)
+
+    def test_a_page_that_is_no_regular_file_is_refused_before_anything_runs(self):
+        os.mkfifo(self.box.file("fifo.htm"))
+        os.mkdir(self.box.file("dir.htm"))
+        self.box.write("unreadable.htm", FORM_PAGE)
+        os.chmod(self.box.file("unreadable.htm"), 0)
+        for page in ("/dev/zero", "fifo.htm", "dir.htm", "missing.htm", "unreadable.htm"):
+            with self.subTest(page=page):
+                if page == "unreadable.htm" and os.geteuid() == 0:
+                    continue  # the superuser reads it all the same
+                r = self.box.run([page], timeout=20)
+                self.assertEqual((r.returncode, r.stdout, r.stderr),
+                                 (255, b"", bracketed(page + " がオープンできません。")))
+                self.assertEqual(self.box.calls(), [])
+                self.assertFalse(self.box.exists("tmp_txt.$$$"))
+
+    def test_a_page_named_as_a_working_file_is_refused_and_left_alone(self):
+        os.mkdir(self.box.file("sub"))
+        for name in ("tmp_txt.$$$", "./tmp_url.$$$", "tmp_dA.$$$", "tmp_iZ.$$$", "__TMP___",
+                     "__TMP2__", "__ORDER_", "sub/../__ORDER_.bod", "__ORDER_.hed", "__HEAD__",
+                     self.box.file("__BODY__")):
+            with self.subTest(name=name):
+                self.box.write(name, FORM_PAGE)
+                r = self.box.run([name])
+                self.assertEqual((r.returncode, r.stdout, r.stderr), (255, b"", bracketed(
+                    name + " は vorna の作業ファイルと同じ名前です。別の名前にしてください。")))
+                self.assertEqual(self.box.read(name), FORM_PAGE.encode("cp932"))
+                self.assertEqual(self.box.calls(), [])
+                os.remove(self.box.file(name))
+        # The same name in another directory is a page like any other.
+        self.box.write("sub/tmp_txt.$$$", FORM_PAGE)
+        self.box.run(["sub/tmp_txt.$$$"])
+        self.assertEqual(self.box.calls("nkf"), [
+            ("nkf", ["nkf.exe", "--guess", "sub/tmp_txt.$$$"]),
+            ("nkf", ["nkf.exe", "-sO", "sub/tmp_txt.$$$", "tmp_txt.$$$"])])
+        self.assertEqual(self.box.read("sub/tmp_txt.$$$"), FORM_PAGE.encode("cp932"))
+
+    def test_a_link_named_as_the_converted_page_is_removed_before_nkf_runs(self):
+        # The real nkf truncates its output, which through the link would be the page itself.
+        self.box.fake("nkf", FAKE_REAL_NKF)
+        for link in (os.symlink, os.link):
+            with self.subTest(link=link.__name__):
+                self.box.write("page.htm", FORM_PAGE)
+                if self.box.exists("tmp_txt.$$$"):
+                    os.remove(self.box.file("tmp_txt.$$$"))
+                link(self.box.file("page.htm"), self.box.file("tmp_txt.$$$"))
+                r = self.box.run(["page.htm"])
+                self.assertIn(b"Character Set [????]", r.stdout)  # the page was scanned
+                self.assertEqual(self.box.read("page.htm"), FORM_PAGE.encode("cp932"))
+                self.assertFalse(os.path.islink(self.box.file("tmp_txt.$$$")))
+                self.assertEqual(os.stat(self.box.file("page.htm")).st_nlink, 1)
+
+
 class OutsideProgramFailures(SandboxTest):
     def test_each_failure_has_its_bracketed_message_and_exit_code(self):
         fetch_failed = bracketed("httpget が正常に終了しませんでした。")
@@ -150,7 +212,9 @@ class OutsideProgramFailures(SandboxTest):
             (FAKE_FETCH, FAKE_FAIL, "http://127.0.0.1/", nkf_failed),
             (FAKE_FETCH, FAKE_KILLED, "http://127.0.0.1/", nkf_failed),
             (FAKE_FETCH, None, "http://127.0.0.1/", nkf_failed),
-            (None, FAKE_OK, "page.htm", b"[\n decoded file can't open.\n\n]\a\n"),
+            # Success reported, nothing written: the converted page is the empty file that
+            # vorna made for nkf to write into.
+            (None, FAKE_OK, "page.htm", bracketed("FORM　タグが見つかりませんでした。")),
         ]
         for httpget, nkf, argument, stderr in cases:
             for prog in ("httpget", "nkf"):

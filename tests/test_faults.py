@@ -8,9 +8,12 @@ import os
 import resource
 import shutil
 import signal
+import subprocess
+import sys
+import tempfile
 import unittest
 
-from harness import (FAKE_COPY, FAKE_FAIL, FAKE_KILLED, FAKE_OK, NKF_LINK, SandboxTest,
+from harness import (FAKE_COPY, FAKE_FAIL, FAKE_KILLED, FAKE_OK, NKF_LINK, VORNA, SandboxTest,
                      bracketed)
 
 # Each page names its code, so no kanji-code question comes before the field.
@@ -21,6 +24,8 @@ FETCH_FAILED = bracketed("httpget が正常に終了しませんでした。")
 SEND_FAILED = bracketed("HTTPGET が正常に終了しませんでした。")
 VIEWER_FAILED = bracketed("ESEWWW が起動できませんでした。")
 NKF_FAILED = bracketed("nkf が正常に終了しませんでした。")
+NO_FORM = bracketed("FORM　タグが見つかりませんでした。")
+DECODED_CANNOT_OPEN = b"[\n decoded file can't open.\n\n]\a\n"
 INPUT_ENDED = bracketed("入力が終わりました。何も送信していません。")
 SHELL_MARK = "ran-through-a-shell"
 
@@ -110,6 +115,8 @@ class OutsidePrograms(FaultTest):
                             "os.chmod(me, 0o755)" % SHELL_MARK, "pass"), NKF_FAILED),
             (nkf_at_answers("pass", FAKE_FAIL), NKF_FAILED),
             (nkf_at_answers("pass", FAKE_KILLED), NKF_FAILED),
+            # Success reported, but nothing written for the typed answer.
+            (nkf_at_answers("pass", "pass"), NKF_FAILED),
             # Success reported, but the converted text is gone.
             (nkf_at_answers("pass", "os.remove(args[-1])"),
              bracketed("__TMP2__ がオープンできませんでした。")),
@@ -176,23 +183,21 @@ class Files(FaultTest):
         self.box.write("page.htm", text)
 
     def test_a_converted_page_that_vanished(self):
-        for nkf in (FAKE_OK, "open(args[-1], 'wb').write(b'<form>'); os.remove(args[-1])"):
-            with self.subTest(nkf=nkf):
-                self.page(TEXT_PAGE.format(method="get"))
-                self.install("nkf", nkf)
-                r = self.box.run(["page.htm"])
-                self.assertEqual((r.returncode, r.stderr),
-                                 (255, b"[\n decoded file can't open.\n\n]\a\n"))
+        self.page(TEXT_PAGE.format(method="get"))
+        self.install("nkf", "open(args[-1], 'wb').write(b'<form>'); os.remove(args[-1])")
+        r = self.box.run(["page.htm"])
+        self.assertEqual((r.returncode, r.stderr), (255, b"[\n decoded file can't open.\n\n]\a\n"))
 
     def test_a_page_left_by_an_earlier_run_never_stands_in(self):
         # The outside programs report success but write nothing: an earlier run's page, with
-        # its forms and their targets, must not be offered as this one.
+        # its forms and their targets, must not be offered as this one. What they find is the
+        # empty file vorna made for them to write into.
         for argument, stale, nkf, stderr in (
-                ("page.htm", "tmp_txt.$$$", FAKE_OK, b"[\n decoded file can't open.\n\n]\a\n"),
-                ("http://127.0.0.1/", "tmp_url.$$$",
-                 "if not os.path.exists(args[-2]): sys.exit(1)\n" + FAKE_COPY, NKF_FAILED)):
+                ("page.htm", "tmp_txt.$$$", FAKE_OK, NO_FORM),
+                ("http://127.0.0.1/", "tmp_url.$$$", FAKE_COPY, NO_FORM)):
             with self.subTest(stale=stale):
                 self.fresh()
+                self.box.write("page.htm", "<html>no form on this page</html>")
                 self.box.write(stale, TEXT_PAGE.format(method="get"))
                 self.box.fake("nkf", nkf)
                 r = self.box.run([argument], stdin="abc\n1\nsaved\n")
@@ -217,24 +222,115 @@ class Files(FaultTest):
         # The first form's pair was written whole before the second failed.
         self.assertEqual(len(self.box.read("tmp_iA.$$$")), 4)
 
-    def test_a_read_only_working_directory(self):
-        # The converted page is there already, for anyone to write: the program cannot remove
-        # it from the directory, nkf (as any user) overwrites it.
-        self.page(TEXT_PAGE.format(method="get"))
-        self.box.write("tmp_txt.$$$", b"")
-        os.chmod(self.box.file("tmp_txt.$$$"), 0o666)
-        self.box.program("nkf", 'if [ "$1" = --guess ]; then exit 0; fi\nexec /bin/cp "$2" "$3"')
+    def as_an_ordinary_user(self, program):
+        """A preexec that runs `program` as the unprivileged user 65534 (the superuser could
+        remove and write anything); skips the test, saying why, when that user cannot reach
+        the program or the sandbox."""
+        if os.geteuid() != 0:
+            self.skipTest("needs the superuser, to run vorna as another user")
 
-        def as_an_ordinary_user():  # the superuser would write all the same
-            if os.geteuid() == 0:
-                os.setgid(65534)
-                os.setuid(65534)
-        os.chmod(self.box.dir, 0o555)
-        try:
-            r = self.box.run(["page.htm"], stdin="abc\n1\nsaved\n", preexec=as_an_ordinary_user)
-        finally:
-            os.chmod(self.box.dir, 0o700)
-        self.assertEqual((r.returncode, r.stderr), (255, cannot_open("tmp_dA.$$$")))
+        def become():
+            os.setgid(65534)
+            os.setuid(65534)
+        probe = subprocess.run([program], cwd=self.box.dir, preexec_fn=become,
+                               capture_output=True)
+        if probe.returncode != 255 or not probe.stderr.startswith(b"-------"):
+            reason = "user 65534 cannot run %s in %s: %r" % (program, self.box.dir, probe)
+            print("skipped: " + reason, file=sys.stderr)
+            self.skipTest(reason)
+        return become
+
+    def reachable_vorna(self):
+        """vorna copied into a fresh directory that every user can enter: the build directory
+        may lie where another user cannot go (a home directory, a mode-0700 directory)."""
+        place = tempfile.mkdtemp(prefix="vorna-bin-", dir="/tmp")
+        self.addCleanup(shutil.rmtree, place, True)
+        os.chmod(place, 0o755)
+        program = os.path.join(place, "vorna")
+        shutil.copy(VORNA, program)
+        os.chmod(program, 0o755)
+        return program
+
+    def outside_file(self, name):
+        """A file outside the working directory that anyone may write, for planted links."""
+        outside = tempfile.mkdtemp(prefix="vorna-outside-", dir="/tmp")
+        self.addCleanup(shutil.rmtree, outside, True)
+        os.chmod(outside, 0o755)
+        path = os.path.join(outside, name)
+        with open(path, "wb") as f:
+            f.write(b"outside " + name.encode())
+        os.chmod(path, 0o666)
+        return path
+
+    def assertUntouched(self, path):
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), b"outside " + os.path.basename(path).encode())
+
+    def test_a_read_only_working_directory_with_planted_links(self):
+        # Neither the links nor an old file of another user can be removed: the program ends
+        # with the converted page's message before it or nkf writes anything.
+        program = self.reachable_vorna()
+        self.box.program("nkf", 'if [ "$1" = --guess ]; then exit 0; fi\nexec /bin/cp "$2" "$3"')
+        for planted in ("link", "file"):
+            with self.subTest(planted=planted):
+                os.chmod(self.box.dir, 0o700)
+                self.page(TEXT_PAGE.format(method="get"))
+                targets = {}
+                for name in ("tmp_txt.$$$", "tmp_dA.$$$", "tmp_iA.$$$"):
+                    targets[name] = self.outside_file(name)
+                    if planted == "link":
+                        os.symlink(targets[name], self.box.file(name))
+                    else:
+                        shutil.copy(targets[name], self.box.file(name))
+                        os.chmod(self.box.file(name), 0o666)
+                os.chmod(self.box.dir, 0o555)
+                try:
+                    r = self.box.run(["page.htm"], stdin="secret\n1\nsaved\n", program=program,
+                                     preexec=self.as_an_ordinary_user(program))
+                finally:
+                    os.chmod(self.box.dir, 0o700)
+                self.assertEqual((r.returncode, r.stderr), (255, DECODED_CANNOT_OPEN), r)
+                for name, target in targets.items():
+                    self.assertUntouched(target)
+                    if planted == "file":
+                        self.assertUntouched(self.box.file(name))
+
+    def test_a_shared_sticky_directory_with_files_of_another_user(self):
+        # A directory like /tmp: the superuser's links and files in it cannot be removed by
+        # the user who runs vorna, so it ends with the message of the first of them, and
+        # nothing reaches what they point to or what they hold.
+        program = self.reachable_vorna()
+        self.box.program("nkf", 'if [ "$1" = --guess ]; then exit 0; fi\nexec /bin/cp "$2" "$3"')
+        os.chmod(self.box.bin, 0o755)
+        for name, kind, method, typed, stderr in (
+                ("tmp_dA.$$$", "link", "get", "", cannot_open("tmp_dA.$$$")),
+                ("tmp_iA.$$$", "link", "get", "", cannot_open("tmp_iA.$$$")),
+                ("__ORDER_", "link", "get", "secret\n0\n",
+                 bracketed("__ORDER_ がオープンできません。")),
+                ("__ORDER_.bod", "file", "post", "secret\n0\n",
+                 bracketed("__ORDER_.bod がオープンできません。")),
+                ("saved.hed", "link", "post", "secret\n1\nsaved\n",
+                 bracketed("saved.hed がオープンできません。"))):
+            with self.subTest(name=name):
+                os.chmod(self.box.dir, 0o700)
+                self.page(TEXT_PAGE.format(method=method))
+                target = self.outside_file(name)
+                if kind == "link":
+                    os.symlink(target, self.box.file(name))
+                else:
+                    shutil.copy(target, self.box.file(name))
+                    os.chmod(self.box.file(name), 0o666)
+                os.chmod(self.box.dir, 0o1777)
+                try:
+                    r = self.box.run(["page.htm"], stdin=typed, program=program,
+                                     preexec=self.as_an_ordinary_user(program))
+                finally:
+                    os.chmod(self.box.dir, 0o700)
+                self.assertEqual((r.returncode, r.stderr), (255, stderr), r)
+                self.assertUntouched(target)
+                if kind == "file":
+                    self.assertUntouched(self.box.file(name))
+                self.assertEqual(self.box.calls("httpget"), [])
 
     def test_a_full_disk(self):
         long_answer = "x" * 600 + "\n"

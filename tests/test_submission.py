@@ -32,6 +32,7 @@ VIEWER_STATUS = 7  # the fake esewww's exit status, which becomes the program's
 MENU = ("\n[0]送信して応答をESEWWWで閲覧 [1]送信せず保存 [2]次のFORM [3]終了\n選択>"
         ).encode("cp932")
 SAVE_PROMPT = "保存先ファイルのパス・ファイル名(拡張子は付けずに)>".encode("cp932")
+RETRY = "\n再入力をどうぞ".encode("cp932")
 INPUT_ENDED = bracketed("入力が終わりました。何も送信していません。")
 VIEW_ARGS = ["esewww.exe", "file:///__BODY__", "-R__HEAD__"]
 # The files every run leaves before the menu is reached.
@@ -68,10 +69,13 @@ class Menu(SandboxTest):
 
     def test_menu_answers(self):
         cases = [
-            # (answer, what it chooses) -- no number from 0 to 3 is send and view
-            ("", "send"), ("0", "send"), ("5", "send"), ("-1", "send"), ("abc", "send"),
-            ("2", "next"), (" 2", "next"), ("2x", "next"), ("+2", "next"),
-            ("3", "quit"), ("\t3 and more", "quit"),
+            # (answer, what it chooses) -- only an empty line or a number from 0 to 3 chooses;
+            # anything else is asked again (and then answered with 3, quit)
+            ("", "send"), ("0", "send"), ("+0", "send"),
+            ("2", "next"), (" 2", "next"), ("+2", "next"), ("02", "next"),
+            ("3", "quit"), ("\t03", "quit"),
+            ("q", "again"), ("5", "again"), ("-1", "again"), ("2x", "again"),
+            ("3abc", "again"), ("abc", "again"), ("\t3 and more", "again"), (" ", "again"),
         ]
         for answer, choice in cases:
             with self.subTest(answer=answer):
@@ -79,10 +83,12 @@ class Menu(SandboxTest):
                     os.remove(self.box.file(name))
                 self.box.write("__ORDER_", b"an older request")
                 # In form 2, after the next-form choice: its field, then quit.
-                r = self.run_form("a b\n" + answer + "\nsecond\n3\n")
+                r = self.run_form("a b\n" + answer + "\n" + ("3\n" if choice == "again" else "")
+                                  + "second\n3\n")
                 self.assertEqual(r.stderr, b"")
                 self.assertIn(b"[FORM TYPE:GET  URL:" + TARGET + b"]", r.stdout)
                 self.assertIn(b"\n" + MENU, r.stdout)
+                self.assertEqual(r.stdout.count(RETRY + MENU), 1 if choice == "again" else 0)
                 if choice == "send":
                     self.assertEqual(r.returncode, VIEWER_STATUS)
                     self.assertEqual(self.sends(), [["httpget.exe", "@__ORDER_"]])
@@ -90,7 +96,7 @@ class Menu(SandboxTest):
                     self.assertEqual(self.box.read("__ORDER_"),
                                      order_bytes(b"GET", TARGET + b"?" + QUERY))
                     continue
-                # Quit, at once or in form 2: nothing written, nothing sent.
+                # Quit, at once, after the question again or in form 2: nothing written or sent.
                 self.assertEqual(r.returncode, 255)
                 self.assertEqual(self.files(), SCAN_FILES | {"__ORDER_"})
                 self.assertEqual(self.box.read("__ORDER_"), b"an older request")
@@ -133,7 +139,6 @@ class Menu(SandboxTest):
     def test_save_names_that_cannot_be_used(self):
         cases = [
             # (typed name, the name in the message) -- exit 255, nothing saved
-            ("", ""),
             ("no such dir/x", "no such dir/x"),
             ("x" * 76, "x" * 76),  # no room left for ".bod" and ".hed"
         ]
@@ -147,6 +152,13 @@ class Menu(SandboxTest):
         r = self.run_form("a b\n1\n" + "x" * 75 + "\n", method="post")
         self.assertEqual(r.returncode, 0, r)
         self.assertEqual(self.box.read("x" * 75 + ".bod"), QUERY)
+
+    def test_an_empty_save_name_is_asked_again(self):
+        r = self.run_form("a b\n1\n\n\nkept\n", method="post")
+        self.assertEqual((r.returncode, r.stderr), (0, b""), r)
+        self.assertTrue(r.stdout.endswith(MENU + SAVE_PROMPT * 3), r.stdout[-200:])
+        self.assertEqual(self.box.read("kept.bod"), QUERY)
+        self.assertEqual(self.sends(), [])
 
     def test_input_ending_at_a_prompt_sends_and_saves_nothing(self):
         for answers in ("", "a b\n", "a b\n1\n"):  # at the text prompt, the menu, the save prompt

@@ -237,23 +237,45 @@ class Session(SandboxTest):
         self.check_sent("EUC-JP")
         self.assertEqual(before, after)
 
-    def test_a_save_name_typed_in_utf8_names_the_file_in_shift_jis(self):
+    def test_a_save_name_is_the_file_name_as_typed_in_the_terminals_code(self):
+        # File names are the terminal's own: the shell (and `httpget @保存テスト`) finds the
+        # file by the bytes typed. An empty name is asked for again.
+        name = "保存テスト"
         script = [
             (shown(DEFAULT_LINE, "utf-8"), (NAME + "\r").encode("utf-8")),
             (shown(PASSWORD_LINE, "utf-8"), (PASSWORD + "\r").encode("utf-8")),
             (shown(CHOICE_PROMPT, "utf-8"), b"1\r"),
             (shown(CHOSEN, "utf-8"), b"\r"),
             (shown(MENU, "utf-8"), b"1\r"),
-            (shown(SAVE_PROMPT, "utf-8"), "注文é\r".encode("utf-8")),
-            (shown(SAVE_PROMPT + "注文é\n" + NOT_SHIFT_JIS + "\n" + SAVE_PROMPT, "utf-8"),
-             "注文\r".encode("utf-8")),
+            (shown(SAVE_PROMPT, "utf-8"), b"\r"),
+            (shown(SAVE_PROMPT + "\n" + SAVE_PROMPT, "utf-8"), (name + "\r").encode("utf-8")),
         ]
         r, before, after = self.run_session("Shift_JIS", UTF8, script)
         self.assertEqual(r.returncode, 0, r)
         self.assertEqual(len(self.server.requests), 1)  # saved, not sent
+        utf8 = name.encode("utf-8")
         names = os.listdir(os.fsencode(self.box.dir))
-        self.assertIn("注文".encode("cp932"), names)
-        self.assertNotIn("注文".encode("utf-8"), names)
+        for saved in (utf8, utf8 + b".bod", utf8 + b".hed"):
+            self.assertIn(saved, names)
+        self.assertNotIn(name.encode("cp932"), names)
+        with open(os.path.join(os.fsencode(self.box.dir), utf8), "rb") as f:
+            order = f.read()
+        self.assertIn(b"Request-Entity-Body: " + utf8 + b".bod\r\n", order)
+        self.assertEqual(before, after)
+
+    def test_a_save_name_that_cannot_be_used_is_shown_as_typed(self):
+        name = "無い場所/注文"
+        script = [
+            (shown(DEFAULT_LINE, "utf-8"), (NAME + "\r").encode("utf-8")),
+            (shown(PASSWORD_LINE, "utf-8"), (PASSWORD + "\r").encode("utf-8")),
+            (shown(CHOICE_PROMPT, "utf-8"), b"\r"),
+            (shown(MENU, "utf-8"), b"1\r"),
+            (shown(SAVE_PROMPT, "utf-8"), (name + "\r").encode("utf-8")),
+        ]
+        r, before, after = self.run_session("Shift_JIS", UTF8, script)
+        self.assertEqual(r.returncode, 255, r)
+        self.assertIn(on_terminal(("[" + name + " がオープンできません。]\a\n").encode("utf-8")),
+                      r.stdout)
         self.assertEqual(before, after)
 
 

@@ -90,6 +90,10 @@ const char kTextFileReadError[] = "File Read Error?\n";
 const char kTextUnknownRecord[] = "--- strings ---\n";
 // "unexpect EOF \n"
 const char kTextUnexpectedEof[] = "unexpect EOF \n";
+// "%s は vorna の作業ファイルと同じ名前です。別の名前にしてください。"
+const char kTextPageIsWorkingFile[] = "%s \x82\xCD vorna \x82\xCC\x8D\xEC\x8B\xC6\x83t\x83@\x83" "C\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x96\xBC\x91O\x82\xC5\x82\xB7\x81" "B\x95\xCA\x82\xCC\x96\xBC\x91O\x82\xC9\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
+// "\n再入力をどうぞ"
+const char kTextMenuRetry[] = "\n\x8D\xC4\x93\xFC\x97\xCD\x82\xF0\x82\xC7\x82\xA4\x82\xBC";
 
 const NamedText kAllTexts[] = {
     {"kTextConverting", kTextConverting},
@@ -136,5 +140,7 @@ const NamedText kAllTexts[] = {
     {"kTextFileReadError", kTextFileReadError},
     {"kTextUnknownRecord", kTextUnknownRecord},
     {"kTextUnexpectedEof", kTextUnexpectedEof},
+    {"kTextPageIsWorkingFile", kTextPageIsWorkingFile},
+    {"kTextMenuRetry", kTextMenuRetry},
 };
 const int kAllTextsCount = sizeof kAllTexts / sizeof kAllTexts[0];

@@ -69,7 +69,7 @@ extern const char kTextMenu[];
 extern const char kTextMenuPrompt[];
 // Prompt for the name of a saved request.
 extern const char kTextSaveNamePrompt[];
-// A request file cannot be created.
+// A file cannot be opened or created: a request file, tmp_url.$$$, or the page argument.
 extern const char kTextCannotCreate[];
 // A request file could not be written whole.
 extern const char kTextCannotWrite[];
@@ -79,6 +79,10 @@ extern const char kTextSendFailed[];
 extern const char kTextViewerFailed[];
 // A typed line holds a character that Shift-JIS cannot hold.
 extern const char kTextNotShiftJis[];
+// The page argument is one of the working files of the run.
+extern const char kTextPageIsWorkingFile[];
+// An answer to the submission menu that is none of its choices.
+extern const char kTextMenuRetry[];
 
 // The usage text: the title line, what the program does and the command line.
 extern const char kTextUsage[];

@@ -106,9 +106,10 @@ int next_input_byte() {
 }
 
 // Reads one line; kLineRefused when it holds a character that Shift-JIS cannot hold.
-int read_line_once(char* buffer, std::size_t size) {
+// `convert`: a UTF-8 terminal's line is kept in Shift-JIS; otherwise the bytes as typed.
+int read_line_once(char* buffer, std::size_t size, bool convert) {
   ConsoleLine line;
-  console_line_start(&line, buffer, size, con.in_utf8 ? &con.in_conv : nullptr);
+  console_line_start(&line, buffer, size, convert && con.in_utf8 ? &con.in_conv : nullptr);
   int c = next_input_byte();
   if (c < 0) {
     buffer[0] = '\0';
@@ -207,6 +208,11 @@ void console_error_write(const char* bytes, std::size_t len) {
   write_stream(2, err_converter(), bytes, len);
 }
 
+void console_error_write_verbatim(const char* bytes, std::size_t len) {
+  console_flush();
+  write_raw(2, bytes, len);
+}
+
 void console_error_printf(const char* format, ...) {
   char text[kOutputBufferSize];
   va_list args;
@@ -226,13 +232,20 @@ int console_read_key() {
 
 int console_read_line(char* buffer, std::size_t size, bool echo) {
   terminal_set_mode(echo ? TerminalMode::kNormal : TerminalMode::kHiddenLine);
-  int n = read_line_once(buffer, size);
+  int n = read_line_once(buffer, size, true);
   while (n == kLineRefused) {
     show_refusal(echo);
-    n = read_line_once(buffer, size);
+    n = read_line_once(buffer, size, true);
   }
   con.shown_len = 0;  // the Enter ended the line on the screen: what follows starts anew
   terminal_set_mode(TerminalMode::kNormal);
+  return n;
+}
+
+int console_read_name(char* buffer, std::size_t size) {
+  terminal_set_mode(TerminalMode::kNormal);
+  int n = read_line_once(buffer, size, false);
+  con.shown_len = 0;
   return n;
 }
 

@@ -48,6 +48,16 @@ int console_read_key();
 // the line is read anew. The caller never sees a refused line.
 int console_read_line(char* buffer, std::size_t size, bool echo);
 
+// Reads one line that names a file (the save name) into `buffer` as console_read_line does,
+// echoed, but in the terminal's own code: the bytes as typed, never converted, so that the
+// name is the one the shell and the user's other programs know. Returns the length kept, or
+// -1 when standard input ended before any byte of the line.
+int console_read_name(char* buffer, std::size_t size);
+
+// Writes bytes that are in the terminal's own code already (a file name as typed or given on
+// the command line) to standard error unconverted; standard output is flushed first.
+void console_error_write_verbatim(const char* bytes, std::size_t len);
+
 // Test doubles, for the fuzzer: with hooks set, standard input is read through `read` (which
 // fills up to `size` bytes like read(2) on file descriptor 0 and returns their count, 0 at the
 // end) and every write to standard output or error goes to `write` with its file descriptor.

@@ -3,10 +3,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "platform/signal_cleanup.h"
 
 namespace {
 
@@ -14,44 +16,16 @@ struct TerminalState {
   bool is_tty;             // standard input is a terminal
   bool saved;              // `original` holds the start-up settings
   struct termios original; // the settings at start-up, put back on every way out
-  TerminalMode mode;       // the mode set last
+  volatile TerminalMode mode;  // the mode the prompt wants; set before the terminal is changed,
+                               // so that a continue after a stop applies the newest one
 };
 TerminalState term;
 
-constexpr int kRestoreSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end the program.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// Restores the terminal, then lets the signal do what it would have done.
-void on_signal(int sig) {
-  terminal_restore();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
-}  // namespace
-
-void terminal_setup() {
-  term.is_tty = ::isatty(0) == 1;
-  term.mode = TerminalMode::kNormal;
-  if (!term.is_tty || tcgetattr(0, &term.original) != 0) {
-    term.is_tty = false;
-    console_setup();
-    return;
-  }
-  term.saved = true;
-  std::atexit(terminal_restore);
-  for (int sig : kRestoreSignals) {
-    struct sigaction action = {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
-  }
-  console_setup();
-}
-
-bool terminal_is_input_tty() { return term.is_tty; }
-
-void terminal_set_mode(TerminalMode mode) {
-  if (!term.saved || mode == term.mode) return;
+// The settings of `mode`, built from the start-up settings.
+struct termios settings_of(TerminalMode mode) {
   struct termios t = term.original;
   if (mode == TerminalMode::kKey) {
     t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -60,12 +34,83 @@ void terminal_set_mode(TerminalMode mode) {
   } else if (mode == TerminalMode::kHiddenLine) {
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   }
+  return t;
+}
+
+// Restores the terminal and removes the files that must not outlive the program, then lets
+// the signal do what it would have done.
+void on_ending_signal(int sig) {
+  terminal_restore();
+  signal_cleanup_run();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+// Ctrl-Z: the shell gets the terminal as it was at start-up, and the program stops. The mode
+// the prompt wants stays noted, for the continue.
+void on_stop(int) {
+  int saved_errno = errno;
+  tcsetattr(0, TCSADRAIN, &term.original);
+  std::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  std::raise(SIGTSTP);  // stops here until continued
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  struct sigaction action = {};
+  action.sa_handler = on_stop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTSTP, &action, nullptr);
+  errno = saved_errno;
+}
+
+// Continued (after a stop, by whatever stopped it): the shell has set the terminal its own
+// way, so the prompt's mode is applied again, whatever was applied last.
+void on_continue(int) {
+  int saved_errno = errno;
+  struct termios t = settings_of(term.mode);
   tcsetattr(0, TCSADRAIN, &t);
+  errno = saved_errno;
+}
+
+// Installs `handler` for `sig`, unless the signal was ignored when the program started (as
+// nohup and a shell's background jobs have it): that choice of the caller stays.
+void catch_signal(int sig, void (*handler)(int)) {
+  struct sigaction old;
+  if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+void terminal_setup() {
+  term.is_tty = ::isatty(0) == 1 && tcgetattr(0, &term.original) == 0;
+  term.mode = TerminalMode::kNormal;
+  if (term.is_tty) {
+    term.saved = true;
+    std::atexit(terminal_restore);
+    catch_signal(SIGTSTP, on_stop);
+    catch_signal(SIGCONT, on_continue);
+  }
+  for (int sig : kEndingSignals) catch_signal(sig, on_ending_signal);
+  console_setup();
+}
+
+bool terminal_is_input_tty() { return term.is_tty; }
+
+void terminal_set_mode(TerminalMode mode) {
+  if (!term.saved || mode == term.mode) return;
   term.mode = mode;
+  struct termios t = settings_of(mode);
+  tcsetattr(0, TCSADRAIN, &t);
 }
 
 void terminal_restore() {
   if (!term.saved) return;
-  tcsetattr(0, TCSADRAIN, &term.original);
   term.mode = TerminalMode::kNormal;
+  tcsetattr(0, TCSADRAIN, &term.original);
 }

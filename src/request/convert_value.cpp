@@ -12,7 +12,9 @@
 #include "common/texts.h"
 #include "platform/fatal.h"
 #include "platform/file_writes.h"
+#include "platform/fresh_file.h"
 #include "platform/process.h"
+#include "platform/signal_cleanup.h"
 #include "request/file_error.h"
 
 namespace {
@@ -78,14 +80,7 @@ LoadError load_file(const char* name, char** text) {
 void remove_temporaries() {
   ::unlink(kInputFile);
   ::unlink(kOutputFile);
-}
-
-// A typed password sits in the two files while nkf runs, so each is made afresh, readable and
-// writable by its owner only: an old file or a planted link of that name is removed first,
-// and O_EXCL refuses whatever could not be removed.
-int create_private(const char* name) {
-  ::unlink(name);
-  return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  signal_cleanup_clear();
 }
 
 // Writes the text as a text file: a newline goes to the file as CR LF.
@@ -106,18 +101,18 @@ bool write_as_text(int fd, const char* text) {
   fatal_file_error(text, name);
 }
 
+// A typed password sits in the two files while nkf runs, so each is made afresh, owner-only
+// (never through a link or another user's file of the name); nkf writes its output into the
+// file made here, which keeps its mode.
 void write_input_file(const char* text) {
-  int fd = create_private(kInputFile);
+  int fd = fresh_file_open(kInputFile);
   if (fd < 0) conversion_failed(kTextCannotOpenFile, kInputFile);
   bool written = write_as_text(fd, text);
   if (!close_written(fd, written)) conversion_failed(kTextCannotWrite, kInputFile);
 }
 
-// nkf writes its output into the existing file, which keeps the mode it was created with.
 void create_output_file() {
-  int fd = create_private(kOutputFile);
-  if (fd < 0) conversion_failed(kTextCannotOpenFile, kOutputFile);
-  if (::close(fd) != 0) conversion_failed(kTextCannotWrite, kOutputFile);
+  if (fresh_file_make(kOutputFile) != 0) conversion_failed(kTextCannotOpenFile, kOutputFile);
 }
 
 bool has_high_byte(const char* text) {
@@ -130,6 +125,7 @@ bool has_high_byte(const char* text) {
 
 char* convert_value(const char* text) {
   if (charset_code == kCharsetSjis) return copy_text(text);
+  signal_cleanup_set(kInputFile, kOutputFile);  // a signal meanwhile takes the files with it
   write_input_file(text);
   create_output_file();
   // For UTF-8 the input is declared Shift-JIS, so that nkf never guesses it.
@@ -144,6 +140,8 @@ char* convert_value(const char* text) {
   LoadError error = load_file(kOutputFile, &converted);
   remove_temporaries();
   if (error != LoadError::kNone) report_load_error(error, kOutputFile);
+  // Nothing out of something is no conversion: the answer would go out empty without a word.
+  if (converted[0] == '\0' && text[0] != '\0') fatal_error("%s", kTextNkfFailed);
   return converted;
 }
 

@@ -192,6 +192,7 @@ TEST_F(ConvertValueTest, LimitsTheOutputTo32767Bytes) {
 }
 
 // Each failing step has its message, exit code 255, and leaves neither temporary file behind.
+// An empty output for a text that is not empty is a failed conversion too.
 TEST_F(ConvertValueTest, FailuresRemoveTheTemporaryFiles) {
   struct Case {
     const char* what;
@@ -202,6 +203,9 @@ TEST_F(ConvertValueTest, FailuresRemoveTheTemporaryFiles) {
       {"nkf cannot be started", nullptr, kTextNkfFailed},
       {"nkf is killed", "kill -9 $$", kTextNkfFailed},
       {"no output file", "rm -f \"$4\"", with_name(kTextCannotOpenFile, "__TMP2__")},
+      // Success reported, but nothing written for a text that is not empty.
+      {"nkf writes nothing", "exit 0", kTextNkfFailed},
+      {"nkf empties its output", ": > \"$4\"", kTextNkfFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,14 +1,11 @@
 #include "request/order_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "common/order_format.h"
 #include "common/texts.h"
 #include "platform/file_writes.h"
+#include "platform/fresh_file.h"
 #include "request/file_error.h"
 
 OrderState order_state = {"__ORDER_"};
@@ -22,20 +19,12 @@ bool is_alnum(unsigned char c) {
   return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// The request files hold the query, typed passwords included: they are readable and writable
-// by their owner only, also when an older file of the name is overwritten. Only a regular file
-// has its mode changed, so that a device named by the user (a printer, /dev/null) is left as it
-// is; a file that cannot be changed (another owner's) keeps its mode.
+// The request files hold the query, typed passwords included, and the working directory may
+// be shared: each is made afresh, owner-only, never written through a link, a FIFO or another
+// user's file left under its name. When that cannot be done nothing is written at all.
 std::FILE* create_request_file(const char* name) {
-  int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) fatal_file_error(kTextCannotCreate, name);
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, 0600);
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    ::close(fd);
-    fatal_file_error(kTextCannotCreate, name);
-  }
+  std::FILE* file = fresh_file_stream(name);
+  if (!file) fatal_file_error(kTextCannotCreate, name);
   return file;
 }
 

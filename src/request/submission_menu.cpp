@@ -12,25 +12,33 @@
 
 namespace {
 
-// The menu's choices, as the user types them.
-enum MenuChoice { kChoiceSend = 0, kChoiceSave = 1, kChoiceNext = 2, kChoiceQuit = 3 };
+// The menu's choices, as the user types them, and an answer that is none of them.
+enum MenuChoice {
+  kNoChoice = -1,
+  kChoiceSend = 0,
+  kChoiceSave = 1,
+  kChoiceNext = 2,
+  kChoiceQuit = 3,
+};
 
 bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// The answer as a decimal number after optional blanks and a sign; anything after the digits
-// is ignored, and no digits, or a number outside 0 to 3, is send and view. The value stops
-// growing once it is out of range, so a long run of digits cannot overflow.
+// An empty line sends, as it always has. Otherwise the answer is a number: after optional
+// blanks and an optional '+', digits alone whose value is 0 to 3. Anything else (a word, 'q',
+// which quits at every choice prompt, a number out of range, digits with more after them) is
+// no choice, since taking it for send would send the form on a typo. The value stops growing
+// once it is out of range, so a long run of digits cannot overflow.
 int menu_choice(const char* answer) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(answer);
+  if (*p == '\0') return kChoiceSend;
   while (is_space(*p)) ++p;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
+  if (*p == '+') ++p;
+  if (!is_digit(*p)) return kNoChoice;
   int value = 0;
   for (; is_digit(*p); ++p)
     if (value <= kChoiceQuit) value = value * 10 + (*p - '0');
-  if (negative) value = -value;
-  return value < kChoiceSend || value > kChoiceQuit ? kChoiceSend : value;
+  return *p != '\0' || value > kChoiceQuit ? kNoChoice : value;
 }
 
 // Reads one answer line; the end of standard input ends the program before anything is written.
@@ -38,12 +46,29 @@ void read_answer(char* buffer, std::size_t size) {
   if (console_read_line(buffer, size, true) < 0) fatal_error("%s", kTextInputEnded);
 }
 
-// The save prompt: the typed name replaces "__ORDER_", an empty one included. A name too long
-// to take its ".bod" and ".hed" suffixes is refused like a name that cannot be created, rather
-// than cut to a name that the user did not type.
+// Shows the menu until it is answered with one of its choices.
+int ask_menu() {
+  for (;;) {
+    console_puts(kTextMenu);
+    show_prompt(kTextMenuPrompt);
+    char answer[kTextSize];  // a longer line keeps its first 79 characters
+    read_answer(answer, sizeof answer);
+    int choice = menu_choice(answer);
+    if (choice != kNoChoice) return choice;
+    console_puts(kTextMenuRetry);
+  }
+}
+
+// The save prompt: the typed name replaces "__ORDER_"; an empty one is asked again. The name
+// is kept as typed, in the terminal's own code, since it names a file that the user's shell
+// and httpget must find. A name too long to take its ".bod" and ".hed" suffixes is refused
+// like a name that cannot be created, rather than cut to a name that the user did not type.
 void read_order_name() {
-  show_prompt(kTextSaveNamePrompt);
-  read_answer(order_state.order_name, sizeof order_state.order_name);
+  do {
+    show_prompt(kTextSaveNamePrompt);
+    if (console_read_name(order_state.order_name, sizeof order_state.order_name) < 0)
+      fatal_error("%s", kTextInputEnded);
+  } while (order_state.order_name[0] == '\0');
   if (std::strlen(order_state.order_name) > kMaxOrderName)
     fatal_file_error(kTextCannotCreate, order_state.order_name);
 }
@@ -52,11 +77,7 @@ void read_order_name() {
 
 std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t method) {
   reset_order_state();
-  console_puts(kTextMenu);
-  show_prompt(kTextMenuPrompt);
-  char answer[kTextSize];  // a longer line keeps its first 79 characters
-  read_answer(answer, sizeof answer);
-  int choice = menu_choice(answer);
+  int choice = ask_menu();
   if (choice == kChoiceQuit) end_program(255);
   if (choice == kChoiceNext) {
     field_table_free(table);

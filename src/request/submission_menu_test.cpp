@@ -219,6 +219,31 @@ TEST_F(SubmissionMenuTest, OverwritesAnOlderFileOwnerOnly) {
     EXPECT_EQ(mode_of(name), 0600) << name;
 }
 
+// Names planted in the directory are replaced, never written through: a link to another
+// file, a second name of another user's file. Their targets keep their bytes.
+TEST_F(SubmissionMenuTest, PlantedNamesAreReplaced) {
+  const std::string outside = bin_ + "/outside", shared = bin_ + "/shared";
+  write_file(outside, "outside", 0666);
+  write_file(shared, "shared", 0666);
+  ASSERT_EQ(::symlink(outside.c_str(), "__ORDER_"), 0);
+  ASSERT_EQ(::symlink(outside.c_str(), "__ORDER_.hed"), 0);
+  ASSERT_EQ(::link(shared.c_str(), "__ORDER_.bod"), 0);
+  ChildResult child = menu({{"pw", "secret"}}, "http://h/", 1, "0\n");
+  EXPECT_EQ(child.code, 42);
+  EXPECT_EQ(read_file(outside), "outside");
+  EXPECT_EQ(read_file(shared), "shared");
+  EXPECT_EQ(read_file("__ORDER_"), post_order("__ORDER_", "http://h/"));
+  EXPECT_EQ(read_file("__ORDER_.bod"), "pw=secret");
+  EXPECT_EQ(read_file("__ORDER_.hed"), kHeaderFile);
+  for (const char* name : {"__ORDER_", "__ORDER_.bod", "__ORDER_.hed"}) {
+    struct stat st;
+    ASSERT_EQ(::lstat(name, &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_EQ(st.st_nlink, 1u) << name;
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+  }
+}
+
 // A URL from the page with line ends, blanks or other control bytes cannot add lines to the
 // order file; other bytes, '%' and Shift-JIS included, stay as they are.
 TEST_F(SubmissionMenuTest, ControlBytesInTheUrlAreEscaped) {
@@ -232,66 +257,100 @@ TEST_F(SubmissionMenuTest, ControlBytesInTheUrlAreEscaped) {
   EXPECT_EQ(read_file("post"), post_order("post", uri));
 }
 
-// The answer is read as a decimal number; no digits or a number outside 0 to 3 sends. A line
-// longer than 79 characters is decided by its first 79.
+// An empty line sends; otherwise only blanks, an optional '+' and digits whose value is 0 to 3
+// choose. Anything else shows "\n再入力をどうぞ" and the menu again, until a choice comes (here
+// 2, next form, or the end of the input). A line longer than 79 characters is decided by its
+// first 79.
 TEST_F(SubmissionMenuTest, MenuAnswers) {
-  enum Outcome { kSend, kNext, kQuit };
+  enum Outcome { kSend, kNext, kQuit, kRetry };
   struct Case {
     std::string input;
     Outcome outcome;
   } cases[] = {
       {"\n", kSend},
-      {"5\n", kSend},
-      {"-1\n", kSend},
-      {"word\n", kSend},
       {"0\n", kSend},
-      {"-0\n", kSend},
-      {"- 2\n", kSend},
-      {"99999999999999999999999999\n", kSend},
+      {"+0\n", kSend},
+      {"1\nsaved\n", kSend},  // saved: checked in SaveWritesUnderTheTypedName
       {"2\n", kNext},
       {" 2\n", kNext},
-      {"2x\n", kNext},
       {"+2\n", kNext},
       {"2", kNext},
-      {"\t 02 next\n", kNext},
-      {"2" + std::string(100, 'x') + "\n", kNext},
-      {std::string(85, ' ') + "3\n", kSend},
+      {"\t 02\n", kNext},
+      {"00000000000000000000000002\n", kNext},
       {"3\n", kQuit},
       {"3\r\n", kQuit},
+      {"03\n", kQuit},
       {"0003\n", kQuit},
+      {"q\n", kRetry},
+      {"Q\n", kRetry},
+      {"5\n", kRetry},
+      {"4\n", kRetry},
+      {"-1\n", kRetry},
+      {"-0\n", kRetry},
+      {"- 2\n", kRetry},
+      {"+\n", kRetry},
+      {"++1\n", kRetry},
+      {" \n", kRetry},
+      {"2x\n", kRetry},
+      {"3abc\n", kRetry},
+      {"2 \n", kRetry},
+      {"\t 02 next\n", kRetry},
+      {"word\n", kRetry},
+      {"99999999999999999999999999\n", kRetry},
+      {"2" + std::string(100, 'x') + "\n", kRetry},
+      {std::string(85, ' ') + "3\n", kRetry},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     for (const std::string& name : listing()) ::unlink(name.c_str());
     ::unlink((bin_ + "/httpget.log").c_str());
-    ChildResult child = menu({{"q", "v"}}, "http://h/", 0, c.input);
-    EXPECT_EQ(child.out, menu_output());
+    std::string input = c.outcome == kRetry ? c.input + "2\n" : c.input;
+    ChildResult child = menu({{"q", "v"}}, "http://h/", 0, input);
     EXPECT_EQ(child.err, "");
     switch (c.outcome) {
       case kSend:
+        if (c.input[0] == '1') {
+          EXPECT_EQ(child.code, 0);
+          EXPECT_EQ(read_file("saved"), get_order("http://h/?q=v"));
+          break;
+        }
+        EXPECT_EQ(child.out, menu_output());
         EXPECT_EQ(child.code, 42);
         EXPECT_EQ(read_file("__ORDER_"), get_order("http://h/?q=v"));
         EXPECT_TRUE(sent());
         break;
       case kNext:  // returns with the table freed, nothing written
+      case kRetry:  // asked again, then 2
+        EXPECT_EQ(child.out, c.outcome == kNext
+                                 ? menu_output()
+                                 : menu_output() + kTextMenuRetry + menu_output());
         EXPECT_EQ(child.code, kReturned);
         EXPECT_TRUE(listing().empty());
         EXPECT_FALSE(sent());
         break;
       case kQuit:
+        EXPECT_EQ(child.out, menu_output());
         EXPECT_EQ(child.code, 255);
         EXPECT_TRUE(listing().empty());
         EXPECT_FALSE(sent());
         break;
     }
   }
+  // A wrong answer and then the end of the input: nothing is sent.
+  ChildResult child = menu({{"q", "v"}}, "http://h/", 0, "q\n");
+  EXPECT_EQ(child.code, 255);
+  EXPECT_EQ(child.out, menu_output() + kTextMenuRetry + menu_output());
+  EXPECT_EQ(child.err, fatal_text(kTextInputEnded));
+  EXPECT_TRUE(listing().empty());
+  EXPECT_FALSE(sent());
 }
 
-// The rest of an over-long menu answer is dropped, not taken as the save name.
+// The rest of an over-long menu answer is dropped, not taken as the next answer.
 TEST_F(SubmissionMenuTest, RestOfALongAnswerIsDropped) {
-  ChildResult child = menu({}, "http://h/", 0, "1" + std::string(100, 'x') + "\nname\n");
-  EXPECT_EQ(child.code, 0);
-  EXPECT_EQ(listing(), (std::vector<std::string>{"name"}));
+  ChildResult child = menu({}, "http://h/", 0, "1" + std::string(100, '2') + "\n2\n");
+  EXPECT_EQ(child.code, kReturned);
+  EXPECT_EQ(child.out, menu_output() + kTextMenuRetry + menu_output());
+  EXPECT_TRUE(listing().empty());
 }
 
 // Standard input that ends at the menu or at the save prompt ends the program: nothing is
@@ -311,14 +370,23 @@ TEST_F(SubmissionMenuTest, InputEndingAtAPrompt) {
   }
 }
 
-// Names that cannot be used: empty, too long for the suffixes, or naming a directory. A '%'
-// in a name is shown as typed.
+// An empty save name is asked for again; the answers are not lost.
+TEST_F(SubmissionMenuTest, AnEmptySaveNameIsAskedAgain) {
+  ChildResult child = menu({{"q", "v"}}, "http://h/", 0, "1\n\n\r\nsaved\n");
+  EXPECT_EQ(child.code, 0);
+  EXPECT_EQ(child.out, save_output() + kTextSaveNamePrompt + ">" + kTextSaveNamePrompt + ">");
+  EXPECT_EQ(child.err, "");
+  EXPECT_EQ(read_file("saved"), get_order("http://h/?q=v"));
+  EXPECT_EQ(listing(), (std::vector<std::string>{"saved"}));
+}
+
+// Names that cannot be used: too long for the suffixes, or naming a directory. A '%' in a
+// name is shown as typed.
 TEST_F(SubmissionMenuTest, SaveNamesThatCannotBeUsed) {
   ASSERT_EQ(::mkdir("a%sb", 0755), 0);
   struct Case {
     std::string typed, shown;
   } cases[] = {
-      {"", ""},
       {std::string(76, 'n'), std::string(76, 'n')},
       {std::string(100, 'n'), std::string(79, 'n')},
       {"a%sb", "a%sb"},
@@ -372,9 +440,13 @@ TEST_F(SubmissionMenuTest, RequestFileThatCannotBeCreated) {
 // A request file that cannot be written whole is neither saved (exit 0) nor sent: the program
 // ends with the file's name.
 TEST_F(SubmissionMenuTest, RequestFileThatCannotBeWritten) {
+  // A device is never removed to make the file afresh: it is refused, and stays.
   ChildResult child = menu({{"q", "v"}}, "http://h/", 0, "1\n/dev/full\n");
   EXPECT_EQ(child.code, 255);
-  EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotWrite, "/dev/full")));
+  EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotCreate, "/dev/full")));
+  struct stat st;
+  EXPECT_EQ(::lstat("/dev/full", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
 
   // A file size limit, with SIGXFSZ ignored so that a write past it fails with EFBIG.
   struct Case {

@@ -7,6 +7,7 @@
 #include "platform/exit.h"
 #include "platform/file_writes.h"
 #include "scanner/scan_options.h"
+#include "platform/fresh_file.h"
 
 FormFileState form_file = {};
 
@@ -26,14 +27,14 @@ void put_data_bytes(const unsigned char* bytes, std::size_t n) {
   }
 }
 
-// Creates a form file afresh. The file of an earlier run is removed first rather than
-// truncated: truncating a file that holds data makes the file system free its blocks (on a
-// disk mounted with discard, one discard each) and write the new data out at close, which
-// costs a large page's scan more than the scan itself; a new file is written out in the
-// background. Where the old file cannot be removed, it is truncated as before.
+// Creates a form file afresh: whatever stands under its name (the file of an earlier run, a
+// planted link) is removed and a new file of the owner's made, so the page's text never goes
+// through a link into a file outside the directory. Removing rather than truncating also
+// spares a large page's scan the freeing of the old file's blocks, which costs more than the
+// scan itself on a disk mounted with discard. A name that cannot be made afresh ends the
+// program before anything is written to it.
 std::FILE* create_form_file(const char* name) {
-  std::remove(name);
-  std::FILE* file = std::fopen(name, "wb");
+  std::FILE* file = fresh_file_stream(name);
   if (!file) {
     console_error_printf("\nfile [%s] can't open.tmp file\n\n", name);
     end_program(255);

@@ -1,7 +1,10 @@
 #include "scanner/form_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "scanner/scan_test_util.h"
 
@@ -108,6 +111,31 @@ TEST(FormFiles, FilesOfAnEarlierRunAreReplaced) {
   EXPECT_EQ(to_hex(read_file(dir.file("tmp_dA.$$$"))), to_hex("\0\0g\0\0\0\x10t\0na\0\0"s));
   EXPECT_EQ(to_hex(read_file(dir.file("tmp_iA.$$$"))), to_hex(words({1, 6})));
   EXPECT_EQ(to_hex(read_file(dir.file("tmp_dB.$$$"))), to_hex("\0\0g\0\0b\0"s));
+  EXPECT_EQ(read_file(target), "");
+}
+
+// In a directory that cannot be written, a planted link of a form file's name cannot be
+// removed: the program ends with the file's message, and the link's target gets nothing.
+TEST(FormFilesDeathTest, ALinkThatCannotBeRemovedIsNeverWrittenThrough) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser, to run the scan as another user";
+  TempDir dir, other;
+  ASSERT_EQ(chmod(other.path().c_str(), 0755), 0);
+  const std::string target = other.file("target");
+  std::FILE* f = std::fopen(target.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+  ASSERT_EQ(symlink(target.c_str(), dir.file("tmp_dA.$$$").c_str()), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  const std::string page = "<form><input name=secret></form>";
+  EXPECT_EXIT(
+      {
+        if (setgid(65534) != 0 || setuid(65534) != 0) std::exit(2);
+        scan_page_into(page.data(), page.size(), dir.path().c_str());
+        std::exit(0);
+      },
+      testing::ExitedWithCode(255), "can't open\\.tmp file");
+  chmod(dir.path().c_str(), 0700);
   EXPECT_EQ(read_file(target), "");
 }
 
