@@ -84,6 +84,8 @@ const char kTextUsage[] = "-------     vorna  Ver 0.03b   -------\nFills in and 
 const char kTextDecodedFileCannotOpen[] = "\n decoded file can't open.\n\n";
 // "\nfile [%s] can't open.tmp file\n\n"
 const char kTextFormFileCannotOpen[] = "\nfile [%s] can't open.tmp file\n\n";
+// "\nfile [%s] can't write.tmp file\n\n"
+const char kTextFormFileCannotWrite[] = "\nfile [%s] can't write.tmp file\n\n";
 // "File Read Error?\n"
 const char kTextFileReadError[] = "File Read Error?\n";
 // "--- strings ---\n"
@@ -137,6 +139,7 @@ const NamedText kAllTexts[] = {
     {"kTextUsage", kTextUsage},
     {"kTextDecodedFileCannotOpen", kTextDecodedFileCannotOpen},
     {"kTextFormFileCannotOpen", kTextFormFileCannotOpen},
+    {"kTextFormFileCannotWrite", kTextFormFileCannotWrite},
     {"kTextFileReadError", kTextFileReadError},
     {"kTextUnknownRecord", kTextUnknownRecord},
     {"kTextUnexpectedEof", kTextUnexpectedEof},

@@ -90,6 +90,8 @@ extern const char kTextUsage[];
 extern const char kTextDecodedFileCannotOpen[];
 // A form file cannot be opened for playing; "%s" is its name.
 extern const char kTextFormFileCannotOpen[];
+// A form file was not written whole.
+extern const char kTextFormFileCannotWrite[];
 // The form data file ended inside a string of a record.
 extern const char kTextFileReadError[];
 // A record of an unknown kind: its strings follow as page text.

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/texts.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/file_writes.h"
-#include "scanner/scan_options.h"
 #include "platform/fresh_file.h"
+#include "scanner/scan_options.h"
 
 FormFileState form_file = {};
 
@@ -27,6 +28,16 @@ void put_data_bytes(const unsigned char* bytes, std::size_t n) {
   }
 }
 
+// Ends the program with one of the form files' messages, which name the file with "%s". The
+// texts are the system's own (texts.cpp), so the compiler cannot see the format.
+[[noreturn]] void form_file_failed(const char* text, const char* name) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  console_error_printf(text, name);
+#pragma GCC diagnostic pop
+  end_program(255);
+}
+
 // Creates a form file afresh: whatever stands under its name (the file of an earlier run, a
 // planted link) is removed and a new file of the owner's made, so the page's text never goes
 // through a link into a file outside the directory. Removing rather than truncating also
@@ -35,10 +46,7 @@ void put_data_bytes(const unsigned char* bytes, std::size_t n) {
 // program before anything is written to it.
 std::FILE* create_form_file(const char* name) {
   std::FILE* file = fresh_file_stream(name);
-  if (!file) {
-    console_error_printf("\nfile [%s] can't open.tmp file\n\n", name);
-    end_program(255);
-  }
+  if (!file) form_file_failed(kTextFormFileCannotOpen, name);
   return file;
 }
 
@@ -46,10 +54,7 @@ std::FILE* create_form_file(const char* name) {
 // played as if it were the whole form, its missing fields silently left out of the request:
 // the program ends instead. A write error stays on the stream, so this covers every write.
 void finish_form_file(std::FILE* file, const char* name) {
-  if (!close_written(file)) {
-    console_error_printf("\nfile [%s] can't write.tmp file\n\n", name);
-    end_program(255);
-  }
+  if (!close_written(file)) form_file_failed(kTextFormFileCannotWrite, name);
 }
 
 }  // namespace
