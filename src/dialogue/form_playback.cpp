@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
+
+#include "common/texts.h"
 
 #include "dialogue/choice_groups.h"
 #include "dialogue/choice_prompts.h"
@@ -23,6 +26,7 @@ char submit_name[kSubmitSize] = "";
 char submit_value[kSubmitSize] = "";
 std::uint8_t form_method = 0;
 std::uint8_t form_skipped = 0;
+SubmitButtons submit_buttons = {};
 
 namespace {
 
@@ -88,14 +92,68 @@ std::uint8_t dispatch_record(std::uint8_t kind, std::uint8_t subtype, std::uint8
   }
 }
 
-// The pair of the form's last named submit button ends the request.
-void add_submit_pair() {
-  if (submit_name[0] == '\0') return;
-  char* name = convert_page_value(submit_name);
-  char* value = convert_page_value(submit_value);
+void add_page_pair(const char* page_name, const char* page_value) {
+  char* name = convert_page_value(page_name);
+  char* value = convert_page_value(page_value);
   field_table_add(&field_table, name, value);
   std::free(name);
   std::free(value);
+}
+
+// Puts button k's label into its page slot: its value, or its name when it has none.
+void load_button_label(std::size_t k) {
+  const char* value = submit_buttons.values[k];
+  copy_text(page_labels[k % kPageSlots], kTextSize, value[0] ? value : submit_buttons.names[k]);
+}
+
+// Asks which of the form's named submit buttons to press, as a radio group of their labels
+// with the first one chosen: Enter alone presses it, as a browser's Enter does. A list of
+// more than ten is asked page by page, as such a radio group is. Returns the button's number,
+// or -1 after a navigation key, which is then in nav_key.
+int choose_submit_button() {
+  std::size_t n = submit_buttons.count;
+  std::memset(choice_flags, 0, sizeof choice_flags);
+  choice_flags[0] = 1;
+  group_kind = 'R';
+  load_button_label(0);
+  copy_text(current_choice_label, kTextSize, page_labels[0]);
+  console_puts(kTextAskSubmitButton);
+  int chosen = -1;
+  std::uint8_t key = 0;
+  for (std::size_t k = 1; k < n && key == 0; ++k) {
+    load_button_label(k);
+    if (n > kPageSlots && (k + 1) % kPageSlots == 0) key = ask_single_page(static_cast<int>(k + 1));
+  }
+  if (key == 0 && n <= kPageSlots) {
+    std::uint8_t item = ask_single_choice(static_cast<int>(n));
+    if (item == kNavigation) key = nav_key;
+    chosen = item;
+  } else if (key == 0 && n % kPageSlots != 0) {
+    key = ask_single_page(static_cast<int>(n));
+  }
+  if (key == 0 && chosen < 0)
+    for (std::size_t i = 0; i < n && chosen < 0; ++i)
+      if (choice_flags[i]) chosen = static_cast<int>(i);
+  group_kind = 0;
+  if (key != 0) {
+    nav_key = key;
+    return -1;
+  }
+  return chosen;
+}
+
+// The submit pair ends the request: the button the user chose when the form has several
+// named ones, else the form's last submit button when it has a name. Returns 0 or the
+// navigation key pressed at the choice.
+std::uint8_t add_submit_pair() {
+  if (submit_buttons.count >= 2) {
+    int k = choose_submit_button();
+    if (k < 0) return nav_key;
+    add_page_pair(submit_buttons.names[k], submit_buttons.values[k]);
+    return 0;
+  }
+  if (submit_name[0] != '\0') add_page_pair(submit_name, submit_value);
+  return 0;
 }
 
 // While a choice group is pending, visible page text goes into the label of its latest item.
@@ -207,6 +265,7 @@ std::uint8_t play_form_records(int form_number) {
   select_multiple = 0;
   submit_name[0] = '\0';
   submit_value[0] = '\0';
+  submit_buttons.count = 0;
   if (open_replay_files(form_number) != 0) {
     form_skipped = 1;
     return 'f';
@@ -218,8 +277,8 @@ std::uint8_t play_form_records(int form_number) {
   if (result == kFormDataEnd) {
     // The pending group is asked before the submit pair, which is always the last one.
     result = group_state ? commit_group() : 0;
+    if (result == 0) result = add_submit_pair();
     if (result == 0) {
-      add_submit_pair();
       close_replay_files();
       return kFormComplete;
     }

@@ -21,6 +21,15 @@ extern std::uint16_t replay_pos;           // offset of the next data byte to be
 extern char submit_name[kSubmitSize];      // the form's last submit button: name, or empty
 extern char submit_value[kSubmitSize];     // and its value
 extern std::uint8_t form_method;           // 0 GET, 1 POST: from the form header
+
+// The form's named submit buttons in page order, kept by remember_submit: when there are
+// two or more, the end of the form asks which one to press. Emptied at the start of a form.
+struct SubmitButtons {
+  std::size_t count;                         // buttons kept, at most kMaxGroupItems
+  char names[kMaxGroupItems][kSubmitSize];   // name of button k, never empty
+  char values[kMaxGroupItems][kSubmitSize];  // its value, cut as submit_value is
+};
+extern SubmitButtons submit_buttons;
 extern std::uint8_t form_skipped;          // 1 when the last play_form skipped an empty form
 
 // Plays form `form_number` (1 for the first). Returns 0 when the user chose the next form in
