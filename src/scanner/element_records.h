@@ -17,13 +17,3 @@ void add_default_on();
 // Reads the rest of a meta tag (at most 128 bytes, through its '>') and sets charset_code
 // from the character set it names, if any.
 void meta_charset_test();
-
-// The attribute readers the writers share.
-// The first byte of a name or value after blanks and double quotes; `quoted` tells whether a
-// double quote came before it. A double quote right after a double quote gives 0.
-unsigned char read_value_start(bool& quoted);
-// After an attribute's first letter: reads its value, placing it as a record string (after
-// `tag_byte` unless that is 0) when `keep` is set. Returns true when the tag ended.
-bool read_attr_value(unsigned char tag_byte, bool keep);
-// Reads over an attribute that is not kept. Returns true when the tag ended.
-bool skip_attr_value();

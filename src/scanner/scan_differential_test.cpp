@@ -150,6 +150,12 @@ const char* const kInsideSnippets[] = {
     "</html>",
     "<textarea name=m rows=4>text</textarea><button>b</button><img src=x>",
     "<input name=a\ntype=hidden value=\"x>y\">z",
+    "<input\ttype='hidden'\nname = \"a b\"\tvalue=c&amp;d/>x",
+    "<input type=\"submit\"value=\"Go\" class=btn>Go <INPUT TYPE=Search NAME=q>",
+    "<input name=Naam value size=\"35\" onclick=\"return a>b\" checked>z",
+    "<input value=\"&#65;&#x42;&#128;&amp&lt;&nbsp;&&amp;\" name='&quot;q&apos;' =x />",
+    "<select\nname='s'\tmultiple><option\tvalue=\"1\"\nselected>A<option value='2'>B</select>",
+    "<inputs/type=hidden><input disabled/name=d><input name=\"\"value=''>",
 };
 
 // Markup before any form: tags inside comments and attributes count there.
@@ -327,6 +333,115 @@ TEST(ScanDifferential, GeneratedPages) {
   EXPECT_GT(big_pages, 50);  // the soup really crosses buffers
   EXPECT_GT(ended_in_tag, 20);
   EXPECT_GT(forms, 500);
+}
+
+// Form markup as pages write it today, from a fixed seed: attributes with whole and partial
+// names in any case, blanks of all three kinds around names and '=', values in both quotes,
+// unquoted and bare, with '>', quotes and character references inside, every type value; now
+// and then a stray quote or a page cut short anywhere.
+class MarkupGenerator {
+ public:
+  explicit MarkupGenerator(unsigned seed) : random_(seed) {}
+
+  std::string page() {
+    std::string page;
+    const int forms = 1 + pick(3);
+    for (int f = 0; f < forms; ++f) {
+      page += text() + tag(pick(2) ? "form" : "FORM", kFormNames) + text();
+      const int elements = pick(25);
+      for (int i = 0; i < elements; ++i) page += element() + text();
+      page += pick(4) ? "</form>" : "";
+    }
+    if (pick(4) == 0) page = page.substr(0, random_() % (page.size() + 1));
+    return page;
+  }
+
+ private:
+  static constexpr const char* kFormNames[] = {"action", "ACTION", "method", "Method", "enctype",
+                                               "accept-charset", "autocomplete", "actions", "id"};
+  static constexpr const char* kInputNames[] = {"type", "TYPE", "name", "Name", "value", "VALUE",
+                                                "checked", "class", "title", "tabindex", "vspace",
+                                                "size", "readonly", "namex", "nam", "onclick"};
+  static constexpr const char* kSelectNames[] = {"name", "NAME", "multiple", "size", "names",
+                                                 "onchange", "m"};
+  static constexpr const char* kOptionNames[] = {"value", "Value", "selected", "style", "label",
+                                                 "selectedx", "v"};
+  static constexpr const char* kValues[] = {
+      "", "a", "a b", "x>y", "post", "POST", "get", "text", "password", "hidden", "submit",
+      "checkbox", "radio", "reset", "image", "file", "button", "search", "email", "Hidden",
+      "multipart/form-data", "A&amp;B", "&#65;&#x3e;", "&lt;&gt;&quot;&apos;&nbsp;", "&amp",
+      "&#128;&copy;&#0;", "&#127;&#x7f;&#1;&#X41;", "&&amp;;", "a\"b", "it's", "/cgi/q?a=1&b=2",
+      "\x82\xA0\x93\xFA", "line\nbreak\ttab", "=", "/", "on",
+  };
+
+  int pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+  template <std::size_t N>
+  const char* any(const char* const (&pool)[N]) { return pool[random_() % N]; }
+
+  std::string blanks(int at_least) {
+    static const char kBlanks[] = {' ', '\t', '\n'};
+    std::string out;
+    for (int n = at_least + pick(3); n > 0; --n) out += kBlanks[pick(3)];
+    return out;
+  }
+
+  std::string value() {
+    std::string v = pick(10) == 0 ? std::string(100 + pick(60), 'v') : any(kValues);
+    switch (pick(4)) {
+      case 0: return v;  // unquoted: it runs to a blank or '>'
+      case 1: return v.find('\'') == std::string::npos ? "'" + v + "'" : "\"" + v + "\"";
+      default: return v.find('"') == std::string::npos ? "\"" + v + "\"" : "'" + v + "'";
+    }
+  }
+
+  template <std::size_t N>
+  std::string tag(const char* name, const char* const (&names)[N]) {
+    std::string out = "<" + std::string(name);
+    const int count = pick(6);
+    for (int i = 0; i < count; ++i) {
+      const bool after_quote = !out.empty() && (out.back() == '"' || out.back() == '\'');
+      out += after_quote && pick(3) == 0 ? "" : pick(6) == 0 ? "/" : blanks(1);
+      out += any(names);
+      if (pick(5)) out += blanks(0) + "=" + blanks(0) + value();
+    }
+    out += blanks(0);
+    if (pick(8) == 0) out += "/";
+    if (pick(30) == 0) out += pick(2) ? "\"" : "'";  // a quote that never closes
+    return out + ">";
+  }
+
+  std::string element() {
+    switch (pick(9)) {
+      case 0: return tag(pick(2) ? "select" : "SELECT", kSelectNames);
+      case 1: return tag("option", kOptionNames);
+      case 2: return "</select>";
+      case 3: return "<br>";
+      case 4: return tag(pick(4) ? "input" : "inputs", kInputNames);
+      default: return tag(pick(3) ? "input" : "INPUT", kInputNames);
+    }
+  }
+
+  std::string text() {
+    static const char* const kText[] = {"", " ", "\n", "label ", "A&amp;B ", "x", "\x82\xA0 "};
+    return kText[pick(7)];
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(ScanDifferential, GeneratedFormMarkup) {
+  MarkupGenerator generate(20261220);
+  int ended_in_tag = 0, forms = 0;
+  for (int n = 0; n < 3000; ++n) {
+    const std::string page = generate.page();
+    scan_reference::Result r = scan_reference::scan(page, n % 2 == 0);
+    ended_in_tag += r.ended_in_tag;
+    forms += r.forms;
+    if (!same_scan(page, n % 2 == 0, "generated form markup " + std::to_string(n) + ": " + page))
+      return;
+  }
+  EXPECT_GT(ended_in_tag, 100);
+  EXPECT_GT(forms, 4000);
 }
 
 // The limits of one pair of form files, reached in text runs, in records and in break records.
