@@ -77,7 +77,7 @@ class PageForms(SandboxTest):
                 'Note <input class="opt" name=note></form>')
         r = self.run_page(page, "\n\n" + SAVE)
         # Only the button marked checked is chosen.
-        self.assertIn(b"\n0 \x81\x9bS\n1 \x81\x9cM\n2 \x81\x9bL" + single_choice_prompt(2),
+        self.assertIn(b"\n0 \x81\x9bS \n1 \x81\x9cM \n2 \x81\x9bL" + single_choice_prompt(2),
                       r.stdout)
         self.assertEqual(self.get_query(), b"size=M&note=")
 

@@ -211,12 +211,18 @@ TEST(SubmitButton, LongListOfButtonsIsAskedByPages) {
   for (int i = 0; i < 12; ++i) b.input('s', false, {"nb" + std::to_string(i), "v" + std::to_string(i)}).label("");
   FormFiles files = b.end();
   struct Case {
-    std::string input, pairs;
-  } cases[] = {{"\n\n", "b0=0\n"}, {"\n11\n\n", "b11=11\n"}, {"4\n\n\n", "b4=4\n"}};
+    std::string input, report;
+    int first_pages;  // how often the page of buttons 0 to 9 is asked
+  } cases[] = {
+      {"\n\n", completed("b0=0\n"), 1},
+      {"\n11\n\n", completed("b11=11\n"), 1},
+      {"4\n\n\n", completed("b4=4\n"), 2},
+      {"\nf", "result=102\ncharset=0\n", 1},
+  };
   for (const Case& c : cases) {
     ChildRun run = play(files, c.input);
-    EXPECT_EQ(run.report, completed(c.pairs)) << c.input;
-    EXPECT_EQ(count_of(run.out, format(kTextSinglePageHeader, 0, 9)), 1 + (c.input[0] == '4')) << c.input;
+    EXPECT_EQ(run.report, c.report) << c.input;
+    EXPECT_EQ(count_of(run.out, format(kTextSinglePageHeader, 0, 9)), c.first_pages) << c.input;
     EXPECT_GE(count_of(run.out, format(kTextSinglePageHeader, 10, 11)), 1) << c.input;
   }
 }
