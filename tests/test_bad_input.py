@@ -191,9 +191,10 @@ class BeyondTheLimits(BadInputTest):
         r = self.scan(page, "typed\n" + SAVE)
         self.assertEqual(r.returncode, 0, r)
         self.assertEqual(os.path.getsize(self.box.file("tmp_iA.$$$")), 2 * 1024)
-        # The field table holds 32 pairs: the text field and the first 31 hidden fields.
+        # The form keeps 1024 records: its header, the text field and the first 1022 hidden
+        # fields, and every one of them is sent.
         pairs = self.saved_query().split(b"&")
-        self.assertEqual(pairs, [b"first=typed"] + [b"h%d=%d" % (i, i) for i in range(31)])
+        self.assertEqual(pairs, [b"first=typed"] + [b"h%d=%d" % (i, i) for i in range(1022)])
 
     def test_100_forms(self):
         page = META + "".join("<form action=q%d><input name=f%d></form>" % (i, i) for i in range(100))
@@ -224,7 +225,7 @@ class BeyondTheLimits(BadInputTest):
         r = self.scan(page, "".join("a%d\n" % i for i in range(40)) + SAVE)
         self.assertEqual(r.returncode, 0, r)
         self.assertEqual(r.stdout.count("入力をどうぞ>".encode("cp932")), 80)
-        self.assertEqual(self.saved_query(), "&".join("t%d=a%d" % (i, i) for i in range(32))
+        self.assertEqual(self.saved_query(), "&".join("t%d=a%d" % (i, i) for i in range(40))
                          .encode())
 
 

@@ -28,6 +28,36 @@ MIN_MATCHING = 100
 
 # (page, form number from 1) -> why vorna's default request differs from a browser's.
 KNOWN_DIFFERENCES = {
+    ("en-magazine-competition-hidden-between-radios.html", 1):
+        "hidden values of more than 78 characters: a record string keeps its first 79 bytes, "
+        "the tag letter included",
+    ("en-servlet-example-select-size5-br-in-options.html", 1):
+        "a list box (size=5) with no option selected: a browser sends nothing, vorna the first "
+        "option, as for every single select",
+    ("sjis-cart-product-page-says-utf8.html", 2):
+        "a comment quotes <form> and <input> tags: vorna scans the quoted form, and the real "
+        "form's start tag inside it only ends it",
+    ("utf8-town-game-hidden-unquoted.html", 3):
+        "an <a> left open inside the form: vorna passes over everything up to an </a> that "
+        "never comes, the fields of the page's last form included",
+    ("utf8-town-game-hidden-unquoted.html", 4):
+        "passed over inside the <a> left open in form 3",
+    ("sjis-town-game-42-forms.html", 27): "beyond the 26 forms a page can give (form letters A to Z)",
+    ("sjis-town-game-42-forms.html", 28): "beyond the 26 forms a page can give (form letters A to Z)",
+    ("sjis-town-game-42-forms.html", 29): "beyond the 26 forms a page can give (form letters A to Z)",
+    ("sjis-town-game-42-forms.html", 30): "beyond the 26 forms a page can give (form letters A to Z)",
+    ("sjis-town-game-42-forms.html", 31): "beyond the 26 forms a page can give (form letters A to Z)",
+    ("sjis-town-game-42-forms.html", 32): "beyond the 26 forms a page can give (form letters A to Z)",
+    ("sjis-town-game-42-forms.html", 33): "beyond the 26 forms a page can give (form letters A to Z)",
+    ("sjis-town-game-42-forms.html", 34): "beyond the 26 forms a page can give (form letters A to Z)",
+    ("sjis-town-game-42-forms.html", 35): "beyond the 26 forms a page can give (form letters A to Z)",
+    ("sjis-town-game-42-forms.html", 36): "beyond the 26 forms a page can give (form letters A to Z)",
+    ("sjis-town-game-42-forms.html", 37): "beyond the 26 forms a page can give (form letters A to Z)",
+    ("sjis-town-game-42-forms.html", 38): "beyond the 26 forms a page can give (form letters A to Z)",
+    ("sjis-town-game-42-forms.html", 39): "beyond the 26 forms a page can give (form letters A to Z)",
+    ("sjis-town-game-42-forms.html", 40): "beyond the 26 forms a page can give (form letters A to Z)",
+    ("sjis-town-game-42-forms.html", 41): "beyond the 26 forms a page can give (form letters A to Z)",
+    ("sjis-town-game-42-forms.html", 42): "beyond the 26 forms a page can give (form letters A to Z)",
 }
 
 
