@@ -143,6 +143,9 @@ class RecordReader:
         self.pos = stop + 1
         return text[:STRING_KEPT], len(text)
 
+    def blank_follows(self):
+        return self.data[self.pos:self.pos + 1] in (b" ", b"\n")
+
     def at_end(self):
         return self.pos >= self.end or self.pos >= len(self.data)
 
@@ -161,7 +164,8 @@ def input_strings(reader, choice_item):
     while True:
         text, length = reader.string()
         if (text[:1] not in (b"n", b"v") or reader.at_end()
-                or (not (choice_item and not value_seen) and has_label_shape(text, length))):
+                or (not (choice_item and not value_seen) and has_label_shape(text, length)
+                    and not reader.blank_follows())):
             return name, value
         if text[:1] == b"n":
             name = text[1:]
