@@ -128,6 +128,7 @@ enum class Role : std::uint8_t {
   kType,     // input type: the subtype byte, by the whole value
   kMethod,   // form method: the subtype byte, 'p' for post and 'g' for everything else
   kEnctype,  // form enctype: the flag byte, the value's first character folded
+  kContent,  // textarea content: the open string, without 0 bytes
   kOther,    // read and dropped
 };
 
@@ -143,7 +144,7 @@ constexpr KeptAttribute kKeptAttributes[] = {
     {kTagInput, "checked", Role::kFlag, 0},     {kTagInput, "name", Role::kString, 'n'},
     {kTagInput, "value", Role::kString, 'v'},   {kTagSelect, "name", Role::kString, 0},
     {kTagSelect, "multiple", Role::kFlag, 0},   {kTagOption, "value", Role::kString, 'v'},
-    {kTagOption, "selected", Role::kFlag, 0},
+    {kTagOption, "selected", Role::kFlag, 0},   {kTagTextarea, "name", Role::kString, 'n'},
 };
 // The longest kept name; a longer name is no kept one, however it goes on.
 constexpr std::size_t kMaxKeptName = 8;
@@ -203,6 +204,9 @@ void take_value_byte(ValueTarget& target, unsigned char c) {
       break;
     case Role::kEnctype:
       if (target.len == 0) record_buffer[2] = static_cast<unsigned char>(fold_case(c));
+      break;
+    case Role::kContent:
+      if (c != 0) put_string_byte(c);
       break;
     default: break;
   }
@@ -383,6 +387,40 @@ bool read_attributes(std::uint8_t tag) {
   }
 }
 
+// Reads textarea content into the open string: the bytes before "</textarea" (any case), but
+// for one newline right after the start tag and any 0 byte, with character references decoded
+// as in values. Returns true at "</textarea", false when the page ended first.
+bool read_textarea_content() {
+  ValueTarget target = {Role::kContent, true, {}, 0};
+  PendingReference ref = {};
+  unsigned char held[sizeof kTextareaEnd];  // a '<' and what follows it of "/textarea"
+  std::size_t held_len = 0;
+  int b = page_getc();
+  if (b == '\n') b = page_getc();
+  for (; b >= 0; b = page_getc()) {
+    if (held_len > 0) {
+      if (fold_case(b) == kTextareaEnd[held_len - 1]) {
+        held[held_len++] = static_cast<unsigned char>(b);
+        if (held_len == sizeof held) {
+          release_reference(ref, target);
+          return true;
+        }
+        continue;
+      }
+      for (std::size_t i = 0; i < held_len; ++i) take_page_value_byte(ref, target, held[i]);
+      held_len = 0;
+    }
+    if (b == '<') {
+      held[held_len++] = '<';
+      continue;
+    }
+    take_page_value_byte(ref, target, static_cast<unsigned char>(b));
+  }
+  for (std::size_t i = 0; i < held_len; ++i) take_page_value_byte(ref, target, held[i]);
+  release_reference(ref, target);
+  return false;
+}
+
 // The offset of the first `word` in `text`, or -1.
 long find_word(const unsigned char* text, std::size_t len, const char* word) {
   std::size_t wlen = std::strlen(word);
@@ -436,6 +474,21 @@ void write_option_record() {
   begin_element(kKindOption, 0);
   read_attributes(kTagOption);
   commit_record();
+}
+
+bool write_textarea_record() {
+  begin_element(kKindInput, kTextFieldLetter);
+  read_attributes(kTagTextarea);
+  make_room_at_end(2);  // the 'v' string of the content is always there
+  open_string('v');
+  const bool closed = read_textarea_content();
+  close_string();
+  if (closed) skip_to('>');  // the rest of the end tag
+  if (commit_record()) {
+    label_pending = 1;
+    has_text_field = 1;
+  }
+  return closed;
 }
 
 void meta_charset_test() {

@@ -1,6 +1,6 @@
-// The element record writers: read the attributes of a form, input, select or option tag whose
-// name has just been read and write its record into the form data file; and the charset test
-// of a meta tag met before a form, which may set charset_code.
+// The element record writers: read the attributes of a form, input, select, option or textarea
+// tag whose name has just been read and write its record into the form data file; and the
+// charset test of a meta tag met before a form, which may set charset_code.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,10 @@ void write_form_header();
 void write_input_record();   // sets has_text_field for subtype 't', label_pending always
 int write_select_record();   // 0, or -1 when the select gets no record (no name, or no room)
 void write_option_record();
+// A textarea is a text field whose value is its content: the record takes the content through
+// "</textarea" and the rest of that end tag. Returns false when the page ended inside the
+// content; the record then holds what was read.
+bool write_textarea_record();  // sets has_text_field and label_pending
 
 // Gives a checkbox or radio record that has no 'v' string the value "on".
 void add_default_on();

@@ -243,6 +243,46 @@ TEST(ElementRecords, SelectAndOption) {
   expect_bodies(cases, std::size(cases));
 }
 
+// A textarea is an input record of subtype 't' whose 'v' string is its content: nothing inside
+// it is markup; one newline right after the start tag and any 0 byte are left out, character
+// references are decoded as in values; the text after its end tag is its label string.
+TEST(ElementRecords, Textarea) {
+  const std::string x200(200, 'x');
+  const RecordCase cases[] = {
+      {"<textarea name=m>\nabc</textarea>", "\0\x10t\0nm\0vabc\0\0"s},
+      {"<textarea name=m></textarea>", "\0\x10t\0nm\0v\0\0"s},
+      {"<textarea>x</textarea>", "\0\x10t\0vx\0\0"s},
+      {"<TEXTAREA NAME=m ROWS=4 cols=40 value=z>t</TextArea>", "\0\x10t\0nm\0vt\0\0"s},
+      {"<textarea name=a name=b>t</textarea>", "\0\x10t\0na\0nb\0vt\0\0"s},
+      {"<textarea\nname='a>b'\n>x</textarea>", "\0\x10t\0na>b\0vx\0\0"s},
+      {"<textareas name=m>x</textarea>", "\0\x10t\0nm\0vx\0\0"s},
+      {"<textarea name=m>\n\nab\ncd\n</textarea>", "\0\x10t\0nm\0v\nab\ncd\n\0\0"s},
+      {"<textarea name=m> \nab</textarea>", "\0\x10t\0nm\0v \nab\0\0"s},
+      {"<textarea name=m>a<b>&amp;<input name=x><!--</textarea>-->",
+       "\0\x10t\0nm\0va<b>&<input name=x><!--\0-->\0"s},
+      {"<textarea name=m>a</textar</textarea>", "\0\x10t\0nm\0va</textar\0\0"s},
+      {"<textarea name=m>a<</TEXTAREA>", "\0\x10t\0nm\0va<\0\0"s},
+      {"<textarea name=m>a<</textarea\n>b c", "\0\x10t\0nm\0va<\0b \0c\0"s},
+      {"<textarea name=m>a</textareax y>b", "\0\x10t\0nm\0va\0b\0"s},
+      {"<textarea name=m>a\0b\0</textarea>"s, "\0\x10t\0nm\0vab\0\0"s},
+      {"<textarea name=m>&lt;p&gt;&#65;&copy;&am</textarea>", "\0\x10t\0nm\0v<p>A&copy;&am\0\0"s},
+      {"<textarea name=m>&am&#60;/textarea>x</textarea>", "\0\x10t\0nm\0v&am</textarea>x\0\0"s},
+      {"<textarea name=m>x</textarea>Your message here",
+       "\0\x10t\0nm\0vx\0Your \0message here\0"s},
+      {"<textarea name=m>x</textarea><input name=n>",
+       "\0\x10t\0nm\0vx\0\0\x10t\0nn\0\0"s},
+      // The content is cut like any value; the 'v' string is there even when the names fill
+      // the record.
+      {"<textarea name=m>" + x200 + "</textarea>", "\0\x10t\0nm\0v"s + std::string(78, 'x') + "\0\0"s},
+      {"<textarea name=" + x200 + " name=" + x200 + ">abc</textarea>",
+       "\0\x10t\0n"s + std::string(78, 'x') + "\0n"s + std::string(41, 'x') + "\0v\0\0"s},
+  };
+  expect_bodies(cases, std::size(cases));
+  Scan s = scan("<form><textarea>x</textarea></form><form><textarea name=m>x</textarea></form>");
+  EXPECT_FALSE(s.index[0].empty());  // a text field, named or not
+  EXPECT_FALSE(s.index[1].empty());
+}
+
 // A record that would not fit in the 128-byte buffer keeps what the dialogue reads of it:
 // every string cut to 79 bytes, then what still does not fit cut from the end.
 TEST(ElementRecordsLimits, LongRecords) {

@@ -4,6 +4,7 @@
 // offset, on CRs and Ctrl-Z, and on generated pages larger than the buffer.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <stdexcept>
 
@@ -156,6 +157,8 @@ const char* const kInsideSnippets[] = {
     "<input value=\"&#65;&#x42;&#128;&amp&lt;&nbsp;&&amp;\" name='&quot;q&apos;' =x />",
     "<select\nname='s'\tmultiple><option\tvalue=\"1\"\nselected>A<option value='2'>B</select>",
     "<inputs/type=hidden><input disabled/name=d><input name=\"\"value=''>",
+    "<textarea name=m rows=3>\nline &amp; <b>x</b></textar</TEXTAREA >label more",
+    "<textarea>\n\n<form><input name=z>&#60;&lt\0</textareas\n>x",
 };
 
 // Markup before any form: tags inside comments and attributes count there.
@@ -169,6 +172,8 @@ const char* const kOutsideSnippets[] = {
     "< form><td x=\"<br>\"<form>",
     "</html>",
     "<p>x</p><table><tr><td>y</td></tr></table>",
+    "<textarea name=x><form action=/no><meta charset=euc-jp></textarea><t>",
+    "<TextArea>a</textarea\n><te><template>x</template>",
 };
 
 // Text that precedes a snippet and writes at most one byte into a form.
@@ -229,6 +234,9 @@ TEST(ScanDifferential, MarkupAtEveryPlaceOfABlock) {
       "<Meta charset=euc-jp>", "</HTML>", "<font><form action=8>", "<td x=\"<br>\"<form>",
       "<!-- <form action=9> -->", "<p><form action=10>", "</h1><form action=11>",
       "<img src=\"a.gif\" alt=\">\"><form action=12>",
+      "<textarea><form action=13></textarea><form action=14>",
+      "<TEXTAREA x=\"<form action=15>\"><</textarea><form action=16>",
+      "<te><tex><template><form action=17>", "<title>t</title><textareax>&</textarea><form>",
   };
   std::string after;
   while (after.size() < 300) after += "<div><span>x</span></div>\n";
@@ -347,6 +355,7 @@ class MarkupGenerator {
     std::string page;
     const int forms = 1 + pick(3);
     for (int f = 0; f < forms; ++f) {
+      if (pick(6) == 0) page += "<textarea>" + textarea_content();  // before the form
       page += text() + tag(pick(2) ? "form" : "FORM", kFormNames) + text();
       const int elements = pick(25);
       for (int i = 0; i < elements; ++i) page += element() + text();
@@ -366,6 +375,8 @@ class MarkupGenerator {
                                                  "onchange", "m"};
   static constexpr const char* kOptionNames[] = {"value", "Value", "selected", "style", "label",
                                                  "selectedx", "v"};
+  static constexpr const char* kTextareaNames[] = {"name", "NAME", "rows", "cols", "value",
+                                                   "names", "wrap"};
   static constexpr const char* kValues[] = {
       "", "a", "a b", "x>y", "post", "POST", "get", "text", "password", "hidden", "submit",
       "checkbox", "radio", "reset", "image", "file", "button", "search", "email", "Hidden",
@@ -411,7 +422,9 @@ class MarkupGenerator {
   }
 
   std::string element() {
-    switch (pick(9)) {
+    switch (pick(11)) {
+      case 9: return tag(pick(2) ? "textarea" : "TEXTAREA", kTextareaNames);
+      case 10: return textarea_content();
       case 0: return tag(pick(2) ? "select" : "SELECT", kSelectNames);
       case 1: return tag("option", kOptionNames);
       case 2: return "</select>";
@@ -419,6 +432,18 @@ class MarkupGenerator {
       case 4: return tag(pick(4) ? "input" : "inputs", kInputNames);
       default: return tag(pick(3) ? "input" : "INPUT", kInputNames);
     }
+  }
+
+  // What follows a textarea start tag: its content, now and then without its end tag.
+  std::string textarea_content() {
+    static const char* const kContent[] = {
+        "", "\n", "\nline\nline", "a &amp; b &#65;&#x3C;", "<input name=z>", "</textar",
+        "<", "&", "\0", "<b>x</b>", "&lt;/textarea>", "</form>", "\x82\xA0", "\n\n",
+    };
+    std::string out;
+    for (int n = pick(4); n > 0; --n) out += kContent[pick(14)];
+    if (pick(6)) out += pick(2) ? "</textarea>" : pick(2) ? "</TEXTAREA >" : "</textareas\n>";
+    return out;
   }
 
   std::string text() {
@@ -431,17 +456,23 @@ class MarkupGenerator {
 
 TEST(ScanDifferential, GeneratedFormMarkup) {
   MarkupGenerator generate(20261220);
-  int ended_in_tag = 0, forms = 0;
+  int ended_in_tag = 0, forms = 0, ended_in_textarea = 0;
   for (int n = 0; n < 3000; ++n) {
     const std::string page = generate.page();
     scan_reference::Result r = scan_reference::scan(page, n % 2 == 0);
     ended_in_tag += r.ended_in_tag;
     forms += r.forms;
+    std::string folded = page;
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t last_start = folded.rfind("<textarea"), last_end = folded.rfind("</textarea");
+    ended_in_textarea += !r.ended_in_tag && last_start != std::string::npos &&
+                         (last_end == std::string::npos || last_end < last_start);
     if (!same_scan(page, n % 2 == 0, "generated form markup " + std::to_string(n) + ": " + page))
       return;
   }
   EXPECT_GT(ended_in_tag, 100);
-  EXPECT_GT(forms, 4000);
+  EXPECT_GT(forms, 3000);
+  EXPECT_GT(ended_in_textarea, 100);  // the page ends inside a textarea's content
 }
 
 // The limits of one pair of form files, reached in text runs, in records and in break records.

@@ -25,12 +25,13 @@ struct Result {
 namespace detail {
 
 constexpr int kNameWidth = 8;
-constexpr const char* kNames[15] = {
+constexpr int kTags = 16;
+constexpr const char* kNames[kTags] = {
     "!--     ", "br      ", "form    ", "input   ", "option  ", "select  ", "meta    ",
-    "a       ", "p       ", "table   ", "tr      ", "a       ", "form    ", "select  ",
-    "html    ",
+    "a       ", "p       ", "table   ", "tr      ", "textarea", "a       ", "form    ",
+    "select  ", "html    ",
 };
-constexpr int kEndTags = 11;
+constexpr int kEndTags = 12;
 constexpr int kP = 8;
 constexpr int kNoTag = -1;
 constexpr int kPageEnd = 255;
@@ -183,7 +184,7 @@ struct Scanner {
           b = get();
           if (b < 0) return kPageEnd;
           lo = kEndTags;
-          hi = 15;
+          hi = kTags;
         }
         int code = match(fold(b), lo, hi, in_tag);
         if (code != kNoTag) return code;
@@ -406,6 +407,8 @@ struct Scanner {
       } else if (tag == "option") {
         if (n == "value") place('v', a.value);
         if (n == "selected") rec[2] = 1;
+      } else if (tag == "textarea") {
+        if (n == "name") place('n', a.value);
       }
     }
     return placed;
@@ -415,8 +418,14 @@ struct Scanner {
     for (std::size_t i = 3; i < rec.size() && rec.find('\0', i) != std::string::npos;
          i = rec.find('\0', i) + 1)
       if (rec[i] == 'v') return;
-    if (!fits(4)) cut_strings();
-    while (!fits(4)) {  // the last string loses its last byte, or goes when that is all
+    make_room(4);
+    rec += std::string("von\0", 4);
+  }
+  // Room for `n` more bytes after the record's complete strings: every string is cut to
+  // kKeptString, then the last string loses its last byte, or goes when that is all.
+  void make_room(std::size_t n) {
+    if (!fits(n)) cut_strings();
+    while (!fits(n)) {
       std::size_t last = rec.rfind('\0', rec.size() - 2);
       last = last == std::string::npos || last < 3 ? 3 : last + 1;
       if (rec.size() - last > 2) {
@@ -425,7 +434,6 @@ struct Scanner {
         rec.resize(last);
       }
     }
-    rec += std::string("von\0", 4);
   }
 
   void form_header() {
@@ -453,6 +461,36 @@ struct Scanner {
     begin(0x30, 0);
     attributes("option");
     commit();
+  }
+  // Textarea content: the bytes before "</textarea" (any case) into `raw`; false when the
+  // page ended first.
+  bool textarea_content(std::string& raw) {
+    const std::string end = "</textarea";
+    for (int b; (b = get()) >= 0;) {
+      raw += static_cast<char>(b);
+      if (raw.size() >= end.size() && lower(raw.substr(raw.size() - end.size())) == end) {
+        raw.resize(raw.size() - end.size());
+        return true;
+      }
+    }
+    return false;
+  }
+  // A text field whose value is the content; false when the page ended inside the content.
+  bool textarea() {
+    begin(0x10, 't');
+    attributes("textarea");
+    make_room(2);
+    std::string raw;
+    const bool closed = textarea_content(raw);
+    if (!raw.empty() && raw[0] == '\n') raw.erase(0, 1);
+    std::string content = decode(raw);
+    content.erase(std::remove(content.begin(), content.end(), '\0'), content.end());
+    place('v', content);
+    if (closed) skip_to('>');
+    if (!commit()) return closed;
+    label_pending = true;
+    has_text = true;
+    return closed;
   }
 
   void meta() {
@@ -508,8 +546,14 @@ struct Scanner {
     for (;;) {
       int code = next_tag(false);
       if (code == 6) meta();
-      if (code == 14 || code == kPageEnd) return false;
+      if (code == 15 || code == kPageEnd) return false;
       if (code == 2) break;
+      if (code == 11) {  // a textarea: its content is passed over
+        skip_to('>');
+        std::string content;
+        if (!textarea_content(content)) return false;
+        skip_to('>');
+      }
     }
     if (result.forms >= kForms) return false;
     ++result.forms;
@@ -523,7 +567,7 @@ struct Scanner {
           line_state = static_cast<std::int8_t>(line_state + 1);
           break;
         case 2:
-        case 12:
+        case 13:
           skip_to('>');
           close_form();
           return true;
@@ -533,7 +577,7 @@ struct Scanner {
           if (!select()) skip_select();
           break;
         case 6:
-        case 11: skip_to('>'); break;
+        case 12: skip_to('>'); break;
         case 7: skip_through("/a>", true); break;
         case 8:
           if (name_end != '>') skip_to('>');
@@ -544,11 +588,18 @@ struct Scanner {
           skip_to('>');
           line_state = 5;
           break;
-        case 13:
+        case 11:
+          if (!textarea()) {  // the page ended inside the content
+            ++result.marks;
+            close_form();
+            return false;
+          }
+          break;
+        case 14:
           put_text(0);
           skip_to('>');
           break;
-        default:  // 14 and the end of the page
+        default:  // 15 and the end of the page
           close_form();
           return false;
       }
