@@ -28,6 +28,9 @@ MIN_MATCHING = 100
 
 # (page, form number from 1) -> why vorna's default request differs from a browser's.
 KNOWN_DIFFERENCES = {
+    ("en-frontpage-guestbook-iso8859.html", 1):
+        "the page's lines end in a carriage return alone, and vorna's page reader drops every "
+        "CR: the blank line that is the textarea's content is gone",
     ("en-magazine-competition-hidden-between-radios.html", 1):
         "hidden values of more than 78 characters: a record string keeps its first 79 bytes, "
         "the tag letter included",
@@ -35,8 +38,9 @@ KNOWN_DIFFERENCES = {
         "a list box (size=5) with no option selected: a browser sends nothing, vorna the first "
         "option, as for every single select",
     ("sjis-cart-product-page-says-utf8.html", 2):
-        "a comment quotes <form> and <input> tags: vorna scans the quoted form, and the real "
-        "form's start tag inside it only ends it",
+        "a comment between two forms quotes <form> and <input> tags: outside a form vorna "
+        "looks for form tags without passing over comments, so it scans the quoted form, and "
+        "the real form's start tag only ends that one",
     ("utf8-town-game-hidden-unquoted.html", 3):
         "an <a> left open inside the form: vorna passes over everything up to an </a> that "
         "never comes, the fields of the page's last form included",
@@ -416,7 +420,9 @@ class CorpusForms(unittest.TestCase):
             print("  UNEXPLAINED %s form %d:\n    vorna:   %r\n    browser: %r"
                   % (page, number, ours, theirs))
         self.assertEqual(unexplained, [])
-        self.assertGreaterEqual(matching, MIN_MATCHING)
+        self.assertGreaterEqual(matching, MIN_MATCHING,
+                                "%d of %d forms differ for the causes named above"
+                                % (len(explained), total))
 
 
 if __name__ == "__main__":
