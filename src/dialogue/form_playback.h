@@ -22,8 +22,9 @@ extern char submit_name[kSubmitSize];      // the form's last submit button: nam
 extern char submit_value[kSubmitSize];     // and its value
 extern std::uint8_t form_method;           // 0 GET, 1 POST: from the form header
 
-// The form's named submit buttons in page order, kept by remember_submit: when there are
-// two or more, the end of the form asks which one to press. Emptied at the start of a form.
+// The form's named submit buttons in page order, each pair once, kept by remember_submit:
+// when there are two or more, the end of the form asks which one to press. Emptied at the
+// start of a form.
 struct SubmitButtons {
   std::size_t count;                         // buttons kept, at most kMaxGroupItems
   char names[kMaxGroupItems][kSubmitSize];   // name of button k, never empty

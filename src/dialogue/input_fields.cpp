@@ -93,7 +93,8 @@ void add_hidden_field() {
 // servers mostly look for the button's name. A longer name cannot be sent as the page wrote
 // it, so the button then sends no pair at all rather than a name the page never had.
 // Every named button is also kept in submit_buttons, for the choice at the end of a form
-// that has several.
+// that has several; a button that repeats one already kept (the same "Search" above and
+// below a list) sends the same pair and is no second choice.
 void remember_submit() {
   submit_name[0] = '\0';
   submit_value[0] = '\0';
@@ -103,6 +104,10 @@ void remember_submit() {
   std::memcpy(submit_name, name, std::strlen(name) + 1);
   sjis_copy(submit_value, kSubmitSize, value);
   if (submit_name[0] == '\0' || submit_buttons.count >= kMaxGroupItems) return;
+  for (std::size_t k = 0; k < submit_buttons.count; ++k)
+    if (std::strcmp(submit_buttons.names[k], submit_name) == 0 &&
+        std::strcmp(submit_buttons.values[k], submit_value) == 0)
+      return;
   std::memcpy(submit_buttons.names[submit_buttons.count], submit_name, kSubmitSize);
   std::memcpy(submit_buttons.values[submit_buttons.count], submit_value, kSubmitSize);
   ++submit_buttons.count;

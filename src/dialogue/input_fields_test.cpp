@@ -159,6 +159,9 @@ TEST(SubmitButton, LastButtonDecides) {
       {"long ascii value", form().input('s', false, {"ngo", "v" + std::string(30, 'v')}).label("").end(),
        "go=" + std::string(19, 'v') + "\n"},
       {"long name", form().input('s', false, {"n" + std::string(20, 'n'), "vGo"}).label("").end(), ""},
+      // The same button twice (above and below a list) is one button.
+      {"same button twice", form().input('s', false, {"ngo", "vSearch"}).label("").input('h', false, {"nh", "v1"})
+           .label("").input('s', false, {"ngo", "vSearch"}).label("").end(), "h=1\ngo=Search\n"},
   };
   for (const Case& c : cases) {
     ChildRun run = play(c.files, "");
