@@ -101,44 +101,42 @@ void add_page_pair(const char* page_name, const char* page_value) {
 }
 
 // Puts button k's label into its page slot: its value, or its name when it has none.
-void load_button_label(std::size_t k) {
+void load_button_label(int k) {
   const char* value = submit_buttons.values[k];
   copy_text(page_labels[k % kPageSlots], kTextSize, value[0] ? value : submit_buttons.names[k]);
 }
 
 // Asks which of the form's named submit buttons to press, as a radio group of their labels
-// with the first one chosen: Enter alone presses it, as a browser's Enter does. A list of
-// more than ten is asked page by page, as such a radio group is. Returns the button's number,
-// or -1 after a navigation key, which is then in nav_key.
+// with the first one chosen: Enter alone presses it, as a browser's Enter does. Returns the
+// button's number, or -1 after a navigation key, which is then in nav_key.
 int choose_submit_button() {
-  std::size_t n = submit_buttons.count;
+  const int n = static_cast<int>(submit_buttons.count);
+  const int page = static_cast<int>(kPageSlots);
   std::memset(choice_flags, 0, sizeof choice_flags);
   choice_flags[0] = 1;
   group_kind = 'R';
-  load_button_label(0);
-  copy_text(current_choice_label, kTextSize, page_labels[0]);
   console_puts(kTextAskSubmitButton);
   int chosen = -1;
-  std::uint8_t key = 0;
-  for (std::size_t k = 1; k < n && key == 0; ++k) {
-    load_button_label(k);
-    if (n > kPageSlots && (k + 1) % kPageSlots == 0) key = ask_single_page(static_cast<int>(k + 1));
+  if (n <= page) {
+    for (int k = 0; k < n; ++k) load_button_label(k);
+    std::uint8_t item = ask_single_choice(n);
+    if (item != kNavigation) chosen = item;
+  } else {
+    // As a radio group of as many items: each page of ten as it fills, then the rest. The
+    // page prompts move the one flag, so exactly one button stays chosen.
+    load_button_label(0);
+    copy_text(current_choice_label, kTextSize, page_labels[0]);
+    std::uint8_t key = 0;
+    for (int k = 1; k < n && key == 0; ++k) {
+      load_button_label(k);
+      if ((k + 1) % page == 0) key = ask_single_page(k + 1);
+    }
+    if (key == 0 && n % page != 0) key = ask_single_page(n);
+    if (key != 0) nav_key = key;
+    for (int i = 0; key == 0 && i < n && chosen < 0; ++i)
+      if (choice_flags[i]) chosen = i;
   }
-  if (key == 0 && n <= kPageSlots) {
-    std::uint8_t item = ask_single_choice(static_cast<int>(n));
-    if (item == kNavigation) key = nav_key;
-    chosen = item;
-  } else if (key == 0 && n % kPageSlots != 0) {
-    key = ask_single_page(static_cast<int>(n));
-  }
-  if (key == 0 && chosen < 0)
-    for (std::size_t i = 0; i < n && chosen < 0; ++i)
-      if (choice_flags[i]) chosen = static_cast<int>(i);
   group_kind = 0;
-  if (key != 0) {
-    nav_key = key;
-    return -1;
-  }
   return chosen;
 }
 
