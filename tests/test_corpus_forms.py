@@ -392,8 +392,11 @@ def compare_page(page_path):
 class CorpusForms(unittest.TestCase):
     def test_default_requests_match_a_browser(self):
         directory = corpus_dir()
-        if directory is None:
-            self.skipTest("no corpus of pages ($VORNA_CORPUS_DIR or shared/corpus/pages)")
+        if directory is None or not os.path.isdir(directory):
+            reason = "no corpus of pages at %s" % (directory or "$VORNA_CORPUS_DIR or "
+                                                   "shared/corpus/pages beside the checkout")
+            print("\nskipped: " + reason)
+            self.skipTest(reason)
         if not os.access(VORNA, os.X_OK) or REAL_NKF is None:
             self.fail("needs the built vorna and the real nkf")
         total = matching = 0
