@@ -9,7 +9,9 @@ a list of controls, and one function turns either list into the default request 
 browser's rules: every named field with its default value, buttons left out.
 
 Every form whose requests differ must be named in KNOWN_DIFFERENCES with its cause; any other
-difference fails, and so do fewer than MIN_MATCHING matching forms.
+difference fails, and so do fewer than MIN_MATCHING matching forms.  A browser sees 112 forms
+on the corpus (117 for html.parser alone, which reads the forms quoted inside a textarea as
+markup).
 """
 
 import html
@@ -46,23 +48,10 @@ KNOWN_DIFFERENCES = {
         "never comes, the fields of the page's last form included",
     ("utf8-town-game-hidden-unquoted.html", 4):
         "passed over inside the <a> left open in form 3",
-    ("sjis-town-game-42-forms.html", 27): "beyond the 26 forms a page can give (form letters A to Z)",
-    ("sjis-town-game-42-forms.html", 28): "beyond the 26 forms a page can give (form letters A to Z)",
-    ("sjis-town-game-42-forms.html", 29): "beyond the 26 forms a page can give (form letters A to Z)",
-    ("sjis-town-game-42-forms.html", 30): "beyond the 26 forms a page can give (form letters A to Z)",
-    ("sjis-town-game-42-forms.html", 31): "beyond the 26 forms a page can give (form letters A to Z)",
-    ("sjis-town-game-42-forms.html", 32): "beyond the 26 forms a page can give (form letters A to Z)",
-    ("sjis-town-game-42-forms.html", 33): "beyond the 26 forms a page can give (form letters A to Z)",
-    ("sjis-town-game-42-forms.html", 34): "beyond the 26 forms a page can give (form letters A to Z)",
-    ("sjis-town-game-42-forms.html", 35): "beyond the 26 forms a page can give (form letters A to Z)",
-    ("sjis-town-game-42-forms.html", 36): "beyond the 26 forms a page can give (form letters A to Z)",
-    ("sjis-town-game-42-forms.html", 37): "beyond the 26 forms a page can give (form letters A to Z)",
-    ("sjis-town-game-42-forms.html", 38): "beyond the 26 forms a page can give (form letters A to Z)",
-    ("sjis-town-game-42-forms.html", 39): "beyond the 26 forms a page can give (form letters A to Z)",
-    ("sjis-town-game-42-forms.html", 40): "beyond the 26 forms a page can give (form letters A to Z)",
-    ("sjis-town-game-42-forms.html", 41): "beyond the 26 forms a page can give (form letters A to Z)",
-    ("sjis-town-game-42-forms.html", 42): "beyond the 26 forms a page can give (form letters A to Z)",
 }
+KNOWN_DIFFERENCES.update({("sjis-town-game-42-forms.html", k):
+                          "beyond the 26 forms a page can give (form letters A to Z)"
+                          for k in range(27, 43)})
 
 
 def corpus_dir():
