@@ -1,7 +1,6 @@
-// Input records: text and password fields asked line by line, hidden fields added at once,
-// the last submit button remembered for the end of the form, other types passed over;
-// checkboxes and radio buttons go on to the choice groups. Reads the records' strings from
-// the form data file and answers from standard input.
+// Input records: named text, password and textarea fields asked line by line, named hidden
+// fields added at once, submit buttons kept for the end of the form, checkboxes and radios
+// handed to the choice groups. Reads the form data file and answers from standard input.
 #pragma once
 
 #include <cstdint>
