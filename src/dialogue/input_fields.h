@@ -10,8 +10,8 @@
 // Dispatches an input record by its type letter (`subtype`). Returns 0 or a navigation key.
 std::uint8_t play_input_record(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
 
-// A text or password field: commits a pending group first, then asks the field. Returns 0
-// or the navigation key pressed at the commit.
+// A text, password or textarea field: one without a name is passed over; a named one commits
+// a pending group first, then is asked. Returns 0 or the navigation key pressed at the commit.
 std::uint8_t ask_text_field(bool password);
 
 // Prints the text prompt (with the default value for a text field), reads the answer line,
