@@ -24,8 +24,7 @@ DEFINED_ERRORS = {
     bracketed("HTTPGET が正常に終了しませんでした。"),
 }
 # ... or without a message: the quit choice of the menu, or the dialogue's own messages.
-DEFINED_OUTPUT_ENDS = ("選択>".encode("cp932"), b"\nNO NAME DATA FOR INPUT TEXT TAG\n\n",
-                       b"File Read Error?\n")
+DEFINED_OUTPUT_ENDS = ("選択>".encode("cp932"), b"File Read Error?\n")
 KNOWN_FILES = re.compile(r"^(page\.htm|tmp_url\.\$\$\$|tmp_txt\.\$\$\$|tmp_[di][A-Z]\.\$\$\$|"
                          r"__ORDER_(\.bod|\.hed)?|__HEAD__|__BODY__|saved(\.bod|\.hed)?)$")
 # Peak memory may grow this much over that of a run on a small page (kB).
