@@ -174,10 +174,11 @@ def cut_at_line_end(text):
 
 
 def option_value(reader):
+    """The value of an option record: its value string, or the line its text begins on."""
     text, _ = reader.string()
     if text[:1] == b"v" and not reader.at_end():
         return text[1:]
-    return cut_at_line_end(text)
+    return cut_at_line_end(text.lstrip(b" \r\n")).rstrip(b" ")
 
 
 def sjis(text):
