@@ -99,6 +99,13 @@ User <input name=user> Password <input type=password name=pw>
                                  form_encode([("user", "taro"), ("pw", "secret"), button],
                                              "cp932"))
 
+    def test_a_select_written_one_option_to_an_indented_line(self):
+        page = ('<form action="/go">\n<select name="city">\n  <option>\n    東京\n  </option>\n'
+                '  <option selected>\n    大阪\n  </option>\n</select>\n<input name=t>\n</form>')
+        r = self.run_page(page, "\n\n" + SAVE)
+        self.assertIn("\n0 〈東京〉 \n1 【大阪】 ".encode("cp932"), r.stdout)
+        self.assertEqual(self.get_query(), form_encode([("city", "大阪"), ("t", "")], "cp932"))
+
     def test_a_character_reference_in_a_value(self):
         page = ('<form action="/q"><input type=hidden name=brand value="A&amp;B">'
                 '<input name=t value="x &lt; y"></form>')
