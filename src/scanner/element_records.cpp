@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "common/limits.h"
 #include "driver/driver_state.h"
+#include "platform/page_reader.h"
 #include "scanner/form_files.h"
 #include "scanner/tag_names.h"
 #include "scanner/tag_reader.h"
@@ -72,9 +74,9 @@ void open_string(unsigned char tag_byte) {
   if (string_open && tag_byte) place_record_byte(tag_byte);
 }
 
-void put_string_byte(unsigned char c) {
+inline void put_string_byte(unsigned char c) {
   if (!string_open || string_capped) return;
-  if (!record_has_room(2)) {  // this byte and the string's 0
+  if (!record_has_room(2)) [[unlikely]] {  // this byte and the string's 0
     cut_long_strings();
     if (string_capped || !record_has_room(2)) {
       string_capped = true;
@@ -134,7 +136,7 @@ enum class Role : std::uint8_t {
 
 struct KeptAttribute {
   std::uint8_t tag;        // the tag code it belongs to
-  const char* name;        // its name in lower case
+  std::string_view name;   // its name in lower case
   Role role;
   unsigned char tag_byte;  // kString in input and option records: 'n' or 'v'
 };
@@ -155,11 +157,20 @@ struct AttributeName {
   std::size_t len;
 };
 
+// `len` bytes at `a` and `b` agree (short words, compared inline).
+inline bool same_bytes(const void* a, const void* b, std::size_t len) {
+  const unsigned char *x = static_cast<const unsigned char*>(a),
+                      *y = static_cast<const unsigned char*>(b);
+  for (std::size_t i = 0; i < len; ++i)
+    if (x[i] != y[i]) return false;
+  return true;
+}
+
 const KeptAttribute* kept_attribute(std::uint8_t tag, const AttributeName& name) {
   if (name.len > kMaxKeptName) return nullptr;
   for (const KeptAttribute& kept : kKeptAttributes)
-    if (kept.tag == tag && std::strlen(kept.name) == name.len &&
-        std::memcmp(kept.name, name.text, name.len) == 0)
+    if (kept.tag == tag && kept.name.size() == name.len &&
+        same_bytes(kept.name.data(), name.text, name.len))
       return &kept;
   return nullptr;
 }
@@ -167,7 +178,7 @@ const KeptAttribute* kept_attribute(std::uint8_t tag, const AttributeName& name)
 // The subtype letter of each input type value; every other value is a text field, as
 // browsers take email, search, tel, url, number, date and unknown types.
 struct TypeLetter {
-  const char* value;
+  std::string_view value;
   unsigned char letter;
 };
 constexpr TypeLetter kTypeLetters[] = {
@@ -192,7 +203,7 @@ ValueTarget begin_value(const KeptAttribute* kept, bool keep) {
   return target;
 }
 
-void take_value_byte(ValueTarget& target, unsigned char c) {
+inline void take_value_byte(ValueTarget& target, unsigned char c) {
   switch (target.role) {
     case Role::kString:
       if (target.keep) put_string_byte(c);
@@ -213,8 +224,8 @@ void take_value_byte(ValueTarget& target, unsigned char c) {
   ++target.len;
 }
 
-bool value_is(const ValueTarget& target, const char* word) {
-  return target.len == std::strlen(word) && std::memcmp(target.word, word, target.len) == 0;
+bool value_is(const ValueTarget& target, std::string_view word) {
+  return target.len == word.size() && same_bytes(target.word, word.data(), target.len);
 }
 
 void finish_value(ValueTarget& target) {
@@ -294,7 +305,11 @@ void release_reference(PendingReference& ref, ValueTarget& target) {
 }
 
 // One byte of a value as it stands in the page.
-void take_page_value_byte(PendingReference& ref, ValueTarget& target, unsigned char c) {
+inline void take_page_value_byte(PendingReference& ref, ValueTarget& target, unsigned char c) {
+  if (!ref.open && c != '&') {  // nearly every byte
+    take_value_byte(target, c);
+    return;
+  }
   if (ref.open) {
     if (c == ';') {
       if (unsigned char decoded = reference_byte(ref.body, ref.len)) {
@@ -320,6 +335,30 @@ void take_page_value_byte(PendingReference& ref, ValueTarget& target, unsigned c
   take_value_byte(target, c);
 }
 
+inline bool ends_unquoted_value(unsigned char c) { return is_tag_blank(c) || c == '>'; }
+
+// Takes the page's bytes into the value up to the first that ends it: `quote`, or for an
+// unquoted value (`quote` 0) a blank or '>'. Returns that byte, which is consumed. The bytes
+// are taken from the page block in hand a run at a time.
+unsigned char take_value_run(PendingReference& ref, ValueTarget& target, unsigned char quote) {
+  for (;;) {
+    const unsigned char* const from = page_file.text + page_file.pos;
+    const unsigned char* const end = page_file.text + page_file.end;
+    const unsigned char* p = from;
+    if (quote) {
+      while (p < end && *p != quote) ++p;
+    } else {
+      while (p < end && !ends_unquoted_value(*p)) ++p;
+    }
+    if (target.role != Role::kOther)
+      for (const unsigned char* q = from; q < p; ++q) take_page_value_byte(ref, target, *q);
+    page_file.pos = static_cast<std::size_t>(p - page_file.text);
+    const unsigned char c = read_page_char();  // the byte that ends the run, or the next block's
+    if (quote ? c == quote : ends_unquoted_value(c)) return c;
+    take_page_value_byte(ref, target, c);
+  }
+}
+
 // Reads an attribute value, from the byte after its '=', into `target`. Returns true when the
 // tag's '>' ended it.
 bool read_value(ValueTarget& target) {
@@ -328,20 +367,39 @@ bool read_value(ValueTarget& target) {
   PendingReference ref = {};
   bool tag_ended = false;
   if (c == '"' || c == '\'') {  // to the next quote of the same kind, a '>' included
-    const unsigned char quote = c;
-    while ((c = read_page_char()) != quote) take_page_value_byte(ref, target, c);
+    take_value_run(ref, target, c);
   } else if (c == '>') {  // an empty value
     tag_ended = true;
   } else {  // to the next blank or '>'
-    do {
-      take_page_value_byte(ref, target, c);
-      c = read_page_char();
-    } while (!is_tag_blank(c) && c != '>');
-    tag_ended = c == '>';
+    take_page_value_byte(ref, target, c);
+    tag_ended = take_value_run(ref, target, 0) == '>';
   }
   release_reference(ref, target);
   finish_value(target);
   return tag_ended;
+}
+
+inline bool ends_name(unsigned char c) {
+  return is_tag_blank(c) || c == '/' || c == '=' || c == '>';
+}
+inline void add_to_name(AttributeName& name, unsigned char c) {
+  if (name.len < sizeof name.text) name.text[name.len] = static_cast<char>(fold_case(c));
+  ++name.len;
+}
+
+// Reads an attribute name from its first byte `c` to the next blank, '/', '=' or '>', which it
+// returns (consumed). Like values, names are taken from the page block a run at a time.
+unsigned char read_name(unsigned char c, AttributeName& name) {
+  add_to_name(name, c);
+  for (;;) {
+    const unsigned char* p = page_file.text + page_file.pos;
+    const unsigned char* const end = page_file.text + page_file.end;
+    for (; p < end && !ends_name(*p); ++p) add_to_name(name, *p);
+    page_file.pos = static_cast<std::size_t>(p - page_file.text);
+    c = read_page_char();
+    if (ends_name(c)) return c;
+    add_to_name(name, c);
+  }
 }
 
 // After a tag's name: the rest of a longer name goes through the first blank or '>'. Returns
@@ -364,11 +422,7 @@ bool read_attributes(std::uint8_t tag) {
     while (is_tag_blank(c) || c == '/') c = read_page_char();
     if (c == '>') return single_placed;
     AttributeName name = {{}, 0};
-    do {  // the name runs to the next blank, '/', '=' or '>'
-      if (name.len < sizeof name.text) name.text[name.len] = static_cast<char>(fold_case(c));
-      ++name.len;
-      c = read_page_char();
-    } while (!is_tag_blank(c) && c != '/' && c != '=' && c != '>');
+    c = read_name(c, name);
     while (is_tag_blank(c)) c = read_page_char();
     const KeptAttribute* kept = kept_attribute(tag, name);
     bool keep = true;
@@ -398,6 +452,14 @@ bool read_textarea_content() {
   int b = page_getc();
   if (b == '\n') b = page_getc();
   for (; b >= 0; b = page_getc()) {
+    if (held_len == 0 && b != '<') {  // a run of content without '<', from the page block
+      take_page_value_byte(ref, target, static_cast<unsigned char>(b));
+      const unsigned char* p = page_file.text + page_file.pos;
+      const unsigned char* const end = page_file.text + page_file.end;
+      for (; p < end && *p != '<'; ++p) take_page_value_byte(ref, target, *p);
+      page_file.pos = static_cast<std::size_t>(p - page_file.text);
+      continue;
+    }
     if (held_len > 0) {
       if (fold_case(b) == kTextareaEnd[held_len - 1]) {
         held[held_len++] = static_cast<unsigned char>(b);

@@ -273,7 +273,8 @@ TEST(ElementRecords, Textarea) {
        "\0\x10t\0nm\0vx\0\0\x10t\0nn\0\0"s},
       // The content is cut like any value; the 'v' string is there even when the names fill
       // the record.
-      {"<textarea name=m>" + x200 + "</textarea>", "\0\x10t\0nm\0v"s + std::string(78, 'x') + "\0\0"s},
+      {"<textarea name=m>" + x200 + "</textarea>",
+       "\0\x10t\0nm\0v"s + std::string(78, 'x') + "\0\0"s},
       {"<textarea name=" + x200 + " name=" + x200 + ">abc</textarea>",
        "\0\x10t\0n"s + std::string(78, 'x') + "\0n"s + std::string(41, 'x') + "\0v\0\0"s},
   };
