@@ -92,6 +92,22 @@ def generated_pages():
     p["actions"] = "".join(form("<input name=a>", "action=%s" % a) for a in
                            ("http://h/abs", "HTTP://H/ABS", "/root", "rel", "", "Http://h/x"))
     p["many-breaks"] = SJIS + form("<br>" * 300 + "text<p><input name=a>")
+    p["attribute-forms"] = SJIS + (
+        "<form\n  action='/s'\tautocomplete=off\n  method=\"POST\"\n  enctype=''>"
+        "<input\ntype='hidden' name = \"a b\"\tvalue=c&amp;d/>"
+        "<input type=\"submit\"value=\"Go\" class=btn><input name=Naam value size=\"35\">"
+        "<input onclick=\"return a>b\" name=q title=x tabindex=1 checked=\"\">"
+        "<input type=search name=s><input type=email name=e><input type=number name=n>"
+        "<input type=radio class=x name=r value=1>One<input type=radio class=x name=r value=2>Two"
+        "<input value=\"&#65;&#x42;&#128;&amp&lt;&nbsp;&quot;&apos;\" name='&quot;q'>"
+        "<select\nname='s' multiple><option\tvalue=\"1\"\nselected>A<option style=x>B</select>"
+        "</form>")
+    p["textareas"] = SJIS + (
+        "<textarea><form action=/shown-as-text><input name=no></textarea>"
+        + form("Message: <textarea name=m rows=4>\nline one\nline &amp; two</textarea>label "
+               "<textarea>unnamed</TEXTAREA >x<textarea name=e></textarea>"
+               "<textarea name=long>" + "w" * 200 + "</textarea>")
+        + form("<input name=a><textarea name=cut>\nthe page ends in here </textar"))
     return p
 
 

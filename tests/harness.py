@@ -328,3 +328,14 @@ def order_bytes(method, uri, name=b"__ORDER_", lines=None):
 def bracketed(message):
     """The bytes fatal_error writes for a message given in Unicode."""
     return b"[" + message.encode("cp932") + b"]\a\n"
+
+
+def form_encode(pairs, codec):
+    """The query as the form's page code and the url-encoding give it."""
+    def enc(text):
+        out = []
+        for b in text.encode(codec):
+            c = chr(b)
+            out.append(c if c.isascii() and c.isalnum() else "+" if c == " " else "%%%02X" % b)
+        return "".join(out)
+    return "&".join(enc(n) + "=" + enc(v) for n, v in pairs).encode("ascii")

@@ -24,8 +24,7 @@ DEFINED_ERRORS = {
     bracketed("HTTPGET が正常に終了しませんでした。"),
 }
 # ... or without a message: the quit choice of the menu, or the dialogue's own messages.
-DEFINED_OUTPUT_ENDS = ("選択>".encode("cp932"), b"\nNO NAME DATA FOR INPUT TEXT TAG\n\n",
-                       b"File Read Error?\n")
+DEFINED_OUTPUT_ENDS = ("選択>".encode("cp932"), b"File Read Error?\n")
 KNOWN_FILES = re.compile(r"^(page\.htm|tmp_url\.\$\$\$|tmp_txt\.\$\$\$|tmp_[di][A-Z]\.\$\$\$|"
                          r"__ORDER_(\.bod|\.hed)?|__HEAD__|__BODY__|saved(\.bod|\.hed)?)$")
 # Peak memory may grow this much over that of a run on a small page (kB).
@@ -191,9 +190,10 @@ class BeyondTheLimits(BadInputTest):
         r = self.scan(page, "typed\n" + SAVE)
         self.assertEqual(r.returncode, 0, r)
         self.assertEqual(os.path.getsize(self.box.file("tmp_iA.$$$")), 2 * 1024)
-        # The field table holds 32 pairs: the text field and the first 31 hidden fields.
+        # The form keeps 1024 records: its header, the text field and the first 1022 hidden
+        # fields, and every one of them is sent.
         pairs = self.saved_query().split(b"&")
-        self.assertEqual(pairs, [b"first=typed"] + [b"h%d=%d" % (i, i) for i in range(31)])
+        self.assertEqual(pairs, [b"first=typed"] + [b"h%d=%d" % (i, i) for i in range(1022)])
 
     def test_100_forms(self):
         page = META + "".join("<form action=q%d><input name=f%d></form>" % (i, i) for i in range(100))
@@ -224,7 +224,7 @@ class BeyondTheLimits(BadInputTest):
         r = self.scan(page, "".join("a%d\n" % i for i in range(40)) + SAVE)
         self.assertEqual(r.returncode, 0, r)
         self.assertEqual(r.stdout.count("入力をどうぞ>".encode("cp932")), 80)
-        self.assertEqual(self.saved_query(), "&".join("t%d=a%d" % (i, i) for i in range(32))
+        self.assertEqual(self.saved_query(), "&".join("t%d=a%d" % (i, i) for i in range(40))
                          .encode())
 
 

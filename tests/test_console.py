@@ -11,6 +11,7 @@ from harness import FAKE_COPY, SandboxTest, bracketed
 # choice prompt that reads single keys.
 RADIO_PAGE = "<form action=q><input type=radio name=r value=1>A <input type=radio name=r value=2>B</form>"
 QUESTION = "選択する番号を入力".encode("cp932")
+PROMPT = "入力をどうぞ>".encode("cp932")
 INPUT_ENDED = bracketed("入力が終わりました。何も送信していません。")
 
 
@@ -43,11 +44,13 @@ class TerminalIsRestored(SandboxTest):
         self.check_restored(before, after)
 
     def test_a_fatal_error_after_a_key_prompt_restores_the_terminal(self):
-        # After the kanji-code question a text field without a name ends the program.
-        self.box.write("page.htm", "<form action=q><input type=text></form>")
-        r, before, after = self.box.run_pty(["page.htm"], [(QUESTION, b"0\r\r")])
+        # EUC chosen at the kanji-code question; converting the typed answer then fails.
+        self.box.fake("nkf", "sys.exit(3) if args[1] != '-sO' else " + FAKE_COPY)
+        self.box.write("page.htm", "<form action=q><input type=text name=t></form>")
+        r, before, after = self.box.run_pty(["page.htm"], [(QUESTION, b"\r"),
+                                                            (PROMPT, b"x\r")])
         self.assertEqual(r.returncode, 255)
-        self.assertIn(b"NO NAME DATA FOR INPUT TEXT TAG", r.stdout)
+        self.assertIn(bracketed("nkf が正常に終了しませんでした。"), r.stdout.replace(b"\r\n", b"\n"))
         self.check_restored(before, after)
 
     def test_sigint_at_a_key_prompt_restores_the_terminal(self):

@@ -191,13 +191,13 @@ class Menu(SandboxTest):
         self.assertEqual(self.sends(), [["httpget.exe", "@__ORDER_"]])
 
 
-class FieldTableLimit(SandboxTest):
-    """A request holds at most 32 pairs: the rest, the submit pair included, is not sent."""
+class ManyPairs(SandboxTest):
+    """A form of a thousand hidden fields sends every one of them, the submit pair last."""
 
-    def test_only_the_first_32_pairs_reach_the_server(self):
+    def test_every_pair_reaches_the_server(self):
         server = TestServer().start()
         self.addCleanup(server.stop)
-        hidden = "".join("<input type=hidden name=h%02d value=%d>" % (i, i) for i in range(35))
+        hidden = "".join("<input type=hidden name=h%03d value=%d>" % (i, i) for i in range(1000))
         page = SJIS_META + "<form action=%s><input name=t>%s<input type=submit name=go>" \
                            "</form>" % (server.url("/echo"), hidden)
         server.add_route("/form.htm", page.encode("cp932"), "text/html; charset=Shift_JIS")
@@ -206,7 +206,7 @@ class FieldTableLimit(SandboxTest):
         r = self.box.run([server.url("/form.htm")], stdin="x\n0\n")
         self.assertEqual(r.returncode, 0, r)
         sent = server.requests[-1]
-        expected = b"t=x&" + b"&".join(b"h%02d=%d" % (i, i) for i in range(31))
+        expected = b"t=x&" + b"&".join(b"h%03d=%d" % (i, i) for i in range(1000)) + b"&go="
         self.assertEqual((sent.method, sent.target), ("GET", b"/echo?" + expected))
 
 

@@ -6,7 +6,7 @@ send, and the viewer must show the server's answer."""
 import os
 import unittest
 
-from harness import BUILD_DIR, FAKE_REAL_NKF, SandboxTest
+from harness import BUILD_DIR, FAKE_REAL_NKF, SandboxTest, form_encode
 from http_server import TestServer
 
 CODECS = {"Shift_JIS": "cp932", "EUC-JP": "euc_jp", "ISO-2022-JP": "iso2022_jp",
@@ -28,17 +28,6 @@ PAGE = """<html><head>
 # Typed: the name, then the second city (its digit, then Enter to confirm), then the menu.
 ANSWERS = "山田 花子\n1\n\n{choice}\n"
 PAIRS = [("subject", "お問い合わせ"), ("name", "山田 花子"), ("city", "大阪"), ("go", "送信")]
-
-
-def form_encode(pairs, codec):
-    """The query as the form's page code and the url-encoding give it."""
-    def enc(text):
-        out = []
-        for b in text.encode(codec):
-            c = chr(b)
-            out.append(c if c.isascii() and c.isalnum() else "+" if c == " " else "%%%02X" % b)
-        return "".join(out)
-    return "&".join(enc(n) + "=" + enc(v) for n, v in pairs).encode("ascii")
 
 
 class WholeLoop(SandboxTest):

@@ -21,8 +21,8 @@ inline constexpr std::size_t kMaxRecords = 1024;
 inline constexpr int kMaxForms = 26;
 // A form data file stays below this size, since its offsets are 16-bit.
 inline constexpr std::size_t kMaxDataFileSize = 65536;
-// Pairs of one submission.
-inline constexpr std::size_t kFieldTableSize = 32;
+// Pairs of one submission: every record of a form can give one, so none is ever refused.
+inline constexpr std::size_t kFieldTableSize = kMaxRecords;
 // Items of one choice group, and the slots of one listed page of them.
 inline constexpr std::size_t kMaxGroupItems = 80;
 inline constexpr std::size_t kPageSlots = 10;

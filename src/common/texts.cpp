@@ -24,6 +24,8 @@ const char kTextUrlTooLong[] = "URL \x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82
 const char kTextInputEnded[] = "\x93\xFC\x97\xCD\x82\xAA\x8FI\x82\xED\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81" "B\x89\xBD\x82\xE0\x91\x97\x90M\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B";
 // "-- 使用する漢字コードは？ --"
 const char kTextAskKanjiCode[] = "-- \x8Eg\x97p\x82\xB7\x82\xE9\x8A\xBF\x8E\x9A\x83R\x81[\x83h\x82\xCD\x81H --";
+// "-- 押すボタンは？ --"
+const char kTextAskSubmitButton[] = "-- \x89\x9F\x82\xB7\x83{\x83^\x83\x93\x82\xCD\x81H --";
 // "入力をどうぞ"
 const char kTextEnterPlease[] = "\x93\xFC\x97\xCD\x82\xF0\x82\xC7\x82\xA4\x82\xBC";
 // "\n選択する番号を入力 [0-%d] （RETURN KEY for Default）> "
@@ -109,6 +111,7 @@ const NamedText kAllTexts[] = {
     {"kTextUrlTooLong", kTextUrlTooLong},
     {"kTextInputEnded", kTextInputEnded},
     {"kTextAskKanjiCode", kTextAskKanjiCode},
+    {"kTextAskSubmitButton", kTextAskSubmitButton},
     {"kTextEnterPlease", kTextEnterPlease},
     {"kTextSingleChoicePrompt", kTextSingleChoicePrompt},
     {"kTextSingleRetry", kTextSingleRetry},

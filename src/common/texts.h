@@ -25,6 +25,8 @@ extern const char kTextUrlTooLong[];
 extern const char kTextInputEnded[];
 // Title of the kanji-code question.
 extern const char kTextAskKanjiCode[];
+// Title of the choice among a form's submit buttons.
+extern const char kTextAskSubmitButton[];
 // The text prompt.
 extern const char kTextEnterPlease[];
 // Single choice with default.

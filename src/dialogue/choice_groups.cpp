@@ -90,6 +90,23 @@ std::uint8_t add_choice_item(std::uint8_t flag, bool checkbox) {
 
 void cut_at_line_end(char* text) { text[std::strcspn(text, "\r\n")] = '\0'; }
 
+namespace {
+
+// An option's text, for its label and (without a value attribute) its value: the line it
+// begins on, without the blanks and line break around it. Markup that writes each option on
+// an indented line of its own begins the text with a line break, which would otherwise cut
+// it to nothing; a browser leaves those blanks out as well. No Shift-JIS trail byte is a
+// blank, so the trimmed bytes are whole characters.
+void trim_option_text(char* text) {
+  std::size_t start = std::strspn(text, " \r\n");
+  std::memmove(text, text + start, std::strlen(text + start) + 1);
+  cut_at_line_end(text);
+  std::size_t len = std::strlen(text);
+  while (len > 0 && text[len - 1] == ' ') text[--len] = '\0';
+}
+
+}  // namespace
+
 std::uint8_t add_checkbox_item(std::uint8_t, std::uint8_t, std::uint8_t flag) {
   return add_choice_item(flag, true);
 }
@@ -115,8 +132,8 @@ std::uint8_t add_option_item(std::uint8_t, std::uint8_t, std::uint8_t flag) {
   choices.group_kind = 'S';
   char value[kTextSize], label[kTextSize];
   bool value_is_label = read_option_strings(value, label);
-  cut_at_line_end(label);
-  if (value_is_label) cut_at_line_end(value);  // one text: cut together
+  trim_option_text(label);
+  if (value_is_label) copy_text(value, kTextSize, label);  // one text: trimmed together
   // A full multiple select goes on as a new group of the same select.
   char select_name[kTextSize];
   copy_text(select_name, kTextSize, choices.group_name);

@@ -100,12 +100,27 @@ TEST(ChoiceGroups, MultipleSelectSendsEverySelectedOption) {
   EXPECT_NE(run.out.find("\n0 \x81\x71" "A\x81\x72 \n1 \x81\x71" "B\x81\x72 \n2 \x81\x79" "C\x81\x7A "), std::string::npos);
 }
 
-TEST(ChoiceGroups, OptionWithoutValueUsesItsTextUpToTheLineBreak) {
-  FormBuilder b = form();
-  b.select(false, "lv").option(false, {}).text("Level 2\nmore");
-  ChildRun run = play(b.end_select().end(), "\n");
-  EXPECT_EQ(run.report, completed("lv=Level 2\n"));
-  EXPECT_NE(run.out.find("\n0 \x81\x79Level 2\x81\x7A"), std::string::npos);
+// An option's text is the line it begins on, without the blanks and line break around it;
+// without a value attribute it is the value too.
+TEST(ChoiceGroups, OptionTextIsItsLineTrimmed) {
+  struct Case {
+    std::initializer_list<std::string> value;
+    std::string text, shown, pair;
+  } cases[] = {
+      {{}, "Level 2\nmore", "Level 2", "lv=Level 2\n"},
+      {{}, "\nTokyo\n", "Tokyo", "lv=Tokyo\n"},   // one option to an indented line
+      {{}, " Osaka ", "Osaka", "lv=Osaka\n"},
+      {{}, "\n", "", "lv=\n"},
+      {{"v3"}, "\nKyoto ", "Kyoto", "lv=3\n"},
+      {{"v 4 "}, " Nara", "Nara", "lv= 4 \n"},    // a value attribute is kept as it is
+  };
+  for (const Case& c : cases) {
+    FormBuilder b = form();
+    b.select(false, "lv").option(false, c.value).text(c.text);
+    ChildRun run = play(b.end_select().end(), "\n");
+    EXPECT_EQ(run.report, completed(c.pair)) << c.text;
+    EXPECT_NE(run.out.find("\n0 \x81\x79" + c.shown + "\x81\x7A "), std::string::npos) << c.text;
+  }
 }
 
 // The marker always fits: a label too long for it is cut to 77 bytes, never half a

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "common/texts.h"
 #include "dialogue/choice_groups.h"
@@ -87,14 +88,66 @@ std::uint8_t dispatch_record(std::uint8_t kind, std::uint8_t subtype, std::uint8
   }
 }
 
-// The pair of the form's last named submit button ends the request.
-void add_submit_pair() {
-  if (replay.submit_name[0] == '\0') return;
-  char* name = convert_page_value(replay.submit_name);
-  char* value = convert_page_value(replay.submit_value);
+void add_page_pair(const char* page_name, const char* page_value) {
+  char* name = convert_page_value(page_name);
+  char* value = convert_page_value(page_value);
   field_table_add(&field_table, name, value);
   std::free(name);
   std::free(value);
+}
+
+// Puts button k's label into its page slot: its value, or its name when it has none.
+void load_button_label(int k) {
+  const char* value = replay.submit_buttons.values[k];
+  copy_text(choices.page_labels[k % kPageSlots], kTextSize, value[0] ? value : replay.submit_buttons.names[k]);
+}
+
+// Asks which of the form's named submit buttons to press, as a radio group of their labels
+// with the first one chosen: Enter alone presses it, as a browser's Enter does. Returns the
+// button's number, or -1 after a navigation key, which is then in choices.nav_key.
+int choose_submit_button() {
+  const int n = static_cast<int>(replay.submit_buttons.count);
+  const int page = static_cast<int>(kPageSlots);
+  std::memset(choices.choice_flags, 0, sizeof choices.choice_flags);
+  choices.choice_flags[0] = 1;
+  choices.group_kind = 'R';
+  console_puts(kTextAskSubmitButton);
+  int chosen = -1;
+  if (n <= page) {
+    for (int k = 0; k < n; ++k) load_button_label(k);
+    std::uint8_t item = ask_single_choice(n);
+    if (item != kNavigation) chosen = item;
+  } else {
+    // As a radio group of as many items: each page of ten as it fills, then the rest. The
+    // page prompts move the one flag, so exactly one button stays chosen.
+    load_button_label(0);
+    copy_text(choices.current_choice_label, kTextSize, choices.page_labels[0]);
+    std::uint8_t key = 0;
+    for (int k = 1; k < n && key == 0; ++k) {
+      load_button_label(k);
+      if ((k + 1) % page == 0) key = ask_single_page(k + 1);
+    }
+    if (key == 0 && n % page != 0) key = ask_single_page(n);
+    if (key != 0) choices.nav_key = key;
+    for (int i = 0; key == 0 && i < n && chosen < 0; ++i)
+      if (choices.choice_flags[i]) chosen = i;
+  }
+  choices.group_kind = 0;
+  return chosen;
+}
+
+// The submit pair ends the request: the button the user chose when the form has several
+// named ones, else the form's last submit button when it has a name. Returns 0 or the
+// navigation key pressed at the choice.
+std::uint8_t add_submit_pair() {
+  if (replay.submit_buttons.count >= 2) {
+    int k = choose_submit_button();
+    if (k < 0) return choices.nav_key;
+    add_page_pair(replay.submit_buttons.names[k], replay.submit_buttons.values[k]);
+    return 0;
+  }
+  if (replay.submit_name[0] != '\0') add_page_pair(replay.submit_name, replay.submit_value);
+  return 0;
 }
 
 // While a choice group is pending, visible page text goes into the label of its latest item.
@@ -212,6 +265,7 @@ std::uint8_t play_form_records(int form_number) {
   choices.select_multiple = 0;
   replay.submit_name[0] = '\0';
   replay.submit_value[0] = '\0';
+  replay.submit_buttons.count = 0;
   if (open_replay_files(form_number) != 0) {
     replay.form_skipped = 1;
     return 'f';
@@ -223,8 +277,8 @@ std::uint8_t play_form_records(int form_number) {
   if (result == kFormDataEnd) {
     // The pending group is asked before the submit pair, which is always the last one.
     result = choices.group_state ? commit_group() : 0;
+    if (result == 0) result = add_submit_pair();
     if (result == 0) {
-      add_submit_pair();
       close_replay_files();
       return kFormComplete;
     }

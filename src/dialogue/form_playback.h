@@ -20,6 +20,14 @@ enum class FormEnd : std::uint8_t {
 inline constexpr std::uint8_t kFormDataEnd = static_cast<std::uint8_t>(FormEnd::kDataEnd);
 inline constexpr std::uint8_t kFormComplete = static_cast<std::uint8_t>(FormEnd::kComplete);
 
+// The form's named submit buttons in page order, each pair once, kept by remember_submit:
+// when there are two or more, the end of the form asks which one to press. Emptied at the
+// start of a form.
+struct SubmitButtons {
+  std::size_t count;                         // buttons kept, at most kMaxGroupItems
+  char names[kMaxGroupItems][kSubmitSize];   // name of button k, never empty
+  char values[kMaxGroupItems][kSubmitSize];  // its value, cut as submit_value is
+};
 // The form being played.
 struct ReplayState {
   std::FILE* replay_data_file;     // the form data file being played (binary read)
@@ -27,6 +35,7 @@ struct ReplayState {
   std::uint16_t replay_pos;        // offset of the next data byte to be read
   char submit_name[kSubmitSize];   // the form's last submit button: name, or empty
   char submit_value[kSubmitSize];  // and its value
+  SubmitButtons submit_buttons;    // every named submit button of the form
   std::uint8_t form_method;        // 0 GET, 1 POST: from the form header
   std::uint8_t form_skipped;       // 1 when the last play_form skipped an empty form
 };

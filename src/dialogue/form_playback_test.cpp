@@ -281,8 +281,8 @@ TEST(FormPlayback, NavigationKeyLeavesTheForm) {
   }
 }
 
-// The group pending at the end of the form is asked before the submit pair, which comes last;
-// the last submit button decides.
+// The group pending at the end of the form is asked before the choice of the submit button,
+// whose pair comes last.
 TEST(FormPlayback, EndOfFormAsksThePendingGroupThenAddsTheSubmitPair) {
   TempDir dir;
   dir.write_form('A', form()
@@ -297,10 +297,11 @@ TEST(FormPlayback, EndOfFormAsksThePendingGroupThenAddsTheSubmitPair) {
                           .input('c', false, {"nc", "v2"})
                           .label("")
                           .end());
-  ChildRun run = run_in_child(dir, "1\n\n", [] { return play_records(); });
+  ChildRun run = run_in_child(dir, "1\n\n1\n\n", [] { return play_records(); });
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.report, completed("h=x\nc=1\nc=2\ngo=Go\n"));
   EXPECT_EQ(count_of(run.out, format(kTextMultiplePageHeader, 0, 1)), 2);
+  EXPECT_LT(run.out.rfind(format(kTextMultiplePageHeader, 0, 1)), run.out.find(kTextAskSubmitButton));
 }
 
 TEST(FormPlayback, EscAtTheFinalGroupLeavesWithoutTheSubmitPair) {

@@ -39,16 +39,15 @@ std::uint8_t play_input_record(std::uint8_t kind, std::uint8_t subtype, std::uin
   }
 }
 
+// A field without a name is no control a browser sends: it is not asked, adds nothing and
+// leaves a pending group pending, as if the page had no field there.
 std::uint8_t ask_text_field(bool password) {
+  char name[kTextSize], value[kTextSize], label[kTextSize];
+  read_input_strings(name, value, label, false);
+  if (name[0] == '\0') return 0;
   if (choices.group_state != 0) {
     std::uint8_t key = commit_group();
     if (key) return key;
-  }
-  char name[kTextSize], value[kTextSize], label[kTextSize];
-  read_input_strings(name, value, label, false);
-  if (name[0] == '\0') {
-    console_puts("\nNO NAME DATA FOR INPUT TEXT TAG\n\n");
-    end_program(255);
   }
   prompt_text_value(&field_table, kTextEnterPlease, name, value, password);
   console_puts("\n");
@@ -56,14 +55,22 @@ std::uint8_t ask_text_field(bool password) {
 }
 
 // The cursor ends right after the second prompt, on the first character of the default
-// value, which stays visible: what the user types is written over it.
+// value, which stays visible: what the user types is written over it. A default may hold
+// line breaks and tabs (a textarea's content, a quoted value): each shows as a blank, so the
+// carriage return still finds the prompt on the same line. Enter alone sends the default as
+// it is, line breaks included; a typed answer is one line.
 void prompt_text_value(FieldTable* table, const char* prompt, const char* name,
                        const char* default_value, bool password) {
   console_puts("\n");
   show_prompt(prompt);
   if (!password && default_value[0] != '\0') {
+    char flat[kTextSize];
+    copy_text(flat, sizeof flat, default_value);
+    // No Shift-JIS trail byte is below 0x40, so these bytes are whole characters.
+    for (char* p = flat; *p; ++p)
+      if (*p == '\n' || *p == '\t' || *p == '\r') *p = ' ';
     char shown[kTextSize];
-    copy_for_screen(shown, sizeof shown, default_value);
+    copy_for_screen(shown, sizeof shown, flat);
     console_printf("%s", shown);
   }
   console_puts("\r");
@@ -75,15 +82,20 @@ void prompt_text_value(FieldTable* table, const char* prompt, const char* name,
   add_with_page_name(table, name, convert_value(value));
 }
 
+// A hidden field without a name sends nothing, as in a browser.
 void add_hidden_field() {
   char name[kTextSize], value[kTextSize], label[kTextSize];
   read_input_strings(name, value, label, false);
+  if (name[0] == '\0') return;
   add_with_page_name(&field_table, name, convert_page_value(value));
 }
 
 // submit_name and submit_value hold 19 bytes. A longer value is cut on a character boundary:
 // servers mostly look for the button's name. A longer name cannot be sent as the page wrote
 // it, so the button then sends no pair at all rather than a name the page never had.
+// Every named button is also kept in submit_buttons, for the choice at the end of a form
+// that has several; a button that repeats one already kept (the same "Search" above and
+// below a list) sends the same pair and is no second choice.
 void remember_submit() {
   replay.submit_name[0] = '\0';
   replay.submit_value[0] = '\0';
@@ -92,6 +104,14 @@ void remember_submit() {
   if (std::strlen(name) > kSubmitSize - 1) return;
   std::memcpy(replay.submit_name, name, std::strlen(name) + 1);
   sjis_copy(replay.submit_value, kSubmitSize, value);
+  if (replay.submit_name[0] == '\0' || replay.submit_buttons.count >= kMaxGroupItems) return;
+  for (std::size_t k = 0; k < replay.submit_buttons.count; ++k)
+    if (std::strcmp(replay.submit_buttons.names[k], replay.submit_name) == 0 &&
+        std::strcmp(replay.submit_buttons.values[k], replay.submit_value) == 0)
+      return;
+  std::memcpy(replay.submit_buttons.names[replay.submit_buttons.count], replay.submit_name, kSubmitSize);
+  std::memcpy(replay.submit_buttons.values[replay.submit_buttons.count], replay.submit_value, kSubmitSize);
+  ++replay.submit_buttons.count;
 }
 
 void skip_input_record() {

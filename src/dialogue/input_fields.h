@@ -1,7 +1,6 @@
-// Input records: text and password fields asked line by line, hidden fields added at once,
-// the last submit button remembered for the end of the form, other types passed over;
-// checkboxes and radio buttons go on to the choice groups. Reads the records' strings from
-// the form data file and answers from standard input.
+// Input records: named text, password and textarea fields asked line by line, named hidden
+// fields added at once, submit buttons kept for the end of the form, checkboxes and radios
+// handed to the choice groups. Reads the form data file and answers from standard input.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +10,8 @@
 // Dispatches an input record by its type letter (`subtype`). Returns 0 or a navigation key.
 std::uint8_t play_input_record(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
 
-// A text or password field: commits a pending group first, then asks the field. Returns 0
-// or the navigation key pressed at the commit.
+// A text, password or textarea field: one without a name is passed over; a named one commits
+// a pending group first, then is asked. Returns 0 or the navigation key pressed at the commit.
 std::uint8_t ask_text_field(bool password);
 
 // Prints the text prompt (with the default value for a text field), reads the answer line,

@@ -35,6 +35,14 @@ TEST(TextField, PromptWithDefaultAndTheAnswerTaken) {
       {"password answer", 'p', {"npw", "vsecret"}, "typed\n", "", "pw=typed\n"},
       // The default is shown without its control bytes; the value sent keeps its bytes.
       {"control bytes", 't', {"nname", "va\x1B[2Jb\x7F"}, "\n", "a[2Jb", "name=a\x1B[2Jb\x7F\n"},
+      // A textarea's content, or a quoted value over several lines: each line break and tab
+      // shows as a blank, so the prompt line stays one line; Enter alone sends it as it is.
+      {"lines kept", 't', {"nmsg", "vDear sir,\nline\ttwo\n"}, "\n", "Dear sir, line two ",
+       "msg=Dear sir,\nline\ttwo\n\n"},
+      {"lines replaced", 't', {"nmsg", "vDear sir,\nline two"}, "one line\n", "Dear sir, line two",
+       "msg=one line\n"},
+      {"Japanese lines", 't', {"nmsg", "v\x93\xFA\n\x96\x7B"}, "\n", "\x93\xFA \x96\x7B",
+       "msg=\x93\xFA\n\x96\x7B\n"},
   };
   for (const Case& c : cases) {
     ChildRun run = play(form().input(c.type, false, c.strings).label("").end(), c.input);
@@ -44,12 +52,47 @@ TEST(TextField, PromptWithDefaultAndTheAnswerTaken) {
   }
 }
 
-TEST(TextField, FieldWithoutNameEndsTheProgram) {
-  for (auto strings : {std::initializer_list<std::string>{"vdefault"}, {"n", "vx"}}) {
-    ChildRun run = play(form().text("Before").input('t', false, strings).label("").end(), "answer\n");
-    EXPECT_EQ(run.exit_code, 255);
-    EXPECT_EQ(run.out, kHeader + "Before\nNO NAME DATA FOR INPUT TEXT TAG\n\n");
+// A field without a name (or with an empty one) is no control a browser sends: it is not
+// asked and adds nothing; the page text around it is shown, and a pending group stays
+// pending across it.
+TEST(TextField, FieldWithoutNameIsNotAsked) {
+  struct Case {
+    const char* what;
+    char type;
+    std::initializer_list<std::string> strings;
+  } cases[] = {
+      {"text without name", 't', {"vdefault"}},
+      {"text with an empty name", 't', {"n", "vx"}},
+      {"password without name", 'p', {"vsecret"}},
+      {"textarea without name", 't', {"vline one\nline two"}},
+  };
+  for (const Case& c : cases) {
+    FormFiles files = form()
+                          .text("Before ")
+                          .input(c.type, false, c.strings)
+                          .label("")
+                          .text("After")
+                          .input('t', false, {"nnext"})
+                          .label("")
+                          .end();
+    ChildRun run = play(files, "answer\n");
+    EXPECT_EQ(run.exit_code, 0) << c.what << run.err;
+    EXPECT_EQ(run.report, completed("next=answer\n")) << c.what;
+    EXPECT_EQ(run.out, kHeader + "BeforeAfter\n" + kPrompt + "\r" + kPrompt + "\n") << c.what;
   }
+  // Between two radio buttons of one name: one group, asked once, after the page text.
+  FormFiles files = form()
+                        .input('a', false, {"nr", "v1"})
+                        .label("")
+                        .input('t', false, {"vnameless"})
+                        .label("")
+                        .input('a', true, {"nr", "v2"})
+                        .label("")
+                        .end();
+  ChildRun run = play(files, "\n");
+  EXPECT_EQ(run.report, completed("r=2\n"));
+  EXPECT_EQ(count_of(run.out, format(kTextSingleChoicePrompt, 1)), 1);
+  EXPECT_EQ(count_of(run.out, kPrompt), 0);
 }
 
 TEST(TextField, EndOfInputAtThePromptIsFatal) {
@@ -93,9 +136,11 @@ TEST(HiddenField, AddedAtOnceWithoutAWord) {
                         .end();
   ChildRun run = play(files, "");
   EXPECT_EQ(run.out, kHeader);
-  EXPECT_EQ(run.report, completed("subject=\x93\xFA\x96\x7B\n=nameless\nempty=\n"));
+  // A hidden field without a name sends nothing; one without a value sends an empty value.
+  EXPECT_EQ(run.report, completed("subject=\x93\xFA\x96\x7B\nempty=\n"));
 }
 
+// Fewer than two named buttons: the last submit button decides.
 TEST(SubmitButton, LastButtonDecides) {
   struct Case {
     const char* what;
@@ -103,8 +148,6 @@ TEST(SubmitButton, LastButtonDecides) {
     std::string pairs;
   };
   Case cases[] = {
-      {"two named", form().input('s', false, {"na", "v1"}).label("").input('s', false, {"nb", "v2"}).label("").end(),
-       "b=2\n"},
       {"named then nameless", form().input('s', false, {"ngo", "vGo"}).label("").input('s', false, {"vSend"})
            .label("").end(), ""},
       {"no value", form().input('s', false, {"ngo"}).label("").end(), "go=\n"},
@@ -116,11 +159,74 @@ TEST(SubmitButton, LastButtonDecides) {
       {"long ascii value", form().input('s', false, {"ngo", "v" + std::string(30, 'v')}).label("").end(),
        "go=" + std::string(19, 'v') + "\n"},
       {"long name", form().input('s', false, {"n" + std::string(20, 'n'), "vGo"}).label("").end(), ""},
+      // The same button twice (above and below a list) is one button.
+      {"same button twice", form().input('s', false, {"ngo", "vSearch"}).label("").input('h', false, {"nh", "v1"})
+           .label("").input('s', false, {"ngo", "vSearch"}).label("").end(), "h=1\ngo=Search\n"},
   };
   for (const Case& c : cases) {
     ChildRun run = play(c.files, "");
     EXPECT_EQ(run.report, completed(c.pairs)) << c.what;
     EXPECT_EQ(run.out, kHeader) << c.what;
+  }
+}
+
+// Two or more named buttons: the end of the form asks which one to press, the first being
+// the default; only its pair is sent, last in the request.
+TEST(SubmitButton, SeveralNamedButtonsAreAChoice) {
+  const std::string kOn = "\x81\x9C", kOff = "\x81\x9B";
+  FormFiles login = form()
+                        .input('h', false, {"nh", "v1"})
+                        .label("")
+                        .input('s', false, {"nlogin", "vLog in"})
+                        .label("")
+                        .input('s', false, {"vNo name"})
+                        .label("")
+                        .input('s', false, {"nremind", "vRemind me"})
+                        .label("")
+                        .input('s', false, {"nbare"})
+                        .label("")
+                        .end();
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string report;
+  } cases[] = {
+      {"Enter presses the first", "\n", completed("h=1\nlogin=Log in\n")},
+      {"a number chooses another", "1\n\n", completed("h=1\nremind=Remind me\n")},
+      {"refused number", "7\n\n", completed("h=1\nlogin=Log in\n")},
+      {"navigation leaves the form", "1\x1B", "result=27\ncharset=0\nh=1\n"},
+      {"b goes back", "b", "result=98\ncharset=0\nh=1\n"},
+  };
+  for (const Case& c : cases) {
+    ChildRun run = play(login, c.input);
+    EXPECT_EQ(run.exit_code, 0) << c.what << run.err;
+    EXPECT_EQ(run.report, c.report) << c.what;
+    // The nameless button is no choice; one without a value is listed by its name.
+    std::string listing = std::string(kTextAskSubmitButton) + "\n0 " + kOn + "Log in\n1 " + kOff +
+                          "Remind me\n2 " + kOff + "bare" + format(kTextSingleChoicePrompt, 2);
+    EXPECT_EQ(run.out.substr(0, kHeader.size() + listing.size()), kHeader + listing) << c.what;
+  }
+}
+
+// More than ten buttons are asked page by page, as a radio group of as many items is.
+TEST(SubmitButton, LongListOfButtonsIsAskedByPages) {
+  FormBuilder b = form();
+  for (int i = 0; i < 12; ++i) b.input('s', false, {"nb" + std::to_string(i), "v" + std::to_string(i)}).label("");
+  FormFiles files = b.end();
+  struct Case {
+    std::string input, report;
+    int first_pages;  // how often the page of buttons 0 to 9 is asked
+  } cases[] = {
+      {"\n\n", completed("b0=0\n"), 1},
+      {"\n11\n\n", completed("b11=11\n"), 1},
+      {"4\n\n\n", completed("b4=4\n"), 2},
+      {"\nf", "result=102\ncharset=0\n", 1},
+  };
+  for (const Case& c : cases) {
+    ChildRun run = play(files, c.input);
+    EXPECT_EQ(run.report, c.report) << c.input;
+    EXPECT_EQ(count_of(run.out, format(kTextSinglePageHeader, 0, 9)), c.first_pages) << c.input;
+    EXPECT_GE(count_of(run.out, format(kTextSinglePageHeader, 10, 11)), 1) << c.input;
   }
 }
 

@@ -7,11 +7,15 @@
 //   2. otherwise, for a checkbox or radio record, never while no 'v' string has been read:
 //      such records always carry one (the scanner adds "von" when the page gave no value);
 //   3. otherwise when it has the label's own shape: exactly one blank or newline, at its end,
-//      where the text-run writer ended it. A name or value that ends in one blank and holds
-//      no other is read as a label; that is the rarer case.
+//      where the text-run writer ended it, and no blank or newline right after it: the
+//      writer never writes one after a label's end, while the label after a tagged string
+//      mostly begins with one (a textarea's content "word\n", then the newline after its end
+//      tag). A name or value of that shape followed by a word or by the next record is read
+//      as a label; that is the rarer case.
 // Rule 1 also keeps the reading inside the record: it never runs into the next one.
 #include "dialogue/input_strings.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/limits.h"
@@ -21,6 +25,14 @@
 namespace {
 
 bool is_tag_letter(char c) { return c == 'n' || c == 'v'; }
+
+// Whether the byte after the string just read is a blank or a newline; it stays unread.
+bool blank_follows() {
+  int c = std::getc(replay.replay_data_file);
+  if (c == EOF) return false;
+  std::ungetc(c, replay.replay_data_file);
+  return c == ' ' || c == '\n';
+}
 
 }  // namespace
 
@@ -39,7 +51,7 @@ void read_input_strings(char* name, char* value, char* label, bool choice_item) 
     char text[kTextSize];
     std::size_t length = read_record_string(text);
     bool is_label = !is_tag_letter(text[0]) || at_record_end() ||
-                    (!(choice_item && !value_seen) && has_label_shape(text, length));
+                    (!(choice_item && !value_seen) && has_label_shape(text, length) && !blank_follows());
     if (is_label) {
       copy_text(label, kTextSize, text);
       return;

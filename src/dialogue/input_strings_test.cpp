@@ -88,6 +88,12 @@ TEST(LabelString, TagLetterLabelsAfterOtherFields) {
       // other reads as the label, and the true label word is shown as page text.
       {"value with a trailing blank", form().input('h', false, {"nh", "vx "}).label("").text("T").end(), "h=\n",
        "T"},
+      // A blank or newline right after it: the label that follows a value begins there.
+      {"value of a word and a newline", form().input('h', false, {"nh", "vword\n"}).label("\n").text("T").end(),
+       "h=word\n\n", "T"},
+      {"value of one newline", form().input('h', false, {"nh", "v\n"}).label(" ").text("T").end(), "h=\n\n", "T"},
+      {"name of a word and a blank", form().input('h', false, {"vx", "nh "}).label("\n").text("T").end(),
+       "h =x\n", "T"},
   };
   for (const Case& c : cases) {
     ChildRun run = play(c.files, "\n");

@@ -19,17 +19,18 @@ std::vector<std::pair<std::string, std::string>> walk(FieldTable* table) {
 
 }  // namespace
 
-TEST(FieldTable, HoldsThirtyTwoPairsInOrder) {
+// As many pairs as a form has records: a form of many hidden fields loses none.
+TEST(FieldTable, HoldsAPairForEveryRecordInOrder) {
   FieldTable table = {nullptr, 0};
   EXPECT_EQ(field_table_add(&table, "n", "v"), -1);  // never created
   ASSERT_EQ(field_table_create(&table), 0);
   EXPECT_TRUE(walk(&table).empty());
-  for (int i = 0; i < 32; ++i)
+  for (int i = 0; i < 1024; ++i)
     ASSERT_EQ(field_table_add(&table, "n", std::to_string(i).c_str()), 0) << i;
-  EXPECT_EQ(field_table_add(&table, "n", "32"), -1);
+  EXPECT_EQ(field_table_add(&table, "n", "1024"), -1);
   auto pairs = walk(&table);
-  ASSERT_EQ(pairs.size(), 32u);
-  for (int i = 0; i < 32; ++i) EXPECT_EQ(pairs[i], std::make_pair(std::string("n"), std::to_string(i)));
+  ASSERT_EQ(pairs.size(), 1024u);
+  for (int i = 0; i < 1024; ++i) EXPECT_EQ(pairs[i], std::make_pair(std::string("n"), std::to_string(i)));
   EXPECT_EQ(walk(&table), pairs);  // rewinding yields the same pairs again
   field_table_free(&table);
   EXPECT_EQ(table.slots, nullptr);

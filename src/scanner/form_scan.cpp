@@ -20,12 +20,18 @@ enum class TagEffect : int { kFormGoesOn = -1, kPageGoesOn = 0, kPageOver = 255 
 // line_state after a p, table or tr tag: a break is owed to the next visible byte.
 constexpr std::int8_t kParagraphBreak = 5;
 
-// Reads on to the next form start tag, testing the meta tags on the way. Returns false when
-// the page is over first. Every other tag is dropped, the rest of a known one as text.
+// Reads on to the next form start tag, testing the meta tags on the way and passing over the
+// content of textareas. Returns false when the page is over first. Every other tag is dropped,
+// the rest of a known one as text.
 bool find_form() {
   for (;;) {
     switch (next_tag_before_form()) {
       case kTagMeta: meta_charset_test(); break;
+      case kTagTextarea:  // nothing inside a textarea is markup
+        skip_to('>');
+        if (skip_textarea_content() < 0) return false;
+        skip_to('>');
+        break;
       case kTagForm: return true;
       default: return false;  // an html end tag or the end of the page
     }
@@ -47,6 +53,13 @@ TagEffect handle_form_tag(std::uint8_t code) {
       return TagEffect::kPageGoesOn;
     case kTagInput: write_input_record(); break;
     case kTagOption: write_option_record(); break;
+    case kTagTextarea:
+      if (!write_textarea_record()) {  // the page ended inside its content: the form ends
+        console_puts(kTextProgressMark);
+        close_form_files(form_count);
+        return TagEffect::kPageOver;
+      }
+      break;
     case kTagSelect:
       if (write_select_record() != 0) skip_select();  // a select without a record goes whole
       break;

@@ -57,6 +57,31 @@ TEST(FormScan, ExtractionLoop) {
       {"<form><select><option>a</select><select name=s><option>b</select></form>",
        {"\0\0g\0\0\0\0\x20\0\0s\0\0\x30\0\0b\0\0"s},
        4},
+      // Nothing inside a textarea before a form is scanned, through "</textarea" and its '>'.
+      {"<textarea><form action=/no><input name=a></textarea x><form action=/yes>x</form>",
+       {"\0\0g\0/yes\0x\0"s},
+       0},
+      {"<TEXTAREA rows=3><meta charset=euc-jp></textAREA><form>x</form>", {"\0\0g\0\0x\0"s}, 0},
+      {"<textarea></textarea <form action=/no>><form action=/yes></form>",
+       {"\0\0g\0/yes\0\0"s},
+       0},
+      {"<textarea><form></html></textarea><form>x</form>", {"\0\0g\0\0x\0"s}, 0},
+      {"<textarea><form action=/no>", {}, 0},  // the page ends inside it: no form
+      {"<textarea>x</textar<form>", {}, 0},
+      // Inside a form a textarea is one record and one mark; the end of the page inside its
+      // content ends it and the form, with its mark, as the end of the page does.
+      {"<form><textarea name=m>\nabc</textarea><input name=a></form>",
+       {"\0\0g\0\0\0\x10t\0nm\0vabc\0\0\x10t\0na\0\0"s},
+       2},
+      {"<form><input name=a><textarea name=m>\nabc",
+       {"\0\0g\0\0\0\x10t\0na\0\0\x10t\0nm\0vabc\0\0"s},
+       2},
+      {"<form><textarea name=m>a</texta", {"\0\0g\0\0\0\x10t\0nm\0va</texta\0\0"s}, 1},
+      {"<form><textarea name=m>a&am", {"\0\0g\0\0\0\x10t\0nm\0va&am\0\0"s}, 1},
+      {"<form><textarea name=m>", {"\0\0g\0\0\0\x10t\0nm\0v\0\0"s}, 1},
+      {"<form><textarea name=m></form><form>b</form>",
+       {"\0\0g\0\0\0\x10t\0nm\0v</form><form>b</form>\0\0"s},
+       1},
   };
   for (const Case& c : cases) {
     Scan s = scan(c.page);

@@ -13,10 +13,11 @@ namespace {
 
 // --- Passing over markup before a form -------------------------------------------------------
 //
-// Before a form the recognizer's result matters only at a form start tag, a meta tag and an
-// html end tag; at every other tag it only decides where text resumes. Take a '<' in text
-// whose next byte (after "</", the byte after the '/') cannot begin one of those three names
-// and is not '>', and whose first '<' or '>' after it is a '>'. Whatever the name, text then
+// Before a form the recognizer's result matters only at a form start tag, a meta tag, a
+// textarea start tag (its content is passed over whole) and an html end tag; at every other
+// tag it only decides where text resumes. Take a '<' in text whose next byte (after "</", the
+// byte after the '/') cannot begin one of those names (a textarea's: "te") and is not '>', and
+// whose first '<' or '>' after it is a '>'. Whatever the name, text then
 // resumes right after that '>': a known name returns with the rest of the tag read as text,
 // which holds no '<'; a name cut short by the '>' ends the tag there; an unknown name is
 // dropped through that '>'. Such dull tags and the text between them are passed over here, 64
@@ -31,7 +32,8 @@ constexpr std::size_t kBlockReach = kBlock + 2;
 struct BlockMasks {
   std::uint64_t open;     // '<'
   std::uint64_t close;    // '>'
-  std::uint64_t special;  // '<' that may begin a form, meta or html end tag, or "<>" or "</>"
+  std::uint64_t special;  // '<' that may begin a form, meta, textarea or html end tag, or "<>"
+                          // or "</>"
 };
 
 // The masks of a block, byte by byte: what the vector versions below compute, and what runs
@@ -44,7 +46,7 @@ inline BlockMasks block_masks_bytes(const unsigned char* p) {
     if (p[i] != '<') continue;
     out.open |= bit;
     const int next = p[i + 1] | 0x20, after = p[i + 2] | 0x20;
-    if (next == 'f' || next == 'm' || p[i + 1] == '>' ||
+    if (next == 'f' || next == 'm' || (next == 't' && after == 'e') || p[i + 1] == '>' ||
         (p[i + 1] == '/' && (after == 'h' || p[i + 2] == '>')))
       out.special |= bit;
   }
@@ -54,11 +56,11 @@ inline BlockMasks block_masks_bytes(const unsigned char* p) {
 #if defined(__x86_64__)
 // The masks of a block, sixteen bytes at a time (SSE2 is part of every x86-64). Each byte is
 // compared as it stands and, for the byte after a '<' and the one after that, also with 0x20
-// set, which turns 'F' into 'f' and makes nothing else 'f' (the same for 'm' and 'h').
+// set, which turns 'F' into 'f' and makes nothing else 'f' (the same for 'm', 't', 'e', 'h').
 inline BlockMasks block_masks_sse2(const unsigned char* p) {
   const __m128i lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), slash = _mm_set1_epi8('/');
   const __m128i low = _mm_set1_epi8(0x20), f = _mm_set1_epi8('f'), m = _mm_set1_epi8('m'),
-                h = _mm_set1_epi8('h');
+                t = _mm_set1_epi8('t'), e = _mm_set1_epi8('e'), h = _mm_set1_epi8('h');
   BlockMasks out = {0, 0, 0};
 #pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
@@ -69,6 +71,7 @@ inline BlockMasks block_masks_sse2(const unsigned char* p) {
     __m128i l1 = _mm_or_si128(b1, low), l2 = _mm_or_si128(b2, low);
     __m128i name = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(l1, f), _mm_cmpeq_epi8(l1, m)),
                                 _mm_cmpeq_epi8(b1, gt));
+    name = _mm_or_si128(name, _mm_and_si128(_mm_cmpeq_epi8(l1, t), _mm_cmpeq_epi8(l2, e)));
     __m128i end_name = _mm_and_si128(_mm_cmpeq_epi8(b1, slash),
                                      _mm_or_si128(_mm_cmpeq_epi8(l2, h), _mm_cmpeq_epi8(b2, gt)));
     auto bits = [k](__m128i v) {
@@ -90,7 +93,7 @@ __attribute__((target("avx2"))) inline BlockMasks block_masks_avx2(const unsigne
   const __m256i lt = _mm256_set1_epi8('<'), gt = _mm256_set1_epi8('>'),
                 slash = _mm256_set1_epi8('/');
   const __m256i low = _mm256_set1_epi8(0x20), f = _mm256_set1_epi8('f'), m = _mm256_set1_epi8('m'),
-                h = _mm256_set1_epi8('h');
+                t = _mm256_set1_epi8('t'), e = _mm256_set1_epi8('e'), h = _mm256_set1_epi8('h');
   BlockMasks out = {0, 0, 0};
 #pragma GCC unroll 2
   for (int k = 0; k < 2; ++k) {
@@ -102,6 +105,8 @@ __attribute__((target("avx2"))) inline BlockMasks block_masks_avx2(const unsigne
     __m256i name = _mm256_or_si256(
         _mm256_or_si256(_mm256_cmpeq_epi8(l1, f), _mm256_cmpeq_epi8(l1, m)),
         _mm256_cmpeq_epi8(b1, gt));
+    name = _mm256_or_si256(name,
+                           _mm256_and_si256(_mm256_cmpeq_epi8(l1, t), _mm256_cmpeq_epi8(l2, e)));
     __m256i end_name =
         _mm256_and_si256(_mm256_cmpeq_epi8(b1, slash),
                          _mm256_or_si256(_mm256_cmpeq_epi8(l2, h), _mm256_cmpeq_epi8(b2, gt)));
@@ -230,7 +235,8 @@ std::uint8_t next_tag_before_form() {
     if (page_skip_past('<') < 0) return kTagEndOfPage;
     bool in_tag;
     int code = match_tag(in_tag);
-    if (code == kTagForm || code == kTagMeta || code == kTagHtmlEnd || code == kTagEndOfPage)
+    if (code == kTagForm || code == kTagMeta || code == kTagTextarea || code == kTagHtmlEnd ||
+        code == kTagEndOfPage)
       return static_cast<std::uint8_t>(code);
     if (code == kUnrecognised && in_tag && page_skip_past('>') < 0) return kTagEndOfPage;
   }

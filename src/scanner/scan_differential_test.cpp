@@ -4,6 +4,7 @@
 // offset, on CRs and Ctrl-Z, and on generated pages larger than the buffer.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <stdexcept>
 
@@ -152,6 +153,14 @@ const char* const kInsideSnippets[] = {
     "</html>",
     "<textarea name=m rows=4>text</textarea><button>b</button><img src=x>",
     "<input name=a\ntype=hidden value=\"x>y\">z",
+    "<input\ttype='hidden'\nname = \"a b\"\tvalue=c&amp;d/>x",
+    "<input type=\"submit\"value=\"Go\" class=btn>Go <INPUT TYPE=Search NAME=q>",
+    "<input name=Naam value size=\"35\" onclick=\"return a>b\" checked>z",
+    "<input value=\"&#65;&#x42;&#128;&amp&lt;&nbsp;&&amp;\" name='&quot;q&apos;' =x />",
+    "<select\nname='s'\tmultiple><option\tvalue=\"1\"\nselected>A<option value='2'>B</select>",
+    "<inputs/type=hidden><input disabled/name=d><input name=\"\"value=''>",
+    "<textarea name=m rows=3>\nline &amp; <b>x</b></textar</TEXTAREA >label more",
+    "<textarea>\n\n<form><input name=z>&#60;&lt\0</textareas\n>x",
 };
 
 // Markup before any form: tags inside comments and attributes count there.
@@ -165,6 +174,8 @@ const char* const kOutsideSnippets[] = {
     "< form><td x=\"<br>\"<form>",
     "</html>",
     "<p>x</p><table><tr><td>y</td></tr></table>",
+    "<textarea name=x><form action=/no><meta charset=euc-jp></textarea><t>",
+    "<TextArea>a</textarea\n><te><template>x</template>",
 };
 
 // Text that precedes a snippet and writes at most one byte into a form.
@@ -225,6 +236,9 @@ TEST(ScanDifferential, MarkupAtEveryPlaceOfABlock) {
       "<Meta charset=euc-jp>", "</HTML>", "<font><form action=8>", "<td x=\"<br>\"<form>",
       "<!-- <form action=9> -->", "<p><form action=10>", "</h1><form action=11>",
       "<img src=\"a.gif\" alt=\">\"><form action=12>",
+      "<textarea><form action=13></textarea><form action=14>",
+      "<TEXTAREA x=\"<form action=15>\"><</textarea><form action=16>",
+      "<te><tex><template><form action=17>", "<title>t</title><textareax>&</textarea><form>",
   };
   std::string after;
   while (after.size() < 300) after += "<div><span>x</span></div>\n";
@@ -330,6 +344,138 @@ TEST(ScanDifferential, GeneratedPages) {
   EXPECT_GT(big_pages, 50);  // the soup really crosses buffers
   EXPECT_GT(ended_in_tag, 20);
   EXPECT_GT(forms, 500);
+}
+
+// Form markup as pages write it today, from a fixed seed: attributes with whole and partial
+// names in any case, blanks of all three kinds around names and '=', values in both quotes,
+// unquoted and bare, with '>', quotes and character references inside, every type value; now
+// and then a stray quote or a page cut short anywhere.
+class MarkupGenerator {
+ public:
+  explicit MarkupGenerator(unsigned seed) : random_(seed) {}
+
+  std::string page() {
+    std::string page;
+    const int forms = 1 + pick(3);
+    for (int f = 0; f < forms; ++f) {
+      if (pick(6) == 0) page += "<textarea>" + textarea_content();  // before the form
+      page += text() + tag(pick(2) ? "form" : "FORM", kFormNames) + text();
+      const int elements = pick(25);
+      for (int i = 0; i < elements; ++i) page += element() + text();
+      page += pick(4) ? "</form>" : "";
+    }
+    if (pick(4) == 0) page = page.substr(0, random_() % (page.size() + 1));
+    return page;
+  }
+
+ private:
+  static constexpr const char* kFormNames[] = {"action", "ACTION", "method", "Method", "enctype",
+                                               "accept-charset", "autocomplete", "actions", "id"};
+  static constexpr const char* kInputNames[] = {"type", "TYPE", "name", "Name", "value", "VALUE",
+                                                "checked", "class", "title", "tabindex", "vspace",
+                                                "size", "readonly", "namex", "nam", "onclick"};
+  static constexpr const char* kSelectNames[] = {"name", "NAME", "multiple", "size", "names",
+                                                 "onchange", "m"};
+  static constexpr const char* kOptionNames[] = {"value", "Value", "selected", "style", "label",
+                                                 "selectedx", "v"};
+  static constexpr const char* kTextareaNames[] = {"name", "NAME", "rows", "cols", "value",
+                                                   "names", "wrap"};
+  static constexpr const char* kValues[] = {
+      "", "a", "a b", "x>y", "post", "POST", "get", "text", "password", "hidden", "submit",
+      "checkbox", "radio", "reset", "image", "file", "button", "search", "email", "Hidden",
+      "multipart/form-data", "A&amp;B", "&#65;&#x3e;", "&lt;&gt;&quot;&apos;&nbsp;", "&amp",
+      "&#128;&copy;&#0;", "&#127;&#x7f;&#1;&#X41;", "&&amp;;", "a\"b", "it's", "/cgi/q?a=1&b=2",
+      "\x82\xA0\x93\xFA", "line\nbreak\ttab", "=", "/", "on",
+  };
+
+  int pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+  template <std::size_t N>
+  const char* any(const char* const (&pool)[N]) { return pool[random_() % N]; }
+
+  std::string blanks(int at_least) {
+    static const char kBlanks[] = {' ', '\t', '\n'};
+    std::string out;
+    for (int n = at_least + pick(3); n > 0; --n) out += kBlanks[pick(3)];
+    return out;
+  }
+
+  std::string value() {
+    std::string v = pick(10) == 0 ? std::string(100 + pick(60), 'v') : any(kValues);
+    switch (pick(4)) {
+      case 0: return v;  // unquoted: it runs to a blank or '>'
+      case 1: return v.find('\'') == std::string::npos ? "'" + v + "'" : "\"" + v + "\"";
+      default: return v.find('"') == std::string::npos ? "\"" + v + "\"" : "'" + v + "'";
+    }
+  }
+
+  template <std::size_t N>
+  std::string tag(const char* name, const char* const (&names)[N]) {
+    std::string out = "<" + std::string(name);
+    const int count = pick(6);
+    for (int i = 0; i < count; ++i) {
+      const bool after_quote = !out.empty() && (out.back() == '"' || out.back() == '\'');
+      out += after_quote && pick(3) == 0 ? "" : pick(6) == 0 ? "/" : blanks(1);
+      out += any(names);
+      if (pick(5)) out += blanks(0) + "=" + blanks(0) + value();
+    }
+    out += blanks(0);
+    if (pick(8) == 0) out += "/";
+    if (pick(30) == 0) out += pick(2) ? "\"" : "'";  // a quote that never closes
+    return out + ">";
+  }
+
+  std::string element() {
+    switch (pick(11)) {
+      case 9: return tag(pick(2) ? "textarea" : "TEXTAREA", kTextareaNames);
+      case 10: return textarea_content();
+      case 0: return tag(pick(2) ? "select" : "SELECT", kSelectNames);
+      case 1: return tag("option", kOptionNames);
+      case 2: return "</select>";
+      case 3: return "<br>";
+      case 4: return tag(pick(4) ? "input" : "inputs", kInputNames);
+      default: return tag(pick(3) ? "input" : "INPUT", kInputNames);
+    }
+  }
+
+  // What follows a textarea start tag: its content, now and then without its end tag.
+  std::string textarea_content() {
+    static const char* const kContent[] = {
+        "", "\n", "\nline\nline", "a &amp; b &#65;&#x3C;", "<input name=z>", "</textar",
+        "<", "&", "\0", "<b>x</b>", "&lt;/textarea>", "</form>", "\x82\xA0", "\n\n",
+    };
+    std::string out;
+    for (int n = pick(4); n > 0; --n) out += kContent[pick(14)];
+    if (pick(6)) out += pick(2) ? "</textarea>" : pick(2) ? "</TEXTAREA >" : "</textareas\n>";
+    return out;
+  }
+
+  std::string text() {
+    static const char* const kText[] = {"", " ", "\n", "label ", "A&amp;B ", "x", "\x82\xA0 "};
+    return kText[pick(7)];
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(ScanDifferential, GeneratedFormMarkup) {
+  MarkupGenerator generate(20261220);
+  int ended_in_tag = 0, forms = 0, ended_in_textarea = 0;
+  for (int n = 0; n < 3000; ++n) {
+    const std::string page = generate.page();
+    scan_reference::Result r = scan_reference::scan(page, n % 2 == 0);
+    ended_in_tag += r.ended_in_tag;
+    forms += r.forms;
+    std::string folded = page;
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t last_start = folded.rfind("<textarea"), last_end = folded.rfind("</textarea");
+    ended_in_textarea += !r.ended_in_tag && last_start != std::string::npos &&
+                         (last_end == std::string::npos || last_end < last_start);
+    if (!same_scan(page, n % 2 == 0, "generated form markup " + std::to_string(n) + ": " + page))
+      return;
+  }
+  EXPECT_GT(ended_in_tag, 100);
+  EXPECT_GT(forms, 3000);
+  EXPECT_GT(ended_in_textarea, 100);  // the page ends inside a textarea's content
 }
 
 // The limits of one pair of form files, reached in text runs, in records and in break records.

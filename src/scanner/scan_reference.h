@@ -25,12 +25,13 @@ struct Result {
 namespace detail {
 
 constexpr int kNameWidth = 8;
-constexpr const char* kNames[15] = {
+constexpr int kTags = 16;
+constexpr const char* kNames[kTags] = {
     "!--     ", "br      ", "form    ", "input   ", "option  ", "select  ", "meta    ",
-    "a       ", "p       ", "table   ", "tr      ", "a       ", "form    ", "select  ",
-    "html    ",
+    "a       ", "p       ", "table   ", "tr      ", "textarea", "a       ", "form    ",
+    "select  ", "html    ",
 };
-constexpr int kEndTags = 11;
+constexpr int kEndTags = 12;
 constexpr int kP = 8;
 constexpr int kNoTag = -1;
 constexpr int kPageEnd = 255;
@@ -183,7 +184,7 @@ struct Scanner {
           b = get();
           if (b < 0) return kPageEnd;
           lo = kEndTags;
-          hi = 15;
+          hi = kTags;
         }
         int code = match(fold(b), lo, hi, in_tag);
         if (code != kNoTag) return code;
@@ -274,7 +275,6 @@ struct Scanner {
     rec[1] = static_cast<char>(subtype);
     is_open = false;
   }
-  unsigned char kind() const { return static_cast<unsigned char>(rec[0]); }
   unsigned char subtype() const { return static_cast<unsigned char>(rec[1]); }
   bool commit() {
     bool ok = !full && data.size() + rec.size() < kDataLimit;
@@ -285,100 +285,131 @@ struct Scanner {
     return true;
   }
 
-  unsigned char value_start(bool& quoted) {
-    quoted = false;
-    bool after_quote = false;
-    for (;;) {
-      unsigned char c = get_in_tag();
-      if (c == '"') {
-        if (after_quote) return 0;
-        quoted = after_quote = true;
-      } else if (c == ' ') {
-        after_quote = false;
+  // --- the attribute loop -------------------------------------------------------------------
+
+  static bool blank(int c) { return c == ' ' || c == '\t' || c == '\n'; }
+  static std::string lower(const std::string& s) {
+    std::string out;
+    for (char c : s) out += static_cast<char>(fold(static_cast<unsigned char>(c)));
+    return out;
+  }
+  static bool all_digits(const std::string& s, const char* digits) {
+    return !s.empty() && s.size() <= 8 && s.find_first_not_of(digits) == std::string::npos;
+  }
+  // The character a reference stands for, `body` being what stands between '&' and ';'; 0 when
+  // it is not one that is decoded.
+  static int reference(const std::string& body) {
+    const char* names[] = {"amp", "lt", "gt", "quot", "apos", "nbsp"};
+    const char chars[] = {'&', '<', '>', '"', '\'', ' '};
+    for (int i = 0; i < 6; ++i)
+      if (body == names[i]) return chars[i];
+    unsigned long n = 0;
+    if (body.size() > 2 && body[0] == '#' && (body[1] == 'x' || body[1] == 'X') &&
+        all_digits(body.substr(2), "0123456789abcdefABCDEF"))
+      n = std::stoul(body.substr(2), nullptr, 16);
+    else if (body.size() > 1 && body[0] == '#' && all_digits(body.substr(1), "0123456789"))
+      n = std::stoul(body.substr(1), nullptr, 10);
+    return n >= 1 && n <= 0x7F ? static_cast<int>(n) : 0;
+  }
+  // A value with its character references decoded; every other '&' stays as written.
+  static std::string decode(const std::string& raw) {
+    std::string out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      std::size_t semi = raw[i] == '&' ? raw.find(';', i + 1) : std::string::npos;
+      int c = semi == std::string::npos ? 0 : reference(raw.substr(i + 1, semi - i - 1));
+      if (c != 0) {
+        out += static_cast<char>(c);
+        i = semi;
       } else {
-        return c;
+        out += raw[i];
       }
     }
+    return out;
   }
-  bool attr_value(unsigned char tag, bool keep) {
-    if (keep) open_string(tag);
-    else is_open = false;
-    if (skip_to('=')) {
-      close_string();
-      return true;
-    }
-    bool quoted;
-    unsigned char c = value_start(quoted);
-    if (c == 0 || c == '>') {
-      close_string();
-      return c == '>';
-    }
-    unsigned char stop = quoted ? '"' : ' ';
-    for (;;) {
-      string_byte(c);
+
+  struct Attribute {
+    std::string name, value;  // the name folded, the value decoded
+  };
+  // Reads a tag from right after its recognised name through its '>'.
+  std::vector<Attribute> tag_attributes() {
+    std::vector<Attribute> list;
+    unsigned char c;
+    do {  // the rest of a longer name
       c = get_in_tag();
-      if (c == stop || c == '>') {
-        close_string();
-        return c == '>';
-      }
-    }
-  }
-  bool skip_value() {
-    if (skip_to('=')) return true;
-    bool quoted;
-    unsigned char c = value_start(quoted);
-    if (c == '>') return true;
-    if (quoted && c != 0) return skip_to('"') == 1;
-    return false;
-  }
-  bool value_letter(int letter) {
-    if (skip_to('=')) return true;
-    bool quoted;
-    unsigned char c = value_start(quoted);
-    if (c == '>') return true;
-    rec[kind() == 0x00 && letter == 'e' ? 2 : 1] = static_cast<char>(fold(c));
-    if (kind() == 0x10 && subtype() == 'r') {
-      c = value_start(quoted);
-      if (c == '>') return true;
-      rec[1] = static_cast<char>(fold(c));
-    }
-    return false;
-  }
-  // 'v' a kept value, 'f' a flag, 'l' a letter, 'o' anything else.
-  char role(int letter) const {
-    switch (kind()) {
-      case 0x00: return letter == 'a' ? 'v' : letter == 'm' || letter == 'e' ? 'l' : 'o';
-      case 0x10:
-        return letter == 'n' || letter == 'v' ? 'v' : letter == 'c' ? 'f' : letter == 't' ? 'l'
-                                                                                      : 'o';
-      case 0x20: return letter == 'n' ? 'v' : letter == 'm' ? 'f' : 'o';
-      default: return letter == 'v' ? 'v' : letter == 's' ? 'f' : 'o';
-    }
-  }
-  bool attributes() {
-    const bool tagged = kind() == 0x10 || kind() == 0x30;
-    bool placed = false;
-    if (skip_to(' ')) return false;
+      if (c == '>') return list;
+    } while (!blank(c));
+    c = get_in_tag();
     for (;;) {
-      bool quoted;
-      int letter = fold(value_start(quoted));
-      if (letter == '>') break;
-      char r = role(letter);
-      if (r == 'v') {
-        bool ended = attr_value(tagged ? static_cast<unsigned char>(letter) : 0,
-                                tagged || !placed);
-        if (!tagged) placed = true;
-        if (ended) break;
+      while (blank(c) || c == '/') c = get_in_tag();
+      if (c == '>') return list;
+      Attribute a;
+      do {
+        a.name += static_cast<char>(fold(c));
+        c = get_in_tag();
+      } while (!blank(c) && c != '/' && c != '=' && c != '>');
+      while (blank(c)) c = get_in_tag();
+      if (c != '=') {
+        list.push_back(a);
         continue;
       }
-      if (r == 'f') {
-        rec[2] = 1;
-      } else if (r == 'l') {
-        if (value_letter(letter)) break;
-      } else if (skip_value()) {
-        break;
+      c = get_in_tag();
+      while (blank(c)) c = get_in_tag();
+      std::string raw;
+      if (c == '"' || c == '\'') {
+        const unsigned char quote = c;
+        while ((c = get_in_tag()) != quote) raw += static_cast<char>(c);
+        a.value = decode(raw);
+        list.push_back(a);
+        c = get_in_tag();
+        continue;
       }
-      if (skip_to(' ')) break;
+      while (!blank(c) && c != '>') {
+        raw += static_cast<char>(c);
+        c = get_in_tag();
+      }
+      a.value = decode(raw);
+      list.push_back(a);
+      if (c == '>') return list;
+    }
+  }
+  void place(unsigned char tag, const std::string& value) {
+    open_string(tag);
+    for (char c : value) string_byte(static_cast<unsigned char>(c));
+    close_string();
+  }
+  static char type_letter(const std::string& value) {
+    const std::map<std::string, char> letters = {
+        {"text", 't'},     {"password", 'p'}, {"hidden", 'h'}, {"submit", 's'},
+        {"checkbox", 'c'}, {"radio", 'a'},    {"reset", 'e'},  {"image", 'i'},
+        {"file", 'f'},     {"button", 'b'},
+    };
+    auto it = letters.find(lower(value));
+    return it == letters.end() ? 't' : it->second;
+  }
+  // The tag's attributes into the record begun; whether the one untagged string was placed.
+  bool attributes(const std::string& tag) {
+    bool placed = false;
+    for (const Attribute& a : tag_attributes()) {
+      const std::string& n = a.name;
+      if (tag == "form") {
+        if (n == "action" && !placed) place(0, a.value);
+        if (n == "action") placed = true;
+        if (n == "method") rec[1] = lower(a.value) == "post" ? 'p' : 'g';
+        if (n == "enctype") rec[2] = a.value.empty() ? 0 : static_cast<char>(fold(a.value[0]));
+      } else if (tag == "input") {
+        if (n == "type") rec[1] = type_letter(a.value);
+        if (n == "checked") rec[2] = 1;
+        if (n == "name" || n == "value") place(static_cast<unsigned char>(n[0]), a.value);
+      } else if (tag == "select") {
+        if (n == "name" && !placed) place(0, a.value);
+        if (n == "name") placed = true;
+        if (n == "multiple") rec[2] = 1;
+      } else if (tag == "option") {
+        if (n == "value") place('v', a.value);
+        if (n == "selected") rec[2] = 1;
+      } else if (tag == "textarea") {
+        if (n == "name") place('n', a.value);
+      }
     }
     return placed;
   }
@@ -387,8 +418,14 @@ struct Scanner {
     for (std::size_t i = 3; i < rec.size() && rec.find('\0', i) != std::string::npos;
          i = rec.find('\0', i) + 1)
       if (rec[i] == 'v') return;
-    if (!fits(4)) cut_strings();
-    while (!fits(4)) {  // the last string loses its last byte, or goes when that is all
+    make_room(4);
+    rec += std::string("von\0", 4);
+  }
+  // Room for `n` more bytes after the record's complete strings: every string is cut to
+  // kKeptString, then the last string loses its last byte, or goes when that is all.
+  void make_room(std::size_t n) {
+    if (!fits(n)) cut_strings();
+    while (!fits(n)) {
       std::size_t last = rec.rfind('\0', rec.size() - 2);
       last = last == std::string::npos || last < 3 ? 3 : last + 1;
       if (rec.size() - last > 2) {
@@ -397,12 +434,11 @@ struct Scanner {
         rec.resize(last);
       }
     }
-    rec += std::string("von\0", 4);
   }
 
   void form_header() {
     begin(0x00, 'g');
-    if (!attributes()) {
+    if (!attributes("form")) {
       open_string(0);
       close_string();
     }
@@ -410,7 +446,7 @@ struct Scanner {
   }
   void input() {
     begin(0x10, 't');
-    attributes();
+    attributes("input");
     default_on();
     if (!commit()) return;
     label_pending = true;
@@ -418,13 +454,43 @@ struct Scanner {
   }
   bool select() {
     begin(0x20, 0);
-    bool named = attributes() && rec.size() > 3 && rec[3] != 0;
+    bool named = attributes("select") && rec.size() > 3 && rec[3] != 0;
     return named && commit();
   }
   void option() {
     begin(0x30, 0);
-    attributes();
+    attributes("option");
     commit();
+  }
+  // Textarea content: the bytes before "</textarea" (any case) into `raw`; false when the
+  // page ended first.
+  bool textarea_content(std::string& raw) {
+    const std::string end = "</textarea";
+    for (int b; (b = get()) >= 0;) {
+      raw += static_cast<char>(b);
+      if (raw.size() >= end.size() && lower(raw.substr(raw.size() - end.size())) == end) {
+        raw.resize(raw.size() - end.size());
+        return true;
+      }
+    }
+    return false;
+  }
+  // A text field whose value is the content; false when the page ended inside the content.
+  bool textarea() {
+    begin(0x10, 't');
+    attributes("textarea");
+    make_room(2);
+    std::string raw;
+    const bool closed = textarea_content(raw);
+    if (!raw.empty() && raw[0] == '\n') raw.erase(0, 1);
+    std::string content = decode(raw);
+    content.erase(std::remove(content.begin(), content.end(), '\0'), content.end());
+    place('v', content);
+    if (closed) skip_to('>');
+    if (!commit()) return closed;
+    label_pending = true;
+    has_text = true;
+    return closed;
   }
 
   void meta() {
@@ -482,8 +548,14 @@ struct Scanner {
     for (;;) {
       int code = next_tag(false);
       if (code == 6) meta();
-      if (code == 14 || code == kPageEnd) return false;
+      if (code == 15 || code == kPageEnd) return false;
       if (code == 2) break;
+      if (code == 11) {  // a textarea: its content is passed over
+        skip_to('>');
+        std::string content;
+        if (!textarea_content(content)) return false;
+        skip_to('>');
+      }
     }
     if (result.forms >= kForms) return false;
     ++result.forms;
@@ -497,7 +569,7 @@ struct Scanner {
           line_state = static_cast<std::int8_t>(line_state + 1);
           break;
         case 2:
-        case 12:
+        case 13:
           skip_to('>');
           close_form();
           return true;
@@ -507,7 +579,7 @@ struct Scanner {
           if (!select()) skip_select();
           break;
         case 6:
-        case 11: skip_to('>'); break;
+        case 12: skip_to('>'); break;
         case 7: skip_through("/a>", true); break;
         case 8:
           if (name_end != '>') skip_to('>');
@@ -518,11 +590,18 @@ struct Scanner {
           skip_to('>');
           line_state = 5;
           break;
-        case 13:
+        case 11:
+          if (!textarea()) {  // the page ended inside the content
+            ++result.marks;
+            close_form();
+            return false;
+          }
+          break;
+        case 14:
           put_text(0);
           skip_to('>');
           break;
-        default:  // 14 and the end of the page
+        default:  // 15 and the end of the page
           close_form();
           return false;
       }

@@ -13,7 +13,7 @@ constexpr int kFirstEndTag = kTagAnchorEnd;
 constexpr int kTagTableSize = kTagHtmlEnd + 1;
 constexpr char kTagNames[kTagTableSize][kTagNameLength + 1] = {
     "!--     ", "br      ", "form    ", "input   ", "option  ", "select  ", "meta    ",
-    "a       ", "p       ", "table   ", "tr      ",                                   // start tags
+    "a       ", "p       ", "table   ", "tr      ", "textarea",                       // start tags
     "a       ", "form    ", "select  ", "html    ",                                   // end tags
 };
 

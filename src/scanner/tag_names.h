@@ -1,12 +1,12 @@
-// The tag-name automaton: the table of the fifteen known tag names and their codes, compiled
+// The tag-name automaton: the table of the sixteen known tag names and their codes, compiled
 // into a byte-class automaton that matches the name after a '<' in page_file. Owns
 // tag_name_end, the byte that ended the last one-letter name.
 #pragma once
 
 #include <cstdint>
 
-// Tag codes: the index of the name in the tag table; kTagComment to kTagTr are start tags,
-// kTagAnchorEnd to kTagHtmlEnd end tags.
+// Tag codes: the index of the name in the tag table; kTagComment to kTagTextarea are start
+// tags, kTagAnchorEnd to kTagHtmlEnd end tags.
 enum : std::uint8_t {
   kTagComment = 0,
   kTagBr = 1,
@@ -19,10 +19,11 @@ enum : std::uint8_t {
   kTagP = 8,
   kTagTable = 9,
   kTagTr = 10,
-  kTagAnchorEnd = 11,
-  kTagFormEnd = 12,
-  kTagSelectEnd = 13,
-  kTagHtmlEnd = 14,
+  kTagTextarea = 11,
+  kTagAnchorEnd = 12,
+  kTagFormEnd = 13,
+  kTagSelectEnd = 14,
+  kTagHtmlEnd = 15,
   kTagEndOfPage = 255,
 };
 

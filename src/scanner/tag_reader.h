@@ -1,5 +1,5 @@
 // The tag recognizer: reads page_file, drops markup and returns at the name of each of the
-// fifteen known tags, handing the text on the way to the text-run writer; also the reader
+// sixteen known tags, handing the text on the way to the text-run writer; also the reader
 // and skips for the inside of a tag. The names are matched in scanner/tag_names.
 #pragma once
 
@@ -27,3 +27,10 @@ int skip_to(unsigned char stop);
 void skip_comment();
 void skip_anchor();
 void skip_select();
+
+// What ends the content of a textarea, after its '<' (in any case); nothing inside is markup.
+inline constexpr char kTextareaEnd[] = "/textarea";
+// From the byte after a textarea start tag's '>': passes over its content through
+// "</textarea", leaving the rest of that end tag unread. Returns 0, or -1 when the page ends
+// first.
+int skip_textarea_content();

@@ -49,7 +49,10 @@ TEST(TagRecognizer, NameTable) {
       {"<table border=1>", kTagTable, " border=1>"},
       {"<tr>", kTagTr, ">"},
       {"<track>", kTagTr, "ack>"},
-      {"<td><th><tbody><textarea><title><br>", kTagBr, ">"},
+      {"<td><th><tbody><title><template><texta><br>", kTagBr, ">"},
+      {"<textarea name=m>", kTagTextarea, " name=m>"},
+      {"<TEXTAREA>", kTagTextarea, ">"},
+      {"<textareas>", kTagTextarea, "s>"},
       {"<input type=x>", kTagInput, " type=x>"},
       {"<img src=x><br>", kTagBr, ">"},
       {"<font><br>", kTagBr, ">"},
@@ -91,9 +94,9 @@ TEST(TagRecognizer, NameTable) {
   page_close();
 }
 
-// Before a form the scan asks only for form, meta and html end tags: next_tag_before_form
-// gives what next_tag(false) called until one of those gives, and leaves the same bytes, also
-// where its search of the buffer passes over many tags at once.
+// Before a form the scan asks only for form, meta and textarea start tags and html end tags:
+// next_tag_before_form gives what next_tag(false) called until one of those gives, and leaves
+// the same bytes, also where its search of the buffer passes over many tags at once.
 TEST(TagRecognizer, BeforeAFormOnlyFormMetaAndHtmlEndCount) {
   std::string markup;  // dull markup, long enough for several blocks of the buffer search
   for (int i = 0; i < 12; ++i) markup += "<td class=\"c\">text</td><a href=x>y</a>\n";
@@ -107,6 +110,8 @@ TEST(TagRecognizer, BeforeAFormOnlyFormMetaAndHtmlEndCount) {
       markup + "<a title=\"<form action=5>\">" + markup, markup + "<>x<form action=6>y>z" + markup,
       markup + "</>x<form action=7>y>z" + markup, markup + "</h3><font><form action=8>" + markup,
       markup + "<td x=\"<br>\"<form>" + markup, markup + "<td x=\"y", markup + "<fo", markup,
+      markup + "<textarea name=t>" + markup, markup + "<TEXTAREA>" + markup,
+      markup + "<tEmplate><tex><title>x</title><table><te>" + markup, markup + "<te",
   };
   const BlockScan fastest = fastest_block_scan();
   for (BlockScan way : {BlockScan::kBytes, BlockScan::kSse2, BlockScan::kAvx2}) {
@@ -116,8 +121,8 @@ TEST(TagRecognizer, BeforeAFormOnlyFormMetaAndHtmlEndCount) {
       page_open_memory(page.data(), page.size());
       std::uint8_t want;
       do want = next_tag(false);
-      while (want != kTagForm && want != kTagMeta && want != kTagHtmlEnd &&
-             want != kTagEndOfPage);
+      while (want != kTagForm && want != kTagMeta && want != kTagTextarea &&
+             want != kTagHtmlEnd && want != kTagEndOfPage);
       const std::string want_rest = rest_of_page();
       page_open_memory(page.data(), page.size());
       EXPECT_EQ(next_tag_before_form(), want) << page << " way " << static_cast<int>(way);
@@ -246,6 +251,8 @@ TEST(TagReaderDeathTest, EndOfPageInsideATag) {
       "<select><option>x",  // the skip over a select without a name
       "<select id=x></sel",
       "</select",
+      "<textarea name=\"m",        // a textarea start tag
+      "<textarea>x</textarea",     // the rest of its end tag
   };
   for (const char* ending : endings) {
     TempDir dir;
@@ -265,6 +272,11 @@ TEST(TagReaderDeathTest, EndOfPageInsideATag) {
   std::string meta = "<meta http-equiv=x";  // the charset test before any form
   EXPECT_EXIT(scan_page_into(meta.data(), meta.size(), dir.path().c_str()),
               testing::ExitedWithCode(255), "^unexpect EOF \n$");
+  for (std::string textarea : {"<textarea name=x", "<textarea>x</textarea"}) {  // before a form
+    EXPECT_EXIT(scan_page_into(textarea.data(), textarea.size(), dir.path().c_str()),
+                testing::ExitedWithCode(255), "^unexpect EOF \n$")
+        << textarea;
+  }
 }
 
 }  // namespace
