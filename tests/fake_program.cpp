@@ -1,7 +1,9 @@
-// Stand-in for an outside program (httpget, nkf, esewww) in the end-to-end tests. A copy of
-// this binary is put on PATH under the program's name; it appends the argument vector it was
-// started with, argument 0 included, to $VORNA_FAKE_LOG as one line ("name\thex\thex...\n"),
-// then runs the behaviour script NAME.py beside it with $VORNA_PYTHON.
+// Stand-in for an outside program (httpget, nkf, esewww) in the unit and end-to-end tests. A
+// copy of this binary is put on PATH under the program's name; it appends the argument vector
+// it was started with, argument 0 included, to $VORNA_FAKE_LOG as one line
+// ("name\thex\thex...\n"), then runs its behaviour with arguments 1 onwards: the shell script
+// NAME.sh beside it when there is one (the unit tests), else NAME.py with $VORNA_PYTHON.
+// A script started itself would not do: a "#!" script never sees the argument 0 it was given.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -37,6 +39,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::string shell_script = path + ".sh";
+  if (access(shell_script.c_str(), X_OK) == 0) {
+    std::vector<char*> args = {shell_script.data()};
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execv(shell_script.c_str(), args.data());
+    return 123;
+  }
   const char* python = std::getenv("VORNA_PYTHON");
   if (!python) return 122;
   std::string script = path + ".py";

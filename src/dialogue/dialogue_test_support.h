@@ -1,22 +1,15 @@
 // Test support for the dialogue: builds form files the way the scanner lays them out, and
 // plays them in a child process with scripted standard input, capturing its output bytes.
-// Only the dialogue's unit tests include it.
+// Built on the shared support (testing/test_support.h); only the dialogue's tests include it.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +20,7 @@
 #include "platform/exit.h"
 #include "request/field_table.h"
 #include "request/form_target.h"
+#include "testing/test_support.h"
 
 namespace dialogue_test {
 
@@ -117,83 +111,36 @@ struct ChildRun {
   int exit_code = -1;  // the child's exit code (end_program's code, or 0 after `body`)
   std::string out;     // its standard output, byte for byte
   std::string err;     // its standard error
-  std::string report;  // what `body` returned
+  std::string report;  // what `body` returned ("" when the child ended before)
 };
 
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::read_file;
+using test_support::write_file;
 
-inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-// A temporary directory, removed with everything in it.
-class TempDir {
+// A temporary directory, removed with everything in it, that takes form files.
+class TempDir : public test_support::TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vorna_dialogue_XXXXXX").string();
-    char* made = mkdtemp(tmpl.data());
-    EXPECT_NE(made, nullptr);
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
+  TempDir() : test_support::TempDir("dialogue") {}
   // Writes form `letter`'s two files (tmp_dX.$$$, tmp_iX.$$$).
   void write_form(char letter, const FormFiles& files) const {
-    write_file(path_ / (std::string("tmp_d") + letter + ".$$$"), files.data);
-    write_file(path_ / (std::string("tmp_i") + letter + ".$$$"), files.index());
+    write_file(file(std::string("tmp_d") + letter + ".$$$"), files.data);
+    write_file(file(std::string("tmp_i") + letter + ".$$$"), files.index());
   }
-
- private:
-  std::filesystem::path path_;
 };
 
-[[noreturn]] inline void child_end(int code) { _exit(code); }
-
 // Runs `body` in a child process whose current directory is `dir`, whose standard input is a
-// pipe holding `input` and whose standard output and error go to files. end_program ends the
+// pipe holding `input` and whose standard output and error are captured. end_program ends the
 // child with its code; otherwise the child ends with 0 after `body`.
 inline ChildRun run_in_child(const TempDir& dir, const std::string& input,
                              const std::function<std::string()>& body) {
+  const std::string report_path = dir.file("child.report");
+  test_support::ChildResult child = test_support::run_child(
+      input, [&] { write_file(report_path, body()); }, 0, dir.path());
   ChildRun run;
-  int pipe_fds[2];
-  EXPECT_EQ(pipe(pipe_fds), 0);
-  EXPECT_LT(input.size(), 60000u) << "the pipe must hold the whole input";
-  EXPECT_EQ(write(pipe_fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  close(pipe_fds[1]);
-  const std::filesystem::path out_path = dir.path() / "child.out";
-  const std::filesystem::path err_path = dir.path() / "child.err";
-  const std::filesystem::path report_path = dir.path() / "child.report";
-  console_flush();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(100);
-    dup2(pipe_fds[0], 0);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, 1);
-    dup2(err, 2);
-    set_end_program_hook(child_end);
-    std::string report = body();
-    console_flush();
-    write_file(report_path, report);
-    _exit(0);
-  }
-  close(pipe_fds[0]);
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, 0), pid);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = read_file(out_path);
-  run.err = read_file(err_path);
-  run.report = read_file(report_path);
+  run.exit_code = child.code;
+  run.out = child.out;
+  run.err = child.err;
+  run.report = test_support::exists(report_path) ? read_file(report_path) : "";
   return run;
 }
 

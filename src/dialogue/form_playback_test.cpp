@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 
+#include <filesystem>
+
 #include <string>
 
 #include "common/texts.h"
@@ -150,7 +152,7 @@ TEST(FormPlayback, MissingFormFileEndsTheProgram) {
   for (const Case& c : cases) {
     TempDir dir;
     dir.write_form('A', form().end());
-    std::filesystem::remove(dir.path() / c.missing);
+    std::filesystem::remove(dir.file(c.missing));
     ChildRun run = run_in_child(dir, "", [] { return play_records(); });
     EXPECT_EQ(run.exit_code, 255) << c.missing;
     EXPECT_EQ(run.err, c.message);
@@ -162,18 +164,18 @@ TEST(FormPlayback, MissingFormFileEndsTheProgram) {
 // and a file missing there is named with it.
 TEST(FormPlayback, FormFilesAreReadFromTheFormDirectory) {
   TempDir dir;
-  std::filesystem::create_directory(dir.path() / "forms");
+  std::filesystem::create_directory(dir.file("forms"));
   TempDir forms_only;
   forms_only.write_form('A', form().text("in-the-form-directory").end());
-  std::filesystem::rename(forms_only.path() / "tmp_dA.$$$", dir.path() / "forms" / "tmp_dA.$$$");
-  std::filesystem::rename(forms_only.path() / "tmp_iA.$$$", dir.path() / "forms" / "tmp_iA.$$$");
+  std::filesystem::rename(forms_only.file("tmp_dA.$$$"), dir.file("forms/tmp_dA.$$$"));
+  std::filesystem::rename(forms_only.file("tmp_iA.$$$"), dir.file("forms/tmp_iA.$$$"));
   ChildRun run = run_in_child(dir, "", [] {
     set_form_dir("forms");
     return play_records();
   });
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("in-the-form-directory"), std::string::npos) << run.out;
-  std::filesystem::remove(dir.path() / "forms" / "tmp_iA.$$$");
+  std::filesystem::remove(dir.file("forms/tmp_iA.$$$"));
   run = run_in_child(dir, "", [] {
     set_form_dir("forms");
     return play_records();

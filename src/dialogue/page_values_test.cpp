@@ -2,7 +2,6 @@
 // conversion, names and values from the page only when they hold a non-ASCII byte.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "dialogue/dialogue_test_support.h"
@@ -14,7 +13,6 @@ namespace {
 // A fake nkf (its options, -O, input, output) that writes its input between brackets and logs
 // its options before -O.
 const char kFakeNkf[] =
-    "#!/bin/sh\n"
     "options=\n"
     "while [ \"$1\" != -O ]; do options=\"$options$1 \"; shift; done\n"
     "echo \"$options\" >> nkf.log\n"
@@ -55,16 +53,13 @@ struct Converted {
 Converted play_converted(std::int16_t charset) {
   TempDir dir;
   dir.write_form('A', japanese_page());
-  std::filesystem::create_directory(dir.path() / "bin");
-  write_file(dir.path() / "bin" / "nkf", kFakeNkf);
-  std::filesystem::permissions(dir.path() / "bin" / "nkf", std::filesystem::perms::owner_all);
-  std::string path = (dir.path() / "bin").string() + ":/usr/bin:/bin";
-  ChildRun run = run_in_child(dir, "abc\n\n\n\n", [&] {
-    setenv("PATH", path.c_str(), 1);
-    return play_records(charset);
-  });
+  test_support::TempDir bin("dialogue_bin");
+  test_support::FakePrograms fakes(bin.path());
+  fakes.add("nkf", kFakeNkf);
+  ChildRun run = run_in_child(dir, "abc\n\n\n\n", [&] { return play_records(charset); });
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  return {run.report, read_file(dir.path() / "nkf.log")};
+  const std::string log = dir.file("nkf.log");
+  return {run.report, test_support::exists(log) ? read_file(log) : ""};
 }
 
 }  // namespace

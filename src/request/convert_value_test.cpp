@@ -89,7 +89,7 @@ TEST_F(ConvertValueTest, RunsNkfWithTheCodesOption) {
                {kCharsetUtf8, {"nkf.exe", "-S", "-w", "-O", "__TMP___", "__TMP2__"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    ::unlink((bin_ + "/nkf.log").c_str());
+    forget_calls("nkf");
     ::unlink((bin_ + "/modes").c_str());
     charset_code = c.code;
     char* converted = convert_value("\x83" "e\x83X\x83g abc");
@@ -339,7 +339,7 @@ TEST_F(ConvertValueTest, PageValuesAreConvertedOnlyWhenNotAscii) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    ::unlink((bin_ + "/nkf.log").c_str());
+    forget_calls("nkf");
     charset_code = c.code;
     char* value = convert_page_value(c.text.c_str());
     EXPECT_EQ(std::string(value), c.result);
@@ -355,9 +355,10 @@ TEST_F(ConvertValueTest, PageValuesAreConvertedOnlyWhenNotAscii) {
 // input not declared Shift-JIS for UTF-8; declared, it comes out as nkf writes kana: アイ.
 // The wrapper looks at the files while the real nkf has written its output.
 TEST_F(ConvertValueTest, RealNkfConvertsAJapaneseAnswer) {
-  if (::access("/usr/bin/nkf", X_OK) != 0) GTEST_SKIP() << "nkf is not installed";
+  const std::string nkf = test_support::real_nkf();
+  if (nkf.empty()) GTEST_SKIP() << "no nkf on PATH (" << std::getenv("PATH") << ")";
   fake_program("nkf",
-               "/usr/bin/nkf \"$@\"; status=$?\n"
+               "'" + nkf + "' \"$@\"; status=$?\n"
                "stat -c '%a %n' __TMP___ __TMP2__ >> \"$VORNA_FAKE_BIN/modes\"\n"
                "exit $status");
   const std::string word = "\x93\xFA\x96\x7B\x8C\xEA";

@@ -26,7 +26,7 @@ TEST_F(SendViewTest, SendOrderRunsHttpgetOnTheOrderFile) {
   std::string long_name(79, 'n');
   for (const std::string& name : {std::string("__ORDER_"), std::string("my order"), long_name}) {
     SCOPED_TRACE(name);
-    ::unlink((bin_ + "/httpget.log").c_str());
+    forget_calls("httpget");
     ChildResult child = run_child([&] { send_order(name.c_str()); });
     EXPECT_EQ(child.code, kReturned);
     EXPECT_EQ(calls("httpget"), (std::vector<Argv>{{"httpget.exe", "@" + name}}));

@@ -145,7 +145,7 @@ TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndViews) {
             (std::vector<Argv>{{"esewww.exe", "file:///__BODY__", "-R__HEAD__"}}));
 
   for (const char* name : {"__ORDER_", "__HEAD__", "__BODY__"}) ::unlink(name);
-  ::unlink((bin_ + "/httpget.log").c_str());
+  forget_calls("httpget");
   child = menu({{"q", "a b"}}, "http://h/cgi/post", 1, "0\n");
   EXPECT_EQ(child.code, 42);
   const std::string post =
@@ -303,7 +303,7 @@ TEST_F(SubmissionMenuTest, MenuAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     for (const std::string& name : listing()) ::unlink(name.c_str());
-    ::unlink((bin_ + "/httpget.log").c_str());
+    forget_calls("httpget");
     std::string input = c.outcome == kRetry ? c.input + "2\n" : c.input;
     ChildResult child = menu({{"q", "v"}}, "http://h/", 0, input);
     EXPECT_EQ(child.err, "");

@@ -117,9 +117,9 @@ void check_page(const std::string& page, const std::string& where) {
 // Every page of the corpus of real pages, converted to Shift-JIS as the driver does.
 TEST(PageScan, CorpusInvariants) {
   const std::string dir = corpus_dir();
-  if (dir.empty() || !file_exists(dir)) GTEST_SKIP() << "no page corpus";
+  if (dir.empty()) GTEST_SKIP() << no_corpus();
   TempDir work;
-  std::vector<std::string> pages = corpus_pages(dir);
+  std::vector<std::string> pages = list_dir(dir);
   ASSERT_FALSE(pages.empty());
   int forms = 0;
   for (const std::string& name : pages) {

@@ -36,11 +36,8 @@ scan_reference::Result scan_real(const std::string& page, bool every) {
     if (code != 255) throw std::logic_error("unexpected exit code");
     throw EndedInTag{};
   });
-  char err_path[] = "/tmp/vorna_err_XXXXXX";
-  close(mkstemp(err_path));
   std::string out;
-  {
-    Redirect err(2, err_path);
+  const std::string err = capture_output(2, [&] {
     out = capture_stdout([&] {
       try {
         scan_page_into(page.data(), page.size(), dir.path().c_str());
@@ -52,10 +49,8 @@ scan_reference::Result scan_real(const std::string& page, bool every) {
         set_form_dir("");
       }
     });
-  }
+  });
   set_end_program_hook(nullptr);
-  const std::string err = read_file(err_path);
-  std::remove(err_path);
   EXPECT_EQ(err, result.ended_in_tag ? "unexpect EOF \n" : "");
   const std::string mark = kTextProgressMark;
   result.marks = static_cast<int>(out.size() / mark.size());
@@ -509,9 +504,9 @@ TEST(ScanDifferential, FormLimits) {
 // off at a few places.
 TEST(ScanDifferential, CorpusPages) {
   const std::string dir = corpus_dir();
-  if (dir.empty() || !file_exists(dir)) GTEST_SKIP() << "no page corpus";
+  if (dir.empty()) GTEST_SKIP() << no_corpus();
   TempDir work;
-  std::vector<std::string> names = corpus_pages(dir);
+  std::vector<std::string> names = list_dir(dir);
   ASSERT_FALSE(names.empty());
   for (const std::string& name : names) {
     const std::string source = dir + "/" + name, converted = work.file("page.txt");

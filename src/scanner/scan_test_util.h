@@ -1,84 +1,38 @@
 // Test support for the scanner's unit tests: scans a page into a fresh temporary directory,
-// with the progress marks captured, and hands back every form file's bytes.
+// with the progress marks captured, and hands back every form file's bytes. Built on the
+// shared support (testing/test_support.h); only the scanner's tests include it.
 #pragma once
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "scanner/page_scan.h"
 #include "scanner/scan_options.h"
+#include "testing/test_support.h"
 
 namespace scan_test {
 
 using namespace std::string_literals;
 
-// A temporary directory, removed with its files.
-class TempDir {
+using test_support::capture_output;
+using test_support::capture_stdout;
+using test_support::corpus_dir;
+using test_support::exists;
+using test_support::list_dir;
+using test_support::no_corpus;
+using test_support::read_file;
+using test_support::Redirect;
+
+// A temporary directory for a scan, removed with its files.
+class TempDir : public test_support::TempDir {
  public:
-  TempDir() {
-    char templ[] = "/tmp/vorna_scan_XXXXXX";
-    if (mkdtemp(templ)) path_ = templ;
-  }
-  ~TempDir() {
-    for (const std::string& name : files()) std::remove((path_ + "/" + name).c_str());
-    rmdir(path_.c_str());
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(path_.c_str())) {
-      while (dirent* entry = readdir(dir))
-        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-      closedir(dir);
-    }
-    return names;
-  }
-
- private:
-  std::string path_;
+  TempDir() : test_support::TempDir("scan") {}
 };
-
-inline bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-// The corpus of real pages beside the project ($VORNA_CORPUS_DIR, or shared/corpus/pages next
-// to the checkout or its parent), or "" when there is none.
-inline std::string corpus_dir() {
-  if (const char* dir = std::getenv("VORNA_CORPUS_DIR")) return dir;
-  for (const char* up : {"/../shared/corpus/pages", "/../../shared/corpus/pages"}) {
-    std::string dir = std::string(VORNA_SOURCE_DIR) + up;
-    if (file_exists(dir)) return dir;
-  }
-  return "";
-}
-
-// The names of the pages in a corpus directory.
-inline std::vector<std::string> corpus_pages(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* entry = readdir(d))
-      if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-    closedir(d);
-  }
-  return names;
-}
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline std::string data_name(int form) { return "tmp_d"s + static_cast<char>('@' + form) + ".$$$"; }
 inline std::string index_name(int form) { return "tmp_i"s + static_cast<char>('@' + form) + ".$$$"; }
@@ -125,43 +79,6 @@ struct Scan {
   std::vector<std::string> index;  // index file of form 1, 2, ...
   std::vector<std::string> names;  // every file the scan left in its directory
 };
-
-// Sends file descriptor `fd` to `path` until destroyed (also when a test's end hook throws).
-class Redirect {
- public:
-  Redirect(int fd, const char* path) : fd_(fd) {
-    console_flush();
-    std::fflush(nullptr);
-    saved_ = dup(fd);
-    int to = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(to, fd);
-    close(to);
-  }
-  ~Redirect() {
-    console_flush();
-    dup2(saved_, fd_);
-    close(saved_);
-  }
-  Redirect(const Redirect&) = delete;
-  Redirect& operator=(const Redirect&) = delete;
-
- private:
-  int fd_, saved_;
-};
-
-// Runs `body` with standard output going to a file; returns what it wrote.
-template <typename Body>
-std::string capture_stdout(Body body) {
-  char path[] = "/tmp/vorna_out_XXXXXX";
-  close(mkstemp(path));
-  {
-    Redirect to_file(1, path);
-    body();
-  }
-  std::string out = read_file(path);
-  std::remove(path);
-  return out;
-}
 
 // Scans `page` with every_form set to `every` into a fresh directory.
 inline Scan scan(const std::string& page, bool every = false) {

@@ -263,10 +263,10 @@ TEST(TagReaderDeathTest, EndOfPageInsideATag) {
                 testing::ExitedWithCode(255), "^unexpect EOF \n$")
         << ending;
     EXPECT_EQ(read_file(dir.file("tmp_dA.$$$")), "\0\0g\0\0a\0"s) << ending;
-    EXPECT_TRUE(file_exists(dir.file("tmp_iA.$$$"))) << ending;
+    EXPECT_TRUE(exists(dir.file("tmp_iA.$$$"))) << ending;
     std::string second = read_file(dir.file("tmp_dB.$$$"));
     EXPECT_EQ(second.substr(0, 6), "\0\0g\0\0b"s) << ending;  // on disk when the program ended
-    EXPECT_FALSE(file_exists(dir.file("tmp_iB.$$$"))) << ending;
+    EXPECT_FALSE(exists(dir.file("tmp_iB.$$$"))) << ending;
   }
   TempDir dir;
   std::string meta = "<meta http-equiv=x";  // the charset test before any form
