@@ -33,12 +33,34 @@ FAKE_OK = "sys.exit(0)"
 FAKE_FAIL = "sys.exit(3)"
 FAKE_KILLED = "os.kill(os.getpid(), signal.SIGKILL)"
 FAKE_COPY = "args[1:2] == ['--guess'] or open(args[-1], 'wb').write(open(args[-2], 'rb').read())"
-FAKE_REAL_NKF = "os.execv(%r, ['nkf'] + args[1:])" % (REAL_NKF or "/usr/bin/nkf")
+# The real nkf behind a recorder; a test that asks for it is skipped when there is no nkf on PATH.
+FAKE_REAL_NKF = "os.execv(%r, ['nkf'] + args[1:])" % REAL_NKF if REAL_NKF else "real nkf"
+NO_REAL_NKF = "no nkf on PATH (%s)" % os.environ.get("PATH", "")
 # A converter for Sandbox.program that finds the page in Shift-JIS already and links it to
 # the converted page (no byte written, no memory spent), and converts answers by copying.
 NKF_LINK = ('if [ "$1" = --guess ]; then exit 0; fi\n'
             'if [ "$1" = -sO ]; then exec /bin/ln -f "$2" "$3"; fi\n'
             'exec /bin/cp "$3" "$4"')
+
+
+def corpus_places():
+    """Where the corpus of real pages is looked for: $VORNA_CORPUS_DIR when it is set,
+    otherwise shared/corpus/pages one or two levels above the source directory."""
+    if os.environ.get("VORNA_CORPUS_DIR"):
+        return [os.environ["VORNA_CORPUS_DIR"]]
+    return [os.path.normpath(os.path.join(SOURCE_DIR, up, "shared", "corpus", "pages"))
+            for up in ("..", os.path.join("..", ".."))]
+
+
+def corpus_dir():
+    """The first of the corpus places that is a directory, or None."""
+    return next((path for path in corpus_places() if os.path.isdir(path)), None)
+
+
+def no_corpus():
+    """Why a test of the corpus is skipped: the places looked at, and how to name another."""
+    return ("no corpus of real pages at %s (set VORNA_CORPUS_DIR to the directory of pages)"
+            % " ".join(corpus_places()))
 
 
 class Result:
@@ -86,7 +108,11 @@ class Sandbox:
 
     def fake(self, name, behaviour=FAKE_OK):
         """Puts a program `name` on PATH that records its argv (argument 0 included) and
-        then runs `behaviour`, Python code that sees the arguments as `args`."""
+        then runs `behaviour`, Python code that sees the arguments as `args`.  The same
+        fake_program binary stands in for outside programs in the unit tests."""
+        if behaviour == FAKE_REAL_NKF and not REAL_NKF:
+            print("\nskipped: " + NO_REAL_NKF)
+            raise unittest.SkipTest(NO_REAL_NKF)
         path = os.path.join(self.bin, name)
         shutil.copy(FAKE_PROGRAM, path)
         with open(path + ".py", "w") as f:

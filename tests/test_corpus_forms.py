@@ -24,7 +24,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import FAKE_REAL_NKF, REAL_NKF, SOURCE_DIR, Sandbox, VORNA  # noqa: E402
+from harness import (FAKE_REAL_NKF, REAL_NKF, Sandbox, VORNA, corpus_dir,  # noqa: E402
+                     no_corpus)
 
 MIN_MATCHING = 100
 
@@ -52,17 +53,6 @@ KNOWN_DIFFERENCES = {
 KNOWN_DIFFERENCES.update({("sjis-town-game-42-forms.html", k):
                           "beyond the 26 forms a page can give (form letters A to Z)"
                           for k in range(27, 43)})
-
-
-def corpus_dir():
-    """$VORNA_CORPUS_DIR, or shared/corpus/pages beside the checkout or its parent."""
-    if os.environ.get("VORNA_CORPUS_DIR"):
-        return os.environ["VORNA_CORPUS_DIR"]
-    for up in ("..", os.path.join("..", "..")):
-        path = os.path.join(SOURCE_DIR, up, "shared", "corpus", "pages")
-        if os.path.isdir(path):
-            return os.path.normpath(path)
-    return None
 
 
 # ---- Controls, and the default request a browser makes of them -----------------------------
@@ -382,11 +372,9 @@ def compare_page(page_path):
 class CorpusForms(unittest.TestCase):
     def test_default_requests_match_a_browser(self):
         directory = corpus_dir()
-        if directory is None or not os.path.isdir(directory):
-            reason = "no corpus of pages at %s" % (directory or "$VORNA_CORPUS_DIR or "
-                                                   "shared/corpus/pages beside the checkout")
-            print("\nskipped: " + reason)
-            self.skipTest(reason)
+        if directory is None:
+            print("\nskipped: " + no_corpus())
+            self.skipTest(no_corpus())
         if not os.access(VORNA, os.X_OK) or REAL_NKF is None:
             self.fail("needs the built vorna and the real nkf")
         total = matching = 0
