@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+
+#include "testing/test_support.h"
 
 namespace {
 
@@ -17,36 +20,21 @@ namespace {
 class FreshFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/vorna_fresh_XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    dir_ = dir;
-    ASSERT_EQ(::chmod(dir, 0755), 0);
+    scratch_ = std::make_unique<test_support::TempDir>("fresh");
+    dir_ = scratch_->path();
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
   }
-  void TearDown() override {
-    ::chmod(dir_.c_str(), 0755);
-    std::string command = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
+  void TearDown() override { scratch_.reset(); }
 
   std::string path(const char* name) const { return dir_ + "/" + name; }
 
+  // Writes the file with exactly this mode, whatever the umask.
   void write(const std::string& file, const std::string& bytes, mode_t mode) const {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
-    ASSERT_GE(fd, 0) << file;
-    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::close(fd);
+    test_support::write_file(file, bytes, mode);
     ::chmod(file.c_str(), mode);
   }
 
-  static std::string read(const std::string& file) {
-    std::string bytes;
-    int fd = ::open(file.c_str(), O_RDONLY);
-    if (fd < 0) return "<missing>";
-    char buf[256];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, n);
-    ::close(fd);
-    return bytes;
-  }
+  static std::string read(const std::string& file) { return test_support::read_file(file); }
 
   // Writes "new" through fresh_file_open(name) in a child running as the unprivileged user
   // 65534; the child's exit code is 0 when the file was made, 1 when it was refused.
@@ -64,6 +52,7 @@ class FreshFileTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  std::unique_ptr<test_support::TempDir> scratch_;
   std::string dir_;
 };
 
