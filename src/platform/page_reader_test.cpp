@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
+
+#include "testing/test_support.h"
 
 namespace {
 
@@ -53,15 +53,12 @@ TEST(PageReader, BlocksLargerThanTheBuffer) {
 }
 
 TEST(PageReader, ReadsAFile) {
-  char path[] = "/tmp/vorna_page_XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, "<form>\r\n\x1A<x>", 11), 11);
-  close(fd);
-  ASSERT_EQ(page_open(path), 0);
+  test_support::TempDir dir("page");
+  const std::string path = dir.file("page");
+  test_support::write_file(path, std::string("<form>\r\n\x1A<x>", 11));
+  ASSERT_EQ(page_open(path.c_str()), 0);
   EXPECT_EQ(read_all(), "<form>\n");
   page_close();
-  std::remove(path);
   EXPECT_EQ(page_open("/nonexistent/page"), -1);
 }
 
@@ -80,15 +77,6 @@ std::string awkward_page(std::size_t len) {
     page.replace(at, 4, "\r\r\r\r");
   page[len - 100] = '\x1A';
   return page;
-}
-
-std::string write_temp_file(const std::string& bytes) {
-  char path[] = "/tmp/vorna_page_XXXXXX";
-  int fd = mkstemp(path);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  close(fd);
-  return path;
 }
 
 // Every block taken, by page_refill alone: the text and how many bytes it has.
@@ -115,7 +103,9 @@ TEST(PageReader, AFileReadsAsItsBytesInMemoryDo) {
   ASSERT_LT(expect.size(), page.size());
   ASSERT_GT(expect.size(), 3 * kPageStepSize);
 
-  const std::string path = write_temp_file(page);
+  test_support::TempDir dir("page");
+  const std::string path = dir.file("page");
+  test_support::write_file(path, page);
   ASSERT_EQ(page_open(path.c_str()), 0);
   EXPECT_TRUE(read_all() == expect);
   page_close();
@@ -138,29 +128,30 @@ TEST(PageReader, AFileReadsAsItsBytesInMemoryDo) {
   page_close();
   writer.join();
   close(fds[0]);
-  std::remove(path.c_str());
 }
 
 TEST(PageReader, AFileLargerThanAWindowIsReadThrough) {
   // A sparse file: a window of NUL bytes, then the text that follows the window's end.
-  char path[] = "/tmp/vorna_page_XXXXXX";
-  int fd = mkstemp(path);
+  test_support::TempDir dir("page");
+  const std::string path = dir.file("page");
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
   const std::string tail = "<form>\r\nend";
   ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), kPageWindowSize - 3),
             static_cast<ssize_t>(tail.size()));
   close(fd);
-  ASSERT_EQ(page_open(path), 0);
+  ASSERT_EQ(page_open(path.c_str()), 0);
   std::string last;
   EXPECT_EQ(refill_all(&last, 16), kPageWindowSize - 3 + tail.size() - 1);
   EXPECT_EQ(last, std::string(6, '\0') + "<form>\nend");
   page_close();
-  std::remove(path);
 }
 
 TEST(PageReader, AFileThatGrowsIsReadOn) {
   const std::string first(1000, 'a'), more(3 * kPageBufferSize, 'b');
-  const std::string path = write_temp_file(first);
+  test_support::TempDir dir("page");
+  const std::string path = dir.file("page");
+  test_support::write_file(path, first);
   ASSERT_EQ(page_open(path.c_str()), 0);
   ASSERT_EQ(page_getc(), 'a');
   int fd = open(path.c_str(), O_WRONLY | O_APPEND);
@@ -169,14 +160,15 @@ TEST(PageReader, AFileThatGrowsIsReadOn) {
   close(fd);
   EXPECT_TRUE("a" + read_all() == first + more);
   page_close();
-  std::remove(path.c_str());
 }
 
 TEST(PageReader, AFileCutShortWhileMappedEndsThePage) {
   // Another program empties the file after its first block was taken: reading the rest of
   // the mapping would raise SIGBUS. The page ends instead, with no more text than was there.
   const std::string page(4 * kPageStepSize, 'x');
-  const std::string path = write_temp_file(page);
+  test_support::TempDir dir("page");
+  const std::string path = dir.file("page");
+  test_support::write_file(path, page);
   struct sigaction before, during, after;
   ASSERT_EQ(sigaction(SIGBUS, nullptr, &before), 0);
   ASSERT_EQ(page_open(path.c_str()), 0);
@@ -190,5 +182,4 @@ TEST(PageReader, AFileCutShortWhileMappedEndsThePage) {
   // With the page closed a bus error is no longer the reader's: the earlier action is back.
   ASSERT_EQ(sigaction(SIGBUS, nullptr, &after), 0);
   EXPECT_EQ(after.sa_sigaction, before.sa_sigaction);
-  std::remove(path.c_str());
 }
