@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -39,17 +38,14 @@ class FreshFileTest : public ::testing::Test {
   // Writes "new" through fresh_file_open(name) in a child running as the unprivileged user
   // 65534; the child's exit code is 0 when the file was made, 1 when it was refused.
   int as_another_user(const std::string& name) const {
-    pid_t pid = ::fork();
-    if (pid == 0) {
+    const test_support::ChildResult child = test_support::run_child("", [&] {
       if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
       int fd = fresh_file_open(name.c_str());
       if (fd < 0) ::_exit(1);
       ssize_t n = ::write(fd, "new", 3);
       ::_exit(n == 3 ? 0 : 3);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }, 0);
+    return child.code;
   }
 
   std::unique_ptr<test_support::TempDir> scratch_;

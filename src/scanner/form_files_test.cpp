@@ -93,17 +93,10 @@ TEST(FormFiles, FormDirectory) {
 TEST(FormFiles, FilesOfAnEarlierRunAreReplaced) {
   TempDir dir;
   const std::string old_bytes(5000, 'o');
-  for (const char* name : {"tmp_dA.$$$", "tmp_iA.$$$"}) {
-    std::FILE* f = std::fopen(dir.file(name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(old_bytes.data(), 1, old_bytes.size(), f);
-    std::fclose(f);
-  }
+  for (const char* name : {"tmp_dA.$$$", "tmp_iA.$$$"}) write_file(dir.file(name), old_bytes);
   TempDir other;
   const std::string target = other.file("target");
-  std::FILE* f = std::fopen(target.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fclose(f);
+  write_file(target, "");
   ASSERT_EQ(symlink(target.c_str(), dir.file("tmp_dB.$$$").c_str()), 0);
 
   const std::string page = "<form><input name=a></form><form>b</form>";
@@ -121,9 +114,7 @@ TEST(FormFilesDeathTest, ALinkThatCannotBeRemovedIsNeverWrittenThrough) {
   TempDir dir, other;
   ASSERT_EQ(chmod(other.path().c_str(), 0755), 0);
   const std::string target = other.file("target");
-  std::FILE* f = std::fopen(target.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fclose(f);
+  write_file(target, "");
   ASSERT_EQ(chmod(target.c_str(), 0666), 0);
   ASSERT_EQ(symlink(target.c_str(), dir.file("tmp_dA.$$$").c_str()), 0);
   ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);

@@ -27,6 +27,7 @@ using test_support::list_dir;
 using test_support::no_corpus;
 using test_support::read_file;
 using test_support::Redirect;
+using test_support::write_file;
 
 // A temporary directory for a scan, removed with its files.
 class TempDir : public test_support::TempDir {
