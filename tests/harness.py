@@ -121,7 +121,9 @@ class Sandbox:
 
     def program(self, name, script):
         """Puts a shell script `name` on PATH: a small stand-in for tests that need one
-        outside Python (another user, a file size limit, measured memory)."""
+        outside Python (another user, a file size limit, measured memory).  Unlike a fake it
+        writes nothing of its own, not even the record of its call, so that only the files of
+        the program under test meet the limit."""
         path = os.path.join(self.bin, name)
         with open(path, "w") as f:
             f.write("#!/bin/sh\n" + script + "\n")

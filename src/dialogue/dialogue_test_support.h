@@ -16,8 +16,6 @@
 
 #include "common/charset.h"
 #include "dialogue/form_playback.h"
-#include "platform/console.h"
-#include "platform/exit.h"
 #include "request/field_table.h"
 #include "request/form_target.h"
 #include "testing/test_support.h"
