@@ -356,7 +356,7 @@ TEST_F(ConvertValueTest, PageValuesAreConvertedOnlyWhenNotAscii) {
 // The wrapper looks at the files while the real nkf has written its output.
 TEST_F(ConvertValueTest, RealNkfConvertsAJapaneseAnswer) {
   const std::string nkf = test_support::real_nkf();
-  if (nkf.empty()) GTEST_SKIP() << "no nkf on PATH (" << std::getenv("PATH") << ")";
+  if (nkf.empty()) GTEST_SKIP() << "no nkf on PATH (" << test_support::search_path() << ")";
   fake_program("nkf",
                "'" + nkf + "' \"$@\"; status=$?\n"
                "stat -c '%a %n' __TMP___ __TMP2__ >> \"$VORNA_FAKE_BIN/modes\"\n"

@@ -79,6 +79,12 @@ inline std::vector<std::string> list_dir(const std::string& path) {
   return names;
 }
 
+// The directories programs are looked for in: $PATH, or the usual ones when it is not set.
+inline std::string search_path() {
+  const char* path = std::getenv("PATH");
+  return path ? path : "/usr/bin:/bin";
+}
+
 // A fresh directory /tmp/vorna_TAG_XXXXXX, removed with everything in it.
 class TempDir {
  public:
@@ -237,8 +243,7 @@ inline ChildResult run_child(const std::string& input, const std::function<void(
 class FakePrograms {
  public:
   explicit FakePrograms(const std::string& dir) : dir_(dir), log_(dir + "/calls.log") {
-    const char* path = std::getenv("PATH");
-    old_path_ = path ? path : "/usr/bin:/bin";
+    old_path_ = search_path();
     ::setenv("PATH", (dir_ + ":" + old_path_).c_str(), 1);
     ::setenv("VORNA_FAKE_BIN", dir_.c_str(), 1);
     ::setenv("VORNA_FAKE_LOG", log_.c_str(), 1);
@@ -311,8 +316,7 @@ class FakePrograms {
 // The path of the real nkf, the first on PATH, or "" when there is none. Ask before a fake nkf
 // is put on PATH.
 inline std::string real_nkf() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
+  const std::string dirs = search_path();
   for (std::size_t start = 0;;) {
     std::size_t colon = dirs.find(':', start);
     std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
