@@ -27,7 +27,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (FAKE_REAL_NKF, REAL_NKF, Sandbox, VORNA, corpus_dir,  # noqa: E402
                      no_corpus)
 
-MIN_MATCHING = 100
+# A browser sees 112 forms. 16 of them stand after a page's 26th form, where the form letters
+# A to Z end; the other 6 named below follow from rules vorna keeps on purpose (CRs dropped by
+# the page reader, 79-byte record strings, the select record, comments and anchors as the scan
+# has always passed over them). Every other form must match: 90.
+MIN_MATCHING = 90
 
 # (page, form number from 1) -> why vorna's default request differs from a browser's.
 KNOWN_DIFFERENCES = {
