@@ -175,14 +175,7 @@ class Sandbox:
                                 start_new_session=True)
         session = PtySession(master, slave, proc)
         try:
-            for wait_for, send in script:
-                if wait_for is not None:
-                    session.wait_for(wait_for, timeout)
-                if callable(send):
-                    send(session)
-                elif send:
-                    os.write(master, send)
-            session.drain_until_exit(timeout)
+            session.play(script, timeout)
             after = termios.tcgetattr(slave)
         finally:
             if proc.poll() is None:
@@ -249,6 +242,18 @@ class PtySession:
             if not self._read(0.1) and self.proc.poll() is not None:
                 raise AssertionError("ended before %r: %r" % (needle, bytes(self.output[-500:])))
 
+    def play(self, script, timeout):
+        """Each (wait_for, send) step in turn: waits for the bytes `wait_for` (unless None),
+        then types `send` (bytes) or calls it with the session; then reads to the end."""
+        for wait_for, send in script:
+            if wait_for is not None:
+                self.wait_for(wait_for, timeout)
+            if callable(send):
+                send(self)
+            elif send:
+                os.write(self.master, send)
+        self.drain_until_exit(timeout)
+
     def settings(self):
         """The terminal's settings as the program has them now."""
         return termios.tcgetattr(self.slave)
@@ -307,14 +312,7 @@ def run_job(sandbox, args, script=(), env=None, timeout=60, program=None):
     report = os.fdopen(report_read, "rb")
     try:
         session.pid = int(report.readline())
-        for wait_for, send in script:
-            if wait_for is not None:
-                session.wait_for(wait_for, timeout)
-            if callable(send):
-                send(session)
-            elif send:
-                os.write(master, send)
-        session.drain_until_exit(timeout)
+        session.play(script, timeout)
         status = report.readline()
         after = termios.tcgetattr(slave)
     finally:
