@@ -1,167 +1,23 @@
 #include "driver/driver.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstdint>
-#include <cstring>
 
 #include "common/charset.h"
 #include "common/texts.h"
 #include "dialogue/form_playback.h"
+#include "driver/page_source.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/fatal.h"
-#include "platform/fresh_file.h"
 #include "platform/page_reader.h"
-#include "platform/process.h"
 #include "platform/std_streams.h"
 #include "platform/terminal.h"
-#include "request/file_error.h"
 #include "request/form_target.h"
 #include "scanner/form_scan.h"
 #include "scanner/page_scan.h"
 #include "scanner/scan_options.h"
 
 namespace {
-
-constexpr char kFetchedPage[] = "tmp_url.$$$";    // the page as httpget fetched it
-constexpr char kFinalUrlFile[] = "tmp_loc.$$$";   // the page's URL after redirects, from httpget
-constexpr char kConvertedPage[] = "tmp_txt.$$$";  // the page in Shift-JIS, as nkf wrote it
-
-// The URL the page came from when httpget was redirected; page_argument then points here.
-char final_url[kUrlSize];
-
-// The names that nkf's guess gives the four codes; any other name (ASCII, BINARY) none.
-struct GuessName {
-  const char* name;
-  std::int16_t code;
-};
-constexpr GuessName kGuessNames[] = {
-    {"Shift_JIS", kCharsetSjis},
-    {"ISO-2022-JP", kCharsetJis},
-    {"EUC-JP", kCharsetEuc},
-    {"UTF-8", kCharsetUtf8},
-};
-
-// The names of the files vorna writes in the working directory, '?' for a form letter A to Z.
-constexpr const char* kWorkingFiles[] = {
-    kFetchedPage, kFinalUrlFile, kConvertedPage, "tmp_d?.$$$", "tmp_i?.$$$", "__TMP___",
-    "__TMP2__", "__ORDER_", "__ORDER_.bod", "__ORDER_.hed", "__HEAD__", "__BODY__"};
-
-bool matches(const char* name, const char* pattern) {
-  for (; *pattern; ++name, ++pattern)
-    if (*pattern == '?' ? *name < 'A' || *name > 'Z' : *pattern != *name) return false;
-  return *name == '\0';
-}
-
-bool same_directory(const char* a, const char* b) {
-  struct stat sa, sb;
-  return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
-// True when the page argument names one of vorna's own files in the working directory
-// (however the path reaches it): the run would overwrite the page before, or while, it is read.
-bool is_working_file(const char* page) {
-  const char* slash = std::strrchr(page, '/');
-  const char* base = slash ? slash + 1 : page;
-  bool working = false;
-  for (const char* pattern : kWorkingFiles) working = working || matches(base, pattern);
-  if (!working) return false;
-  if (!slash) return true;
-  char dir[PATH_MAX];
-  std::size_t len = slash == page ? 1 : static_cast<std::size_t>(slash - page);
-  if (len >= sizeof dir) return false;  // longer than any path the system opens
-  std::memcpy(dir, page, len);
-  dir[len] = '\0';
-  return same_directory(dir, ".");
-}
-
-// A local page must be a regular file that can be read: a device or a FIFO would feed nkf
-// without end, and a missing or unreadable file would have nkf's own errors stand for the
-// program's. Refused before anything runs or is written.
-void check_page_file(const char* page) {
-  if (is_working_file(page)) fatal_file_error(kTextPageIsWorkingFile, page);
-  struct stat st;
-  int fd = -1;
-  if (::stat(page, &st) != 0 || !S_ISREG(st.st_mode) ||
-      (fd = ::open(page, O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
-    fatal_file_error(kTextCannotCreate, page);
-  ::close(fd);
-}
-
-// The files the outside programs write are made afresh by vorna first, before any of them
-// runs: a link left under the name is removed (one that points at the page too, through which
-// nkf would truncate the page it reads), and nkf writes into vorna's own owner-only file. A
-// page an earlier run left thus never stands in for this one's, even when a program reports
-// success without writing.
-void make_output_files(bool fetch) {
-  if (fetch && fresh_file_make(kFetchedPage) != 0)
-    fatal_file_error(kTextCannotCreate, kFetchedPage);
-  // httpget writes the final URL anew after a fetch; one that an earlier run (or anyone else)
-  // left must never stand for this page's URL.
-  if (fetch && ::unlink(kFinalUrlFile) != 0 && errno != ENOENT)
-    fatal_file_error(kTextCannotCreate, kFinalUrlFile);
-  if (fresh_file_make(kConvertedPage) != 0) fatal_error("%s", kTextDecodedFileCannotOpen);
-}
-
-// The first line of what httpget left in tmp_loc.$$$, into `url` (kUrlSize bytes); false when
-// the file is missing or holds no URL. A URL that does not fit ends the program, as a typed
-// one does: actions resolved against a cut URL would go to the wrong place.
-bool read_final_url(char* url) {
-  int fd = ::open(kFinalUrlFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  char text[kUrlSize + 1];
-  std::size_t len = 0;
-  for (;;) {
-    ssize_t n = ::read(fd, text + len, sizeof text - 1 - len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    len += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  text[len] = '\0';
-  len = std::strcspn(text, "\r\n");
-  text[len] = '\0';
-  if (len > kMaxUrlArgument) fatal_error("%s", kTextUrlTooLong);
-  if (!is_url(text)) return false;
-  std::memcpy(url, text, len + 1);
-  return true;
-}
-
-// Fetches the page at exactly the URL typed. Where httpget was redirected, the page's own URL
-// is the one it ended at: the forms' actions are resolved against that.
-void fetch_page() {
-  const char* argv[] = {"httpget.exe", form_target.page_argument, kFetchedPage, nullptr};
-  if (run_program("httpget", argv) != 0) {
-    ::unlink(kFetchedPage);  // vorna's own empty file: a failed fetch leaves no page behind
-    fatal_error("%s", kTextFetchFailed);
-  }
-  if (read_final_url(final_url)) form_target.page_argument = final_url;
-}
-
-// The code that nkf guesses for the page as it is before the conversion: the default of the
-// kanji-code question. A guess that fails or names no code of ours leaves EUC.
-std::int16_t guess_charset(const char* page) {
-  char guess[kTextSize];
-  const char* argv[] = {"nkf.exe", "--guess", page, nullptr};
-  if (run_program_output("nkf", argv, guess, sizeof guess) != 0) return kCharsetEuc;
-  guess[std::strcspn(guess, " \r\n")] = '\0';  // "UTF-8 (LF)" names UTF-8
-  for (const GuessName& g : kGuessNames)
-    if (std::strcmp(guess, g.name) == 0) return g.code;
-  return kCharsetEuc;
-}
-
-void convert_page(const char* page) {
-  guessed_charset = guess_charset(page);
-  console_puts(kTextConverting);
-  const char* argv[] = {"nkf.exe", "-sO", page, kConvertedPage, nullptr};
-  if (run_program("nkf", argv) != 0) fatal_error("%s", kTextNkfFailed);
-}
 
 void scan_page() {
   if (page_open(kConvertedPage) != 0) fatal_error("%s", kTextDecodedFileCannotOpen);
@@ -223,17 +79,7 @@ void vorna_main(int argc, char** argv) {
     show_usage();
     end_program(255);
   }
-  if (found & kPageIsUrl) {
-    if (std::strlen(form_target.page_argument) > kMaxUrlArgument)
-      fatal_error("%s", kTextUrlTooLong);
-    make_output_files(true);
-    fetch_page();
-    convert_page(kFetchedPage);
-  } else {
-    check_page_file(form_target.page_argument);
-    make_output_files(false);
-    convert_page(form_target.page_argument);
-  }
+  prepare_page((found & kPageIsUrl) != 0);
   scan_page();
   navigate_forms();
 }

@@ -1,7 +1,5 @@
-// The program driver: the command line, fetching and converting the page through httpget and
-// nkf, the scan (scanner/page_scan) and the navigation loop over the forms. Writes
-// tmp_url.$$$ and tmp_loc.$$$ (through httpget) and tmp_txt.$$$ (through nkf), and opens
-// tmp_txt.$$$ as page_file.
+// The program driver: the command line, the page made ready (driver/page_source), the scan
+// (scanner/page_scan) and the navigation loop over the forms. Opens tmp_txt.$$$ as page_file.
 #pragma once
 
 // Added to parse_options' result when the page argument is a URL.

@@ -1,0 +1,15 @@
+// The page, made ready for the scan: a local page checked (a regular file, none of vorna's own
+// working files), a URL fetched by httpget (the URL it came from after redirects read from
+// tmp_loc.$$$), its code guessed and the page converted to Shift-JIS by nkf. Writes
+// tmp_url.$$$ and tmp_txt.$$$ anew (httpget and nkf write into them).
+#pragma once
+
+// The page in Shift-JIS, as nkf wrote it: what the scan reads.
+inline constexpr char kConvertedPage[] = "tmp_txt.$$$";
+// The page as httpget fetched it.
+inline constexpr char kFetchedPage[] = "tmp_url.$$$";
+
+// Makes form_target.page_argument ready as kConvertedPage: fetched first when `url` is set.
+// Sets guessed_charset, and for a URL that was redirected points page_argument at the URL the
+// page came from. Ends the program with the step's message when a step fails.
+void prepare_page(bool url);
