@@ -11,6 +11,7 @@
 
 #include "common/charset.h"
 #include "common/limits.h"
+#include "common/order_format.h"
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
@@ -41,7 +42,8 @@ constexpr GuessName kGuessNames[] = {
 // The names of the files vorna writes in the working directory, '?' for a form letter A to Z.
 constexpr const char* kWorkingFiles[] = {
     kFetchedPage, kFinalUrlFile, kConvertedPage, "tmp_d?.$$$", "tmp_i?.$$$", "__TMP___",
-    "__TMP2__", "__ORDER_", "__ORDER_.bod", "__ORDER_.hed", "__HEAD__", "__BODY__"};
+    "__TMP2__", "__ORDER_", "__ORDER_.bod", "__ORDER_.hed", kResponseHeaderFile,
+    kResponseBodyFile};
 
 bool matches(const char* name, const char* pattern) {
   for (; *pattern; ++name, ++pattern)
