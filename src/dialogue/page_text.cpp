@@ -22,13 +22,6 @@ void sjis_copy(char* out, std::size_t size, const char* text) {
   out[len] = '\0';
 }
 
-void sjis_append(char* out, std::size_t size, const char* text) {
-  std::size_t used = 0;
-  while (out[used]) ++used;
-  if (used + 1 >= size) return;
-  sjis_copy(out + used, size - used, text);
-}
-
 void copy_for_screen(char* out, std::size_t size, const char* text) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   std::size_t len = 0;

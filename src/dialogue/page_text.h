@@ -24,9 +24,6 @@ std::size_t sjis_fit_length(const char* text, std::size_t max);
 // character boundary.
 void sjis_copy(char* out, std::size_t size, const char* text);
 
-// Appends `text` to the NUL-terminated `out` (`size` bytes) as far as whole characters fit.
-void sjis_append(char* out, std::size_t size, const char* text);
-
 // Copies `text` into `out` (`size` bytes) for the terminal: without its control bytes, and
 // without a lead byte that no trail byte follows.
 void copy_for_screen(char* out, std::size_t size, const char* text);

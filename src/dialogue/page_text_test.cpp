@@ -23,13 +23,6 @@ TEST(PageText, CutsOnCharacterBoundaries) {
   char out[5] = "zzzz";
   sjis_copy(out, sizeof out, "abc\x93\xFA");
   EXPECT_EQ(std::string(out), "abc");
-  char url[7] = "ab";
-  sjis_append(url, sizeof url, "c\x93\xFA\x93\xFA");
-  EXPECT_EQ(std::string(url), "abc\x93\xFA");  // one byte left: no room for a character
-  sjis_append(url, sizeof url, "xyz");
-  EXPECT_EQ(std::string(url), "abc\x93\xFA" "x");
-  sjis_append(url, sizeof url, "y");
-  EXPECT_EQ(std::string(url), "abc\x93\xFA" "x");
 }
 
 // What reaches the terminal is characters only: no control byte, and no byte of the C1 range
