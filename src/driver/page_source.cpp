@@ -15,6 +15,7 @@
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
+#include "platform/file_reads.h"
 #include "platform/fresh_file.h"
 #include "platform/process.h"
 #include "request/file_error.h"
@@ -80,17 +81,10 @@ bool is_working_file(const char* page) {
 bool read_final_url(char* url) {
   int fd = ::open(kFinalUrlFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
-  char text[kUrlSize + 1];
-  std::size_t len = 0;
-  for (;;) {
-    ssize_t n = ::read(fd, text + len, sizeof text - 1 - len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    len += static_cast<std::size_t>(n);
-  }
+  char text[kUrlSize + 1];  // one byte more than a URL that fits: a longer one shows as such
+  read_to_end(fd, text, sizeof text);
   ::close(fd);
-  text[len] = '\0';
-  len = std::strcspn(text, "\r\n");
+  std::size_t len = std::strcspn(text, "\r\n");
   text[len] = '\0';
   if (len > kMaxUrlArgument) fatal_error("%s", kTextUrlTooLong);
   if (!is_url(text)) return false;

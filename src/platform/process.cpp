@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/file_reads.h"
 #include "platform/terminal.h"
 
 extern char** environ;
@@ -29,20 +30,6 @@ int wait_for(pid_t pid) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
 }
 
-// Reads `fd` to its end into `out`, keeping what fits.
-void read_all(int fd, char* out, std::size_t size) {
-  std::size_t got = 0;
-  for (;;) {
-    char chunk[512];
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    std::size_t keep = std::min(static_cast<std::size_t>(n), size - 1 - got);
-    std::memcpy(out + got, chunk, keep);
-    got += keep;
-  }
-  out[got] = '\0';
-}
 }  // namespace
 
 void set_program_hooks(RunProgramHook run, ReplaceProgramHook replace) {
@@ -75,7 +62,7 @@ int run_program_output(const char* file, const char* const argv[], char* out, st
       posix_spawnp(&pid, file, &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe_fds[1]);
-  if (spawned == 0) read_all(pipe_fds[0], out, size);
+  if (spawned == 0) read_to_end(pipe_fds[0], out, size);
   ::close(pipe_fds[0]);
   return spawned == 0 ? wait_for(pid) : -1;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cleanup.h"
+#include "platform/file_writes.h"
 #include "report.h"
 
 int location_remove(char* reason, std::size_t reason_size) {
@@ -29,16 +30,8 @@ int location_write(const char* url, char* reason, std::size_t reason_size) {
                   std::strerror(errno));
     return -2;
   }
-  std::size_t len = std::strlen(url);
-  std::size_t done = 0;
-  int error = 0;
-  while (done < len && error == 0) {
-    ssize_t n = write(fd, url + done, len - done);
-    if (n > 0)
-      done += static_cast<std::size_t>(n);
-    else if (n < 0 && errno != EINTR)
-      error = errno;
-  }
+  bool written = write_all(fd, url, std::strlen(url));
+  int error = written ? 0 : (errno != 0 ? errno : EIO);
   if (close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     unlink(kLocationFile);
