@@ -11,6 +11,10 @@ inline constexpr char kOrderResponseHeader[] = "Response-Header";
 inline constexpr char kOrderResponseBody[] = "Response-Entity-Body";
 inline constexpr char kOrderUri[] = "URI";
 
+// The file in the current directory into which httpget's fetch writes the URL of the final
+// answer after redirects: the URL's bytes alone, no line end. vorna resolves actions against it.
+inline constexpr char kLocationFile[] = "tmp_loc.$$$";
+
 // The response files in the current directory: its header and its body.
 inline constexpr char kResponseHeaderFile[] = "__HEAD__";
 inline constexpr char kResponseBodyFile[] = "__BODY__";

@@ -18,12 +18,13 @@
 #include "platform/file_reads.h"
 #include "platform/fresh_file.h"
 #include "platform/process.h"
+#include "request/convert_value.h"
 #include "request/file_error.h"
 #include "request/form_target.h"
+#include "request/order_files.h"
 
 namespace {
 
-constexpr char kFinalUrlFile[] = "tmp_loc.$$$";   // the page's URL after redirects, from httpget
 
 // The URL the page came from when httpget was redirected; page_argument then points here.
 char final_url[kUrlSize];
@@ -42,8 +43,8 @@ constexpr GuessName kGuessNames[] = {
 
 // The names of the files vorna writes in the working directory, '?' for a form letter A to Z.
 constexpr const char* kWorkingFiles[] = {
-    kFetchedPage, kFinalUrlFile, kConvertedPage, "tmp_d?.$$$", "tmp_i?.$$$", "__TMP___",
-    "__TMP2__", "__ORDER_", "__ORDER_.bod", "__ORDER_.hed", kResponseHeaderFile,
+    kFetchedPage, kLocationFile, kConvertedPage, "tmp_d?.$$$", "tmp_i?.$$$", kConversionInput,
+    kConversionOutput, kDefaultOrderName, "__ORDER_.bod", "__ORDER_.hed", kResponseHeaderFile,
     kResponseBodyFile};
 
 bool matches(const char* name, const char* pattern) {
@@ -79,7 +80,7 @@ bool is_working_file(const char* page) {
 // the file is missing or holds no URL. A URL that does not fit ends the program, as a typed
 // one does: actions resolved against a cut URL would go to the wrong place.
 bool read_final_url(char* url) {
-  int fd = ::open(kFinalUrlFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  int fd = ::open(kLocationFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
   char text[kUrlSize + 1];  // one byte more than a URL that fits: a longer one shows as such
   read_to_end(fd, text, sizeof text);
@@ -127,8 +128,8 @@ void make_output_files(bool fetch) {
     fatal_file_error(kTextCannotCreate, kFetchedPage);
   // httpget writes the final URL anew after a fetch; one that an earlier run (or anyone else)
   // left must never stand for this page's URL.
-  if (fetch && ::unlink(kFinalUrlFile) != 0 && errno != ENOENT)
-    fatal_file_error(kTextCannotCreate, kFinalUrlFile);
+  if (fetch && ::unlink(kLocationFile) != 0 && errno != ENOENT)
+    fatal_file_error(kTextCannotCreate, kLocationFile);
   if (fresh_file_make(kConvertedPage) != 0) fatal_error("%s", kTextDecodedFileCannotOpen);
 }
 

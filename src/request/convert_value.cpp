@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr char kInputFile[] = "__TMP___";   // the text to convert, as nkf reads it
-constexpr char kOutputFile[] = "__TMP2__";  // nkf's output
 
 // Why a file could not be read into memory; each has its own message.
 enum class LoadError { kNone, kCannotOpen, kTooLarge, kNoMemory };
@@ -78,8 +76,8 @@ LoadError load_file(const char* name, char** text) {
 }
 
 void remove_temporaries() {
-  ::unlink(kInputFile);
-  ::unlink(kOutputFile);
+  ::unlink(kConversionInput);
+  ::unlink(kConversionOutput);
   signal_cleanup_clear();
 }
 
@@ -105,14 +103,14 @@ bool write_as_text(int fd, const char* text) {
 // (never through a link or another user's file of the name); nkf writes its output into the
 // file made here, which keeps its mode.
 void write_input_file(const char* text) {
-  int fd = fresh_file_open(kInputFile);
-  if (fd < 0) conversion_failed(kTextCannotOpenFile, kInputFile);
+  int fd = fresh_file_open(kConversionInput);
+  if (fd < 0) conversion_failed(kTextCannotOpenFile, kConversionInput);
   bool written = write_as_text(fd, text);
-  if (!close_written(fd, written)) conversion_failed(kTextCannotWrite, kInputFile);
+  if (!close_written(fd, written)) conversion_failed(kTextCannotWrite, kConversionInput);
 }
 
 void create_output_file() {
-  if (fresh_file_make(kOutputFile) != 0) conversion_failed(kTextCannotOpenFile, kOutputFile);
+  if (fresh_file_make(kConversionOutput) != 0) conversion_failed(kTextCannotOpenFile, kConversionOutput);
 }
 
 bool has_high_byte(const char* text) {
@@ -125,21 +123,21 @@ bool has_high_byte(const char* text) {
 
 char* convert_value(const char* text) {
   if (charset_code == kCharsetSjis) return copy_text(text);
-  signal_cleanup_set(kInputFile, kOutputFile);  // a signal meanwhile takes the files with it
+  signal_cleanup_set(kConversionInput, kConversionOutput);  // a signal meanwhile takes the files with it
   write_input_file(text);
   create_output_file();
   // For UTF-8 the input is declared Shift-JIS, so that nkf never guesses it.
-  const char* utf8_argv[] = {"nkf.exe", "-S", "-w", "-O", kInputFile, kOutputFile, nullptr};
+  const char* utf8_argv[] = {"nkf.exe", "-S", "-w", "-O", kConversionInput, kConversionOutput, nullptr};
   const char* jis_euc_argv[] = {"nkf.exe", charset_code == kCharsetEuc ? "-e" : "-j", "-O",
-                                kInputFile, kOutputFile, nullptr};
+                                kConversionInput, kConversionOutput, nullptr};
   if (run_program("nkf", charset_code == kCharsetUtf8 ? utf8_argv : jis_euc_argv) != 0) {
     remove_temporaries();
     fatal_error("%s", kTextNkfFailed);
   }
   char* converted = nullptr;
-  LoadError error = load_file(kOutputFile, &converted);
+  LoadError error = load_file(kConversionOutput, &converted);
   remove_temporaries();
-  if (error != LoadError::kNone) report_load_error(error, kOutputFile);
+  if (error != LoadError::kNone) report_load_error(error, kConversionOutput);
   // Nothing out of something is no conversion: the answer would go out empty without a word.
   if (converted[0] == '\0' && text[0] != '\0') fatal_error("%s", kTextNkfFailed);
   return converted;

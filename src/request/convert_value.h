@@ -2,6 +2,10 @@
 // temporary files __TMP___ and __TMP2__, which exist only while a conversion runs.
 #pragma once
 
+// The conversion's files in the current directory: the text as nkf reads it, and nkf's output.
+inline constexpr char kConversionInput[] = "__TMP___";
+inline constexpr char kConversionOutput[] = "__TMP2__";
+
 // A typed text or password answer: a new heap text in the code charset_code names (0 a copy,
 // 2 EUC, 4 UTF-8, any other JIS). Ends the program through fatal_error when a step fails.
 char* convert_value(const char* text);

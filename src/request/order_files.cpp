@@ -10,7 +10,10 @@
 
 OrderState order_state = {"__ORDER_"};
 
-void reset_order_state() { order_state = {"__ORDER_"}; }
+void reset_order_state() {
+  order_state = {};
+  std::memcpy(order_state.order_name, kDefaultOrderName, sizeof kDefaultOrderName);
+}
 
 namespace {
 

@@ -8,6 +8,9 @@
 #include "common/limits.h"
 #include "request/field_table.h"
 
+// The order file's name when the request is sent rather than saved under a typed name.
+inline constexpr char kDefaultOrderName[] = "__ORDER_";
+
 struct OrderState {
   char order_name[kTextSize];  // the order file's base name: "__ORDER_", or the name typed at
                                // the save prompt (at most kMaxOrderName characters, so that

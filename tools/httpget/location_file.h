@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-inline constexpr char kLocationFile[] = "tmp_loc.$$$";
+#include "common/order_format.h"
 
 // Removes the location file of an earlier fetch. 0, or -1 with a reason when it stays.
 int location_remove(char* reason, std::size_t reason_size);
