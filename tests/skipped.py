@@ -6,7 +6,9 @@
 ctest shows the output of failed tests only, so a test skipped for want of a corpus, a program
 or the superuser would otherwise pass by without a word. Read are GoogleTest's skips (the
 message after "Skipped", then "[  SKIPPED ]") and those of the end-to-end scripts, which run
-verbosely ("NAME (ID) ... skipped 'REASON'"). Prints nothing when nothing was skipped."""
+verbosely ("NAME (ID) ... skipped 'REASON'", indented for each skipped case of a subTest).
+The cases of one test skipped for one reason stand on one line. Prints nothing when nothing
+was skipped."""
 
 import ast
 import re
@@ -14,7 +16,7 @@ import sys
 
 TEST = re.compile(r"^\d+/\d+ Test: (.+)$")
 GTEST_SKIP = re.compile(r"^\S.*: Skipped\n(.*?)\n*^\[  SKIPPED \] (\S+)", re.M | re.S)
-UNITTEST_NAME = re.compile(r"^(\w+) \([\w.]+\) \.\.\. ")
+UNITTEST_NAME = re.compile(r"^\s*(\w+) \([\w.]+\)(?: \(.*\))? \.\.\. ")
 UNITTEST_SKIP = re.compile(r"skipped ('.*'|\".*\")$")
 
 
@@ -63,11 +65,14 @@ def main():
     except OSError as error:
         print("tests/skipped.py: %s" % error, file=sys.stderr)
         return 1
-    found = [skip for name, output in outputs(log) for skip in skips(name, output)]
-    if found:
-        print("\nSkipped, and why (%d):" % len(found))
-        for test, reason in found:
-            print("  %s: %s" % (test, reason))
+    cases = {}  # (test, reason) -> how many cases, in the order of the log
+    for name, output in outputs(log):
+        for skip in skips(name, output):
+            cases[skip] = cases.get(skip, 0) + 1
+    if cases:
+        print("\nSkipped, and why (%d):" % len(cases))
+        for (test, reason), count in cases.items():
+            print("  %s%s: %s" % (test, " (%d cases)" % count if count > 1 else "", reason))
     return 0
 
 
