@@ -1,32 +1,45 @@
-# Thin wrapper over CMake. `make demo` and `make test` install what is missing first.
+# Thin wrapper over CMake. Each command first asks scripts/install-deps for the package lists
+# it needs, and for no others: `make` and `make install` build, `make test` build and test,
+# `make demo` build and demo, `make bench` build and bench.
 BUILD   ?= build
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure test demo install bench clean
+DEPS      = scripts/install-deps
+PROGRAMS  = vorna httpget esewww
+# Configures the build directory where it is not configured yet.
+CONFIGURE = test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
-all: configure
-	cmake --build $(BUILD) -j $(JOBS) --target vorna httpget esewww
+.PHONY: all test demo install bench clean
 
-deps:
-	@scripts/install-deps
+all:
+	@$(DEPS) build
+	@$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 
-configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-
-test: deps configure
+# Configures every time, so that GoogleTest installed since the last configure is found. The
+# tests that were skipped, and why, are listed after ctest's summary.
+test:
+	@$(DEPS) build test
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && status=0 && ctest --output-on-failure --no-tests=error -j $(JOBS) || status=$$?; \
+	  python3 $(CURDIR)/tests/skipped.py Testing/Temporary/LastTest.log; exit $$status
 
-demo: deps all
+demo:
+	@$(DEPS) build demo
+	@$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 	@scripts/demo $(BUILD)
 
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The whole-process benchmark of the scan stage and the scanner's microbenchmark (bench/).
-bench: deps configure
+bench:
+	@$(DEPS) build bench
+	@$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS) --target vorna copy_page scan_bench
 	bench/run $(BUILD)
 

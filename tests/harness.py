@@ -63,6 +63,20 @@ def no_corpus():
             % " ".join(corpus_places()))
 
 
+# The exit code of an end-to-end test script that skipped every test it has: ctest counts the
+# script as skipped (SKIP_RETURN_CODE), rather than as passed.
+ALL_SKIPPED = 77
+
+
+def main():
+    """Runs the calling script's tests as unittest.main() does, and ends with ALL_SKIPPED when
+    every one of them was skipped."""
+    result = unittest.main(exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    sys.exit(ALL_SKIPPED if result.testsRun and len(result.skipped) == result.testsRun else 0)
+
+
 class Result:
     def __init__(self, returncode, stdout, stderr):
         self.returncode = returncode

@@ -25,7 +25,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (FAKE_REAL_NKF, REAL_NKF, Sandbox, VORNA, corpus_dir,  # noqa: E402
-                     no_corpus)
+                     main, no_corpus)
 
 # A browser sees 112 forms. 16 of them stand after a page's 26th form, where the form letters
 # A to Z end; the other 6 named below follow from rules vorna keeps on purpose (CRs dropped by
@@ -411,4 +411,4 @@ class CorpusForms(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    main()

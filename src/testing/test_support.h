@@ -327,12 +327,20 @@ inline std::string real_nkf() {
   }
 }
 
+// The directory that holds `path` (absolute, without a trailing slash); "" for the root's.
+inline std::string parent_dir(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
 // Where the corpus of real pages is looked for: $VORNA_CORPUS_DIR when it is set, otherwise
-// shared/corpus/pages one or two levels above the source directory.
+// shared/corpus/pages one or two levels above the source directory (named without "..", as
+// the skip message shows them).
 inline std::vector<std::string> corpus_places() {
-  if (const char* dir = std::getenv("VORNA_CORPUS_DIR")) return {dir};
-  const std::string source = VORNA_SOURCE_DIR;
-  return {source + "/../shared/corpus/pages", source + "/../../shared/corpus/pages"};
+  const char* dir = std::getenv("VORNA_CORPUS_DIR");
+  if (dir && *dir) return {dir};
+  const std::string up = parent_dir(VORNA_SOURCE_DIR);
+  return {up + "/shared/corpus/pages", parent_dir(up) + "/shared/corpus/pages"};
 }
 
 // The first of those places that exists, or "" when none does.
