@@ -4,7 +4,7 @@ PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure test demo install bench clean
+.PHONY: all deps configure test demo install deb bench clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS) --target vorna httpget esewww
@@ -24,6 +24,11 @@ demo: deps all
 
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package $(BUILD)/vorna_VERSION_ARCH.deb of the programs just built; lintian's
+# errors fail the target.
+deb: deps all
+	@deb=$$(packaging/deb/build $(BUILD)) && echo "$$deb" && lintian --fail-on error "$$deb"
 
 # The whole-process benchmark of the scan stage and the scanner's microbenchmark (bench/).
 bench: deps configure
