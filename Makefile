@@ -1,6 +1,6 @@
 # Thin wrapper over CMake. Each command first asks scripts/install-deps for the package lists
 # it needs, and for no others: `make` and `make install` build, `make test` build and test,
-# `make demo` build and demo, `make bench` build and bench.
+# `make demo` build and demo, `make bench` build and bench, `make deb` build and deb.
 BUILD   ?= build
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -11,7 +11,7 @@ PROGRAMS  = vorna httpget esewww
 # Configures the build directory where it is not configured yet.
 CONFIGURE = test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
-.PHONY: all test demo install bench clean
+.PHONY: all test demo install deb bench clean
 
 all:
 	@$(DEPS) build
@@ -35,6 +35,12 @@ demo:
 
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package $(BUILD)/vorna_VERSION_ARCH.deb of the programs just built; lintian's
+# errors fail the target.
+deb: all
+	@$(DEPS) deb
+	@deb=$$(packaging/deb/build $(BUILD)) && echo "$$deb" && lintian --fail-on error "$$deb"
 
 # The whole-process benchmark of the scan stage and the scanner's microbenchmark (bench/).
 bench:

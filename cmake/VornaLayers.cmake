@@ -31,6 +31,8 @@ function(vorna_layer name)
 endfunction()
 
 vorna_layer(common)
+# The usage text names the version; the unit tests see the same macro.
+target_compile_definitions(vorna_common PUBLIC VORNA_VERSION="${PROJECT_VERSION}")
 vorna_layer(platform common)
 vorna_layer(scanner platform common)
 vorna_layer(request platform common)

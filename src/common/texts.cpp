@@ -80,8 +80,8 @@ const char kTextSendFailed[] = "HTTPGET \x82\xAA\x90\xB3\x8F\xED\x82\xC9\x8FI\x9
 const char kTextViewerFailed[] = "ESEWWW \x82\xAA\x8BN\x93\xAE\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";
 // "Shift-JIS にない文字が入っています。入力し直してください。"
 const char kTextNotShiftJis[] = "Shift-JIS \x82\xC9\x82\xC8\x82\xA2\x95\xB6\x8E\x9A\x82\xAA\x93\xFC\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B\x93\xFC\x97\xCD\x82\xB5\x92\xBC\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
-// "-------     vorna  Ver 0.03b   -------\nFills in and submits the forms of a web page on the console.\nUsage : vorna [-e] <url> (or htm file) \n"
-const char kTextUsage[] = "-------     vorna  Ver 0.03b   -------\nFills in and submits the forms of a web page on the console.\nUsage : vorna [-e] <url> (or htm file) \n";
+// "-------     vorna  Ver 0.03b   -------\nvorna " VORNA_VERSION ": fills in and submits the forms of a web page on the console.\nUsage : vorna [-e] <url> (or htm file) \n"
+const char kTextUsage[] = "-------     vorna  Ver 0.03b   -------\nvorna " VORNA_VERSION ": fills in and submits the forms of a web page on the console.\nUsage : vorna [-e] <url> (or htm file) \n";
 // "\n decoded file can't open.\n\n"
 const char kTextDecodedFileCannotOpen[] = "\n decoded file can't open.\n\n";
 // "\nfile [%s] can't open.tmp file\n\n"

@@ -86,7 +86,7 @@ extern const char kTextPageIsWorkingFile[];
 // An answer to the submission menu that is none of its choices.
 extern const char kTextMenuRetry[];
 
-// The usage text: the title line, what the program does and the command line.
+// The usage text: the title line, the version and what the program does, and the command line.
 extern const char kTextUsage[];
 // The converted page cannot be opened.
 extern const char kTextDecodedFileCannotOpen[];

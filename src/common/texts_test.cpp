@@ -41,8 +41,18 @@ std::string to_cp932(const std::string& utf8) {
   return out;
 }
 
+// The version macro between two quoted pieces, in a comment as in a literal, stands for the
+// version the build was given, so that comment and literal are compared whole.
+std::string expand_version(std::string s) {
+  const std::string macro = "\" VORNA_VERSION \"";
+  for (size_t p; (p = s.find(macro)) != std::string::npos;)
+    s.replace(p, macro.size(), VORNA_VERSION);
+  return s;
+}
+
 // The literal's content: the quoted pieces between '=' and ';', joined.
-std::string literal_bytes(const std::string& line) {
+std::string literal_bytes(const std::string& raw) {
+  const std::string line = expand_version(raw);
   std::string joined;
   size_t p = line.find('=');
   while ((p = line.find('"', p)) != std::string::npos) {
@@ -63,7 +73,7 @@ TEST(Texts, EveryTextMatchesItsComment) {
   std::string line, comment;
   while (std::getline(file, line)) {
     if (line.rfind("// \"", 0) == 0) {
-      comment = unescape(line.substr(4, line.rfind('"') - 4));
+      comment = unescape(expand_version(line.substr(4, line.rfind('"') - 4)));
     } else if (line.rfind("const char k", 0) == 0) {
       std::string name = line.substr(11, line.find('[') - 11);
       parsed[name] = {comment, literal_bytes(line)};
@@ -76,6 +86,19 @@ TEST(Texts, EveryTextMatchesItsComment) {
     EXPECT_EQ(parsed[t.name].second, t.bytes) << t.name;
     EXPECT_EQ(to_cp932(parsed[t.name].first), t.bytes) << t.name;
   }
+}
+
+// The attribution line of the usage text names the version of the VERSION file; the title and
+// the command line around it stay as they are.
+TEST(Texts, UsageNamesTheVersionOfTheVersionFile) {
+  std::ifstream file(VORNA_SOURCE_DIR "/VERSION");
+  std::string version;
+  ASSERT_TRUE(std::getline(file, version));
+  EXPECT_EQ(version, VORNA_VERSION);
+  EXPECT_EQ(std::string(kTextUsage),
+            "-------     vorna  Ver 0.03b   -------\n"
+            "vorna " + version + ": fills in and submits the forms of a web page on the console.\n"
+            "Usage : vorna [-e] <url> (or htm file) \n");
 }
 
 TEST(Texts, MarksAreTheListingBytes) {

@@ -64,21 +64,21 @@ TEST_F(FreshFileTest, ReplacesWhatStandsUnderTheName) {
       {"nothing", [](const std::string&, const std::string&) {}},
       {"an old file", [](const std::string& name, const std::string&) {
          int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0666);
-         (void)::write(fd, "old bytes", 9);
+         EXPECT_EQ(::write(fd, "old bytes", 9), 9);
          ::close(fd);
          ::chmod(name.c_str(), 0666);
        }},
       {"a link", [](const std::string& name, const std::string& to) {
-         (void)::symlink(to.c_str(), name.c_str());
+         EXPECT_EQ(::symlink(to.c_str(), name.c_str()), 0);
        }},
       {"a dangling link", [](const std::string& name, const std::string&) {
-         (void)::symlink("/nonexistent/vorna-planted", name.c_str());
+         EXPECT_EQ(::symlink("/nonexistent/vorna-planted", name.c_str()), 0);
        }},
       {"a hard link", [](const std::string& name, const std::string& to) {
-         (void)::link(to.c_str(), name.c_str());
+         EXPECT_EQ(::link(to.c_str(), name.c_str()), 0);
        }},
       {"a FIFO", [](const std::string& name, const std::string&) {
-         (void)::mkfifo(name.c_str(), 0666);
+         EXPECT_EQ(::mkfifo(name.c_str(), 0666), 0);
        }},
   };
   for (const Case& c : cases) {

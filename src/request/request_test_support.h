@@ -53,7 +53,9 @@ class ScratchTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (!old_cwd_.empty()) (void)::chdir(old_cwd_.c_str());
+    if (!old_cwd_.empty()) {
+      EXPECT_EQ(::chdir(old_cwd_.c_str()), 0);
+    }
     fakes_.reset();
     root_.reset();
   }
