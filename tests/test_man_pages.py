@@ -161,7 +161,7 @@ class Content(unittest.TestCase):
                 self.assertIn(name, texts, "no %s in texts.cpp" % name)
                 for part in fixed_parts(texts[name]):
                     with self.subTest(page=page, text=name):
-                        self.assertIn(part, shown)
+                        self.assertTrue(part in shown, "%r is not quoted" % part)
 
     def test_the_japanese_pages_state_the_facts_of_the_english_ones(self):
         for program in PROGRAMS:
