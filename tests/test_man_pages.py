@@ -6,6 +6,7 @@ texts as the program has them, and the Japanese page states the same facts as th
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -17,6 +18,9 @@ from harness import SOURCE_DIR  # noqa: E402
 PROGRAMS = ("vorna", "httpget", "esewww")
 PAGES = [os.path.join("doc", lang, name + ".1")
          for lang in ("", "ja") for name in PROGRAMS]
+
+# Line lengths of narrow terminals (man gives groff the width less 2), down to 24 columns.
+NARROW_LINE_LENGTHS = (22, 30, 40, 60)
 
 # The system's texts that vorna.1 quotes, by their names in src/common/texts.cpp.
 QUOTED_TEXTS = (
@@ -45,6 +49,20 @@ def require(program):
         reason = "no %s on PATH (%s)" % (program, os.environ.get("PATH", ""))
         print("\nskipped: " + reason)
         raise unittest.SkipTest(reason)
+
+
+def run_group(argv, timeout):
+    """Runs argv in a process group of its own; (exit status, standard error), or (None, ...)
+    when it did not end in time: then the whole group is killed, troff under groff too."""
+    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                            start_new_session=True)
+    try:
+        _, stderr = proc.communicate(timeout=timeout)
+        return proc.returncode, stderr
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        _, stderr = proc.communicate()
+        return None, stderr
 
 
 def plain_text(roff):
@@ -114,6 +132,19 @@ class Formatting(unittest.TestCase):
                                     page_path(page)], capture_output=True, timeout=60)
                 self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace"))
                 self.assertEqual(p.stderr, b"")
+
+    def test_groff_ends_on_narrow_terminals_too(self):
+        # groff's Japanese line breaking can loop for ever on a line that is too narrow for
+        # an unbreakable stretch next to a character that may not begin or end a line.
+        require("groff")
+        for page in PAGES:
+            for width in NARROW_LINE_LENGTHS:
+                with self.subTest(page=page, width=width):
+                    returncode, stderr = run_group(
+                        ["groff", "-man", "-K", "utf8", "-T", "utf8", "-rLL=%dn" % width,
+                         page_path(page)], timeout=20)
+                    self.assertIsNotNone(returncode, "groff did not end at %dn" % width)
+                    self.assertEqual(returncode, 0, stderr.decode(errors="replace"))
 
     def test_man_shows_every_page_without_a_warning_and_with_its_name(self):
         require("man")
