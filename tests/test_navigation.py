@@ -72,6 +72,18 @@ class Navigation(SandboxTest):
         self.assertEqual(r.stdout.count(b"Character Set [????]\n"), 3)
         self.assertIn(b"> " + LEAVE + b"Character Set [????]\n", r.stdout)
 
+    def test_on_a_pipe_the_bytes_after_esc_are_keys_of_their_own(self):
+        # A script's bytes are all there at once: an ESC followed by '[' or 'O' is the ESC
+        # key, and the bytes after it are the next form's answer, whole.
+        page = SJIS_META + FORM.format(n=1) + "<form action=q2><input name=t2></form>"
+        self.box.write("page.htm", page)
+        for answer, sent in (("Osaka", b"t2=Osaka"), ("[C]", b"t2=%5BC%5D")):
+            with self.subTest(answer=answer):
+                r = self.box.run(["page.htm"], stdin="\x1b" + answer + "\n1\nout\n")
+                self.assertEqual(r.returncode, 0, r)
+                self.assertEqual(events(r.stdout), ["q1", "q2"])
+                self.assertIn(b"URI: q2?" + sent + b"\r\n", self.box.read("out"))
+
     def test_quit_key_ends_the_program_at_once(self):
         self.box.write("page.htm", SJIS_META + FORM.format(n=1) + FORM.format(n=2))
         for key in ("q", "Q"):

@@ -279,6 +279,66 @@ class Session(SandboxTest):
         self.assertEqual(before, after)
 
 
+# Two forms: the first asks its radio group (a choice prompt) before its text field, the
+# second has a text field only. Its page declares its code, so no kanji-code question comes.
+KEYS_PAGE = """<html><head>
+<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">
+</head><body>
+<form action="{action}" method=post>
+都市 <input type=radio name=city value="東京" checked>東京 <input type=radio name=city value="大阪">大阪
+<br><input name=q></form>
+<form action="{action}" method=post><input name=q2></form>
+</body></html>
+"""
+# The keys of an arrow, a keypad arrow and a function key as terminals send them.
+ARROW_KEYS = b"\x1b[C" + b"\x1bOA" + b"\x1b[15~" + b"\x1b[1;5D"
+
+
+class ChoiceKeys(SandboxTest):
+    """Keys that a terminal sends as escape sequences, typed at a choice prompt on a
+    pseudo-terminal: ignored there, with none of their bytes left for the next answer, while
+    an ESC alone still goes on to the next form."""
+
+    def setUp(self):
+        super().setUp()
+        self.server = TestServer().start()
+        self.addCleanup(self.server.stop)
+        self.box.fake("nkf", FAKE_REAL_NKF)
+        self.box.fake("esewww", FAKE_OK)
+        action = self.server.url("/echo")
+        self.server.add_route("/form.htm", KEYS_PAGE.format(action=action).encode("cp932"),
+                              "text/html; charset=Shift_JIS")
+        self.env = dict(C_LOCALE, PATH=os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin",
+                                                        "/bin"]))
+
+    def run_keys(self, script):
+        r, before, after = self.box.run_pty([self.server.url("/form.htm")], script,
+                                            env=self.env)
+        self.assertEqual(r.returncode, 0, r)  # the viewer replaced vorna
+        self.assertEqual(before, after)
+        fetch, sent = self.server.requests
+        return query_pairs(sent.body)
+
+    def test_an_arrow_key_at_a_choice_prompt_is_ignored(self):
+        script = [
+            (shown(CHOICE_PROMPT, "cp932"), ARROW_KEYS + b"1\r"),
+            (shown(CHOSEN, "cp932"), b"\r"),
+            (shown(PROMPT, "cp932"), b"tokyo\r"),
+            (shown(MENU, "cp932"), b"0\r"),
+        ]
+        self.assertEqual(self.run_keys(script), {"city": "大阪".encode("cp932"), "q": b"tokyo"})
+
+    def test_an_esc_alone_goes_on_to_the_next_form(self):
+        # The ESC comes alone, the answer only once the next form asks: an answer that
+        # begins with 'O' is no part of a key.
+        script = [
+            (shown(CHOICE_PROMPT, "cp932"), b"\x1b"),
+            (shown(PROMPT, "cp932"), b"Osaka\r"),
+            (shown(MENU, "cp932"), b"0\r"),
+        ]
+        self.assertEqual(self.run_keys(script), {"q2": b"Osaka"})
+
+
 TMUX = shutil.which("tmux")
 
 

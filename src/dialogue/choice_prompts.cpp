@@ -66,7 +66,9 @@ KeyAnswer read_answer(char* answer) {
       console_puts("\n");
       end_program(253);
     }
-    // A digit beyond the ninth is dropped unseen: the answer shows what it holds.
+    // Any other key is ignored: a letter, a control key, an arrow or function key (read
+    // whole, kKeySequence). A digit beyond the ninth is dropped unseen: the answer shows
+    // what it holds.
     if (key >= '0' && key <= '9' && len + 1 < kDigitBufferSize) {
       answer[len++] = static_cast<char>(key);
       console_putc(key);

@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,13 @@ constexpr std::size_t kInputBufferSize = 4096;
 constexpr std::size_t kShownLineSize = 1024;
 // Bytes converted at a time on the way to a UTF-8 terminal.
 constexpr std::size_t kConvertChunk = 1024;
+// How long the rest of a key's escape sequence may take to come after its ESC on a terminal:
+// a terminal sends the bytes of one key together, a person never types two keys that fast.
+constexpr int kSequenceWaitMs = 100;
+// The longest escape sequence read as one key, its ESC included. The longest that terminals
+// send for a key are about half of it; what goes on past it is no key, and is read as keys.
+constexpr std::size_t kSequenceMax = 32;
+constexpr int kEsc = 0x1B;
 
 struct ConsoleState {
   char out[kOutputBufferSize];  // standard output not yet written
@@ -87,22 +95,72 @@ void remember_shown(const char* bytes, std::size_t len) {
   }
 }
 
-// Next byte of standard input, or -1 at its end. Reads what is there, not more than asked.
-int next_input_byte() {
-  if (con.in_pos == con.in_len) {
-    if (con.in_ended) return -1;
-    console_flush();
-    ssize_t n;
-    do n = hooks.read ? hooks.read(con.in, sizeof con.in) : ::read(0, con.in, sizeof con.in);
-    while (n < 0 && errno == EINTR);
-    if (n <= 0) {
-      con.in_ended = true;
-      return -1;
-    }
-    con.in_pos = 0;
-    con.in_len = static_cast<std::size_t>(n);
+// Fills the empty input buffer with what standard input has (waiting for at least a byte);
+// false at its end. Reads what is there, not more than asked.
+bool fill_input() {
+  if (con.in_ended) return false;
+  console_flush();
+  ssize_t n;
+  do n = hooks.read ? hooks.read(con.in, sizeof con.in) : ::read(0, con.in, sizeof con.in);
+  while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    con.in_ended = true;
+    return false;
   }
+  con.in_pos = 0;
+  con.in_len = static_cast<std::size_t>(n);
+  return true;
+}
+
+// Next byte of standard input, or -1 at its end.
+int next_input_byte() {
+  if (con.in_pos == con.in_len && !fill_input()) return -1;
   return con.in[con.in_pos++];
+}
+
+// Whether a byte is there to read on a terminal, or comes within kSequenceWaitMs.
+bool input_arrives_soon() {
+  if (hooks.read) return true;  // the double's bytes were all typed at once
+  struct pollfd fd = {0, POLLIN, 0};
+  int n;
+  do n = ::poll(&fd, 1, kSequenceWaitMs);
+  while (n < 0 && errno == EINTR);
+  return n > 0;
+}
+
+// The byte after an ESC typed at a terminal (the read hook stands for one), left in the
+// input: when it came with the ESC or comes at once after it. -1 when none does, and always
+// on a pipe or a file: a script's bytes are all there at once, so nothing tells the bytes
+// of one key from keys that follow an ESC (a text answer "Osaka" after it), and each byte
+// is a key of its own there.
+int following_byte() {
+  if (!hooks.read && !terminal_is_input_tty()) return -1;
+  if (con.in_pos == con.in_len && (con.in_ended || !input_arrives_soon() || !fill_input()))
+    return -1;
+  return con.in[con.in_pos];
+}
+
+// After an ESC: takes the rest of the escape sequence that an arrow or function key sends
+// (ESC [ parameters final, or ESC O letter) and returns kKeySequence, or ESC when the ESC
+// stands alone. A byte that cannot belong to the sequence stays in the input, and a sequence
+// ends after kSequenceMax bytes or when its next byte does not come.
+int read_escape_rest() {
+  int c = following_byte();
+  if (c != '[' && c != 'O') return kEsc;
+  ++con.in_pos;
+  if (c == 'O') {
+    c = following_byte();
+    if (c >= 0x40 && c <= 0x7E) ++con.in_pos;
+    return kKeySequence;
+  }
+  // CSI: parameter and intermediate bytes (0x20 to 0x3F), then a final byte (0x40 to 0x7E).
+  for (std::size_t len = 2; len < kSequenceMax; ++len) {
+    c = following_byte();
+    if (c < 0x20 || c > 0x7E) break;
+    ++con.in_pos;
+    if (c >= 0x40) break;
+  }
+  return kKeySequence;
 }
 
 // Reads one line; kLineRefused when it holds a character that Shift-JIS cannot hold.
@@ -227,6 +285,7 @@ void console_error_printf(const char* format, ...) {
 int console_read_key() {
   terminal_set_mode(TerminalMode::kKey);
   int c = next_input_byte();
+  if (c == kEsc) return read_escape_rest();
   return c == '\n' ? '\r' : c;
 }
 

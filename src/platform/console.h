@@ -30,10 +30,19 @@ void console_finish();
 void console_error_write(const char* bytes, std::size_t len);
 void console_error_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// What console_read_key returns for an arrow, function or other key that the terminal sends
+// as an escape sequence: a key that no prompt knows.
+inline constexpr int kKeySequence = 0x100;
+
 // Reads one key: on a terminal without echo and without waiting for Enter, otherwise the next
-// byte of standard input. Returns the byte (0 to 255), or -1 when standard input has ended.
+// byte of standard input. Returns the byte (0 to 255), kKeySequence (below), or -1 when
+// standard input has ended.
 // Enter is 13 whether it arrives as CR or as LF (a terminal turns CR into LF; scripts end
 // lines with LF).
+// On a terminal, an ESC that comes with '[' or 'O' right after it (within a tenth of a second)
+// starts an escape sequence: it is read whole, so that none of its bytes is left for the next
+// prompt, and the key is kKeySequence. An ESC alone is the key ESC (27). On a pipe or a file
+// every byte is a key of its own: ESC there is always the key ESC.
 int console_read_key();
 
 // Reads one line into `buffer` (`size` bytes, NUL-terminated) without its line end: it ends
@@ -61,6 +70,8 @@ void console_error_write_verbatim(const char* bytes, std::size_t len);
 // Test doubles, for the fuzzer: with hooks set, standard input is read through `read` (which
 // fills up to `size` bytes like read(2) on file descriptor 0 and returns their count, 0 at the
 // end) and every write to standard output or error goes to `write` with its file descriptor.
+// The bytes `read` gives stand for keys typed at a terminal that have all come: an ESC among
+// them may start an escape sequence.
 // Setting them (nullptr puts the real streams back) also empties the console's buffers and
 // forgets an ended input, so that each run starts afresh.
 using ConsoleReadHook = long (*)(unsigned char* buffer, std::size_t size);

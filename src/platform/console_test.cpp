@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -12,8 +13,10 @@ namespace {
 std::string typed;                // what the read hook hands out
 std::size_t typed_pos;            // how much of it was handed out
 std::string written[3];           // what the write hook got, by file descriptor
+std::size_t typed_chunk;          // bytes handed out at most per read (0: all there are)
 
 long read_typed(unsigned char* buffer, std::size_t size) {
+  if (typed_chunk) size = std::min(size, typed_chunk);
   std::size_t n = std::min(size, typed.size() - typed_pos);
   std::memcpy(buffer, typed.data() + typed_pos, n);
   typed_pos += n;
@@ -27,6 +30,7 @@ class ConsoleHooks : public ::testing::Test {
   void SetUp() override {
     typed.clear();
     typed_pos = 0;
+    typed_chunk = 0;
     for (std::string& w : written) w.clear();
     set_console_hooks(read_typed, record_write);
   }
@@ -60,4 +64,56 @@ TEST_F(ConsoleHooks, SettingThemAgainStartsAfresh) {
   set_console_hooks(read_typed, record_write);
   EXPECT_EQ(console_read_key(), 'k');
   EXPECT_EQ(written[1], "");
+}
+
+// The keys console_read_key makes of what a terminal sends: an arrow or function key's escape
+// sequence is one key, read whole; an ESC alone, or before a byte that starts no sequence,
+// is the key ESC. Each case is typed at once and a byte at a time (the rest of a sequence
+// read after its ESC); after the keys the input has ended.
+TEST_F(ConsoleHooks, EscapeSequencesAreOneKey) {
+  const std::string long_tail(40, ';');
+  struct Case {
+    std::string typed;
+    std::vector<int> keys;
+  } cases[] = {
+      {"\x1b[C1", {kKeySequence, '1'}},                // right arrow (CSI)
+      {"\x1bOA1", {kKeySequence, '1'}},                // up arrow (SS3)
+      {"\x1b[15~1", {kKeySequence, '1'}},              // F5: parameters, then the final byte
+      {"\x1b[1;5Db", {kKeySequence, 'b'}},             // Ctrl-left: a letter after it stays a key
+      {"\x1b" "5", {27, '5'}},                         // ESC, then a digit of its own
+      {"\x1b\x1b[A", {27, kKeySequence}},              // ESC, then an arrow
+      {"\x1b", {27}},                                  // ESC, then the end of the input
+      {"\x1b[", {kKeySequence}},                       // a sequence cut by the end
+      {"\x1bO", {kKeySequence}},
+      {"\x1b[2\n", {kKeySequence, '\r'}},              // a byte no sequence holds stays
+      {"\x1bO\n", {kKeySequence, '\r'}},
+      // A sequence that never ends is a key of 32 bytes; the rest is read as keys.
+      {"\x1b[" + long_tail + "C",
+       [] {
+         std::vector<int> k = {kKeySequence};
+         k.insert(k.end(), 10, ';');
+         k.push_back('C');
+         return k;
+       }()},
+  };
+  for (std::size_t chunk : {std::size_t{0}, std::size_t{1}}) {
+    for (const Case& c : cases) {
+      typed = c.typed;
+      typed_pos = 0;
+      typed_chunk = chunk;
+      set_console_hooks(read_typed, record_write);
+      std::vector<int> keys;
+      for (int key; (key = console_read_key()) >= 0 && keys.size() < 64;) keys.push_back(key);
+      EXPECT_EQ(keys, c.keys) << testing::PrintToString(c.typed) << " chunk " << chunk;
+    }
+  }
+}
+
+// The bytes after a sequence stay in the one input stream: the next line gets them, whole.
+TEST_F(ConsoleHooks, AnswerAfterAnArrowKeyIsClean) {
+  typed = "\x1b[Cq=tokyo\n";
+  EXPECT_EQ(console_read_key(), kKeySequence);
+  char line[80];
+  EXPECT_EQ(console_read_line(line, sizeof line, true), 7);
+  EXPECT_EQ(std::string(line), "q=tokyo");
 }
