@@ -105,6 +105,13 @@ CASES = [
       b"\n0 " + S_OPEN1 + b"S1" + S_CLOSE1 + b" \n1 " + S_OPEN0 + b"S2" + S_CLOSE0 + b" " +
       single(1) + b"1\n"],
      b"h=2&a=1&b=4&s=S2&t=typed&go="),  # a submit button without a value
+    ("choices without a name: not listed, not sent, the group of one name goes on across them",
+     "<input type=radio name=r value=a>A <input type=radio value=x>X <input type=checkbox>Y "
+     "<select><option>S1</select><input type=radio name=r value=b checked>B "
+     "<input type=checkbox name=\"\" value=z checked>Z<br><br>After",
+     "\n",
+     [b"URL:q]\n\n0 " + R0 + b"A \n1 " + R1 + b"B " + single(1) + b"\n\nAfter\n[0]"],
+     b"r=b"),
 ]
 
 

@@ -65,9 +65,14 @@ std::uint8_t start_choice_item(const char* name, bool multiple) {
   return make_room(multiple);
 }
 
+// A radio button or checkbox without a name is no control a browser sends: it is not asked,
+// adds nothing, and leaves a pending group pending, as the other fields without a name do. A
+// browser groups radio buttons by name alone, so a nameless one between two of one name
+// splits nothing; ending the group there would ask and send that name twice.
 std::uint8_t add_choice_item(std::uint8_t flag, bool checkbox) {
   char name[kTextSize], value[kTextSize], label[kTextSize];
   read_input_strings(name, value, label, true);
+  if (name[0] == '\0') return 0;
   cut_at_line_end(label);
   std::uint8_t room = start_choice_item(name, checkbox);
   if (room == kDropItem) return 0;

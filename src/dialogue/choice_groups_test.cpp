@@ -272,6 +272,45 @@ TEST(ChoiceGroups, RadioLabelBecomesTheCurrentChoice) {
   EXPECT_EQ(run.report, completed("r=4\n"));
 }
 
+// A radio button or checkbox without a name (or with an empty one) is not asked and sends
+// nothing; the page text after it is shown, and a group of named items goes on across it.
+TEST(ChoiceGroups, ItemWithoutNameIsNotAsked) {
+  struct Unnamed {
+    const char* what;
+    char type;
+    std::initializer_list<std::string> strings;
+  } unnamed[] = {
+      {"radio without name", 'a', {"vx"}},
+      {"radio with an empty name", 'a', {"n", "vx"}},
+      {"checkbox without name", 'c', {"von"}},
+      {"checkbox with an empty name", 'c', {"n", "vx"}},
+  };
+  for (const Unnamed& u : unnamed) {
+    // Alone: nothing of it is listed or sent.
+    FormFiles alone = form().text("Before ").input(u.type, true, u.strings).label("X").text("After")
+                          .input('h', false, {"nh", "v1"}).label("").end();
+    ChildRun run = play(alone, "");
+    EXPECT_EQ(run.exit_code, 0) << u.what << run.err;
+    EXPECT_EQ(run.report, completed("h=1\n")) << u.what;
+    EXPECT_EQ(run.out, kHeader + "BeforeAfter") << u.what;
+    // Between two items of one name, of either kind: one group of those two, asked once.
+    struct Group {
+      char type;
+      std::string listing, prompt;
+    } groups[] = {
+        {'a', "\n0 \x81\x9B" "A\n1 \x81\x9C" "B", format(kTextSingleChoicePrompt, 1)},
+        {'c', "\n0 \x81\xA0" "A\n1 \x81\xA1" "B", format(kTextMultiplePageHeader, 0, 1) + "\r" + kTextNextListPrompt},
+    };
+    for (const Group& g : groups) {
+      FormFiles between = form().input(g.type, false, {"ng", "v1"}).label("A").input(u.type, true, u.strings)
+                              .label("X").input(g.type, true, {"ng", "v2"}).label("B").end();
+      run = play(between, "\n");
+      EXPECT_EQ(run.report, completed("g=2\n")) << u.what << g.type;
+      EXPECT_EQ(run.out, kHeader + g.listing + g.prompt + "\n\n") << u.what << g.type;
+    }
+  }
+}
+
 TEST(ChoiceGroups, TextFieldSplitsCheckboxesOfOneName) {
   FormFiles files = form()
                         .input('c', true, {"nc", "v1"}).label("")
