@@ -76,7 +76,7 @@ CASES = [
      [b"\n0 " + S_OPEN0 + b"X" + S_CLOSE0 + b" \n1 " + S_OPEN1 + b"Y" + S_CLOSE1 + b" " +
       multiple_header(0, 1) + b"0\n" + b"\n0 " + S_OPEN1 + b"X" + S_CLOSE1 + b" "],
      b"m=x&m=y"),
-    ("twelve checkboxes: the first page at its tenth item, the last page at the commit",
+    ("twelve checkboxes: the first page when the eleventh arrives, the last at the commit",
      items("checkbox", "k", 12),
      "3\n\n1\n12\n2\n11\n\n",
      [listing(CHECK, 0, 9) + multiple_header(0, 9) + b"3\n" + listing(CHECK, 0, 9, {3}) +
@@ -105,6 +105,13 @@ CASES = [
       b"\n0 " + S_OPEN1 + b"S1" + S_CLOSE1 + b" \n1 " + S_OPEN0 + b"S2" + S_CLOSE0 + b" " +
       single(1) + b"1\n"],
      b"h=2&a=1&b=4&s=S2&t=typed&go="),  # a submit button without a value
+    ("choices without a name: not listed, not sent, the group of one name goes on across them",
+     "<input type=radio name=r value=a>A <input type=radio value=x>X <input type=checkbox>Y "
+     "<select><option>S1</select><input type=radio name=r value=b checked>B "
+     "<input type=checkbox name=\"\" value=z checked>Z<br><br>After",
+     "\n",
+     [b"URL:q]\n\n0 " + R0 + b"A \n1 " + R1 + b"B " + single(1) + b"\n\nAfter\n[0]"],
+     b"r=b"),
 ]
 
 
@@ -123,6 +130,28 @@ class ChoiceGroups(SandboxTest):
                     self.assertGreaterEqual(found, 0, "%r\nnot after %d in\n%r" % (
                         fragment, at, r.stdout[at:]))
                     at = found + len(fragment)
+                self.assertEqual(self.box.read("order.bod"), query)
+
+    def test_a_group_of_ten_is_asked_once_with_its_labels_whole(self):
+        # Asked at the group's end, when the words after the tenth item are in its label: a
+        # single choice as the short list with its default, a multiple choice as one page.
+        self.box.fake("nkf", FAKE_COPY)
+        cases = [
+            ("radio", {4}, "\n", RADIO, single(9), b"r=v4"),
+            ("checkbox", {4}, "9\n\n", CHECK, multiple_header(0, 9), b"r=v4&r=v9"),
+        ]
+        for kind, checked, keys, mark, prompt, query in cases:
+            with self.subTest(kind):
+                body = items(kind, "r", 10, checked) + "more words<br><br>After"
+                self.box.write("page.htm", SJIS_META + "<form action=q method=post>" + body +
+                               "</form>")
+                r = self.box.run(["-e", "page.htm"], stdin=keys + SAVE)
+                self.assertEqual(r.returncode, 0, r)
+                shown = listing(mark, 0, 9, checked) + b"morewords" + prompt
+                self.assertIn(b"[FORM TYPE:POST URL:q]\n" + shown, r.stdout)
+                self.assertEqual(r.stdout.count(prompt), len(keys.split("\n")) - 1)
+                self.assertNotIn(sj("現在の選択"), r.stdout)
+                self.assertIn(b"\n\nAfter", r.stdout)
                 self.assertEqual(self.box.read("order.bod"), query)
 
 

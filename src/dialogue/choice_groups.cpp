@@ -65,13 +65,19 @@ std::uint8_t start_choice_item(const char* name, bool multiple) {
   return make_room(multiple);
 }
 
+// A radio button or checkbox without a name is no control a browser sends: it is not asked,
+// adds nothing, and leaves a pending group pending, as the other fields without a name do. A
+// browser groups radio buttons by name alone, so a nameless one between two of one name
+// splits nothing; ending the group there would ask and send that name twice.
 std::uint8_t add_choice_item(std::uint8_t flag, bool checkbox) {
   char name[kTextSize], value[kTextSize], label[kTextSize];
   read_input_strings(name, value, label, true);
+  if (name[0] == '\0') return 0;
   cut_at_line_end(label);
   std::uint8_t room = start_choice_item(name, checkbox);
   if (room == kDropItem) return 0;
   if (room) return room;
+  if (std::uint8_t key = ask_if_page_full(choices.group_state)) return key;
   int k = item_count();
   choices.group_kind = checkbox ? 'C' : 'R';
   copy_text(choices.group_name, kTextSize, name);
@@ -83,7 +89,7 @@ std::uint8_t add_choice_item(std::uint8_t flag, bool checkbox) {
     if (flag) copy_text(choices.current_choice_label, kTextSize, label);
   }
   choices.group_state = static_cast<std::uint8_t>((k + 1) | (checkbox ? kGroupMultiple : 0));
-  return ask_if_page_full(choices.group_state);
+  return 0;
 }
 
 }  // namespace
@@ -140,6 +146,7 @@ std::uint8_t add_option_item(std::uint8_t, std::uint8_t, std::uint8_t flag) {
   std::uint8_t room = make_room(choices.select_multiple != 0);
   if (room == kDropItem) return 0;
   if (room) return room;
+  if (std::uint8_t key = ask_if_page_full(choices.group_state)) return key;
   copy_text(choices.group_name, kTextSize, select_name);
   choices.group_kind = 'S';
   int k = item_count();
@@ -155,32 +162,33 @@ std::uint8_t add_option_item(std::uint8_t, std::uint8_t, std::uint8_t flag) {
   choices.choice_flags[k] = selected ? 1 : 0;
   if (selected) sjis_copy(choices.current_choice_label, kTextSize - 2, label);
   choices.group_state = static_cast<std::uint8_t>((choices.group_state + 1) | choices.select_multiple);
-  return ask_if_page_full(choices.group_state);
+  return 0;
 }
 
 std::uint8_t end_group_at_break(std::uint8_t, std::uint8_t, std::uint8_t) {
   return choices.group_state != 0 ? commit_group() : 0;
 }
 
+// A page of ten is asked once the group is known to go on past it: by now the page text after
+// its tenth item has been read into that item's label, and the new item, not yet stored, has
+// not taken the first item's label slot. A group that ends with a full page has it asked by
+// the commit instead, so a group of exactly ten is one short list with its default.
 std::uint8_t ask_if_page_full(std::uint8_t state) {
   int n = state & kGroupCountMask;
-  if (n % 10 != 0) return 0;
+  if (n == 0 || n % 10 != 0) return 0;
   return state & kGroupMultiple ? ask_multiple_page(n) : ask_single_page(n);
 }
 
+// The last page, full or not, has not been asked yet: the group's end is when it is.
 std::uint8_t commit_group() {
   int n = item_count();
   if (choices.group_state & kGroupMultiple) {
-    if (n % 10 != 0) {
-      std::uint8_t key = ask_multiple_page(n);
-      if (key) return key;
-    }
+    std::uint8_t key = ask_multiple_page(n);
+    if (key) return key;
     add_chosen_pairs(true, -1);
   } else if (n > 10) {
-    if (n % 10 != 0) {
-      std::uint8_t key = ask_single_page(n);
-      if (key) return key;
-    }
+    std::uint8_t key = ask_single_page(n);
+    if (key) return key;
     int chosen = lowest_flagged(n);
     if (chosen >= 0) add_chosen_pairs(false, chosen);
   } else if (n > 0) {

@@ -1,7 +1,7 @@
 // Choice groups: gathers consecutive radio buttons, checkboxes and the options of a select
-// into the pending group of the choice data, has each full page of ten asked at once, and
-// when the group ends asks the rest and adds the chosen values to field_table. Reads the
-// choice records' strings from the form data file.
+// into the pending group of the choice data, has each full page of ten asked when the group
+// goes on past it, and when the group ends asks the rest and adds the chosen values to
+// field_table. Reads the choice records' strings from the form data file.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,8 @@ std::uint8_t end_group_at_break(std::uint8_t kind, std::uint8_t subtype, std::ui
 // clears the group. Returns 0, or the navigation key (nothing added, the group stays).
 std::uint8_t commit_group();
 
-// After an item was added (`state` the new group_state): asks the page when it is full.
+// Before an item joins the group (`state` the group_state it joins): asks the group's latest
+// page when it is full, since the group goes on past it.
 std::uint8_t ask_if_page_full(std::uint8_t state);
 
 // Ends `text` at its first CR or LF.

@@ -154,26 +154,100 @@ TEST(ChoiceGroups, TwelveCheckboxesAskTwoPages) {
   EXPECT_NE(run.out.find("\n\n" + listing + last_page), std::string::npos);
 }
 
-TEST(ChoiceGroups, TenRadiosAskThePageThenTheCommitWithThatDefault) {
-  FormBuilder b = form();
-  ChildRun run = play(radios(b, "r", 10).end(), "7\n\n\n");
-  EXPECT_EQ(run.report, completed("r=7\n"));
-  EXPECT_EQ(count_of(run.out, format(kTextSinglePageHeader, 0, 9)), 2);
-  EXPECT_EQ(count_of(run.out, format(kTextSingleChoicePrompt, 9)), 1);
-  EXPECT_NE(run.out.find("\n7 \x81\x9C\n8 \x81\x9B\n9 \x81\x9B" + format(kTextSingleChoicePrompt, 9)),
-            std::string::npos);
+// A group of exactly ten is asked once, at its end, as a group of fewer is: a single choice
+// as the short list with its default, a multiple choice as one page. By then the page text
+// after the tenth item is in its label.
+TEST(ChoiceGroups, GroupOfExactlyTenIsAskedOnceAtItsEnd) {
+  struct Case {
+    const char* what;
+    FormFiles files;
+    std::string input, last_line, prompt, pairs;
+  };
+  auto items = [](char type, int checked) {
+    FormBuilder b = form();
+    for (int i = 0; i < 10; ++i)
+      b.input(type, i == checked, {"ng", "v" + std::to_string(i)}).label("L").text("more");
+    return b.brk().end();
+  };
+  auto options = [](bool multiple) {
+    FormBuilder b = form();
+    b.select(multiple, "s");
+    for (int i = 0; i < 10; ++i) b.option(i == 4, {"v" + std::to_string(i)}).text("O" + std::to_string(i));
+    return b.end_select().text("after").brk().end();
+  };
+  const std::string single = format(kTextSingleChoicePrompt, 9);
+  const std::string page = format(kTextMultiplePageHeader, 0, 9);
+  Case cases[] = {
+      {"radio", items('a', 3), "\n", "\n9 \x81\x9BLmore", single, "g=3\n"},
+      {"radio chosen at the prompt", items('a', -1), "\n7\n\n", "\n9 \x81\x9BLmore", single, "g=7\n"},
+      {"checkbox", items('c', 9), "\n", "\n9 \x81\xA1Lmore", page, "g=9\n"},
+      {"single select", options(false), "\n", "\n9 \x81\x71O9\x81\x72" "after ", single, "s=4\n"},
+      {"multiple select", options(true), "9\n\n", "\n9 \x81\x71O9\x81\x72" "after ", page, "s=4\ns=9\n"},
+  };
+  for (const Case& c : cases) {
+    ChildRun run = play(c.files, c.input);
+    EXPECT_EQ(run.exit_code, 0) << c.what << run.err;
+    EXPECT_EQ(run.report, completed(c.pairs)) << c.what;
+    EXPECT_EQ(count_of(run.out, format(kTextSinglePageHeader, 0, 9)), 0) << c.what;
+    // The first listing ends with the tenth item, its label whole, and the prompt.
+    std::size_t first = run.out.find(c.prompt);
+    ASSERT_NE(first, std::string::npos) << c.what;
+    EXPECT_EQ(run.out.substr(0, first).rfind(c.last_line), first - c.last_line.size()) << c.what;
+    // Asked once: the prompt comes again only after an answer other than Enter alone.
+    int answers = count_of(c.input, "\n");
+    EXPECT_EQ(count_of(run.out, c.prompt), answers) << c.what;
+  }
 }
 
-// The tenth item is asked at once: its label holds only its label string, the page text
-// after it comes later.
-TEST(ChoiceGroups, FullPageIsAskedBeforeTheTextAfterItsTenthItem) {
-  FormBuilder b = form();
-  for (int i = 0; i < 10; ++i) b.input('c', false, {"nc", "v" + std::to_string(i)}).label("L").text("more");
-  ChildRun run = play(b.end(), "\n");
-  std::size_t page = run.out.find(format(kTextMultiplePageHeader, 0, 9));
-  ASSERT_NE(page, std::string::npos);
-  EXPECT_EQ(run.out.substr(page - 16, 16), "\n8 \x81\xA0Lmore\n9 \x81\xA0L");
-  EXPECT_EQ(run.report, completed(""));
+// The page of ten is asked when the eleventh item arrives, before it is stored: the tenth
+// label is whole, the eleventh item is not on the page and has not taken the first one's
+// label slot. The rest is asked at the end of the group.
+TEST(ChoiceGroups, FullPageIsAskedWhenTheEleventhItemArrives) {
+  struct Case {
+    char type;
+    std::string page, last_page, off, input, pairs;
+  } cases[] = {
+      {'c', format(kTextMultiplePageHeader, 0, 9), format(kTextMultiplePageHeader, 10, 10), "\x81\xA0", "0\n\n\n",
+       "c=0\n"},
+      {'a', format(kTextSinglePageHeader, 0, 9), format(kTextSinglePageHeader, 10, 10), "\x81\x9B", "\n10\n\n",
+       "c=10\n"},
+  };
+  for (const Case& c : cases) {
+    FormBuilder b = form();
+    for (int i = 0; i < 11; ++i)
+      b.input(c.type, false, {"nc", "v" + std::to_string(i)}).label("L" + std::to_string(i)).text("more");
+    ChildRun run = play(b.end(), c.input);
+    EXPECT_EQ(run.report, completed(c.pairs)) << c.type;
+    std::size_t page = run.out.find(c.page);
+    ASSERT_NE(page, std::string::npos) << c.type;
+    std::string listed = "\n0 " + c.off + "L0more";
+    for (int i = 1; i < 10; ++i) listed += "\n" + std::to_string(i) + " " + c.off + "L" + std::to_string(i) + "more";
+    EXPECT_EQ(run.out.substr(page - listed.size(), listed.size()), listed) << c.type;
+    EXPECT_EQ(count_of(run.out, c.page), c.type == 'c' ? 2 : 1) << c.type;
+    EXPECT_GT(run.out.find(c.last_page), page) << c.type;
+    EXPECT_NE(run.out.find("\n10 " + c.off + "L10more"), std::string::npos) << c.type;
+  }
+}
+
+// A navigation key at the page asked for the eleventh item leaves the form at once: that item
+// and the group are dropped, nothing after them is asked.
+TEST(ChoiceGroups, NavigationAtThePageOfTheEleventhItemLeavesTheForm) {
+  struct Case {
+    std::string key;
+    int result;
+  } cases[] = {{"\x1B", 27}, {"b", 'b'}, {"F", 'f'}};
+  for (char type : {'a', 'c'}) {
+    for (const Case& c : cases) {
+      FormBuilder b = form();
+      b.input('h', false, {"nh", "v1"}).label("");
+      for (int i = 0; i < 12; ++i) b.input(type, true, {"nr", "v" + std::to_string(i)}).label("");
+      ChildRun run = play(b.input('t', false, {"nt"}).label("").end(), c.key + "typed\n");
+      EXPECT_EQ(run.report, "result=" + std::to_string(c.result) + "\ncharset=0\nh=1\n") << type << c.key;
+      EXPECT_EQ(run.out.substr(run.out.size() - 5), "\n\n\n\n\n") << type << c.key;
+      EXPECT_EQ(run.out.find("\n10 "), std::string::npos) << type << c.key;
+      EXPECT_EQ(count_of(run.out, kTextEnterPlease), 0) << type << c.key;
+    }
+  }
 }
 
 TEST(ChoiceGroups, TwentyRadiosWithoutChoiceSendNothing) {
@@ -192,10 +266,49 @@ TEST(ChoiceGroups, ThirteenRadiosAskTheLastPageAtTheCommit) {
 
 TEST(ChoiceGroups, RadioLabelBecomesTheCurrentChoice) {
   FormBuilder b = form();
-  for (int i = 0; i < 10; ++i) b.input('a', i == 4, {"nr", "v" + std::to_string(i)}).label("R" + std::to_string(i));
+  for (int i = 0; i < 11; ++i) b.input('a', i == 4, {"nr", "v" + std::to_string(i)}).label("R" + std::to_string(i));
   ChildRun run = play(b.end(), "\n\n");
-  EXPECT_NE(run.out.find(format(kTextCurrentChoicePrompt, "R4")), std::string::npos);
+  EXPECT_EQ(count_of(run.out, format(kTextCurrentChoicePrompt, "R4")), 2);
   EXPECT_EQ(run.report, completed("r=4\n"));
+}
+
+// A radio button or checkbox without a name (or with an empty one) is not asked and sends
+// nothing; the page text after it is shown, and a group of named items goes on across it.
+TEST(ChoiceGroups, ItemWithoutNameIsNotAsked) {
+  struct Unnamed {
+    const char* what;
+    char type;
+    std::initializer_list<std::string> strings;
+  } unnamed[] = {
+      {"radio without name", 'a', {"vx"}},
+      {"radio with an empty name", 'a', {"n", "vx"}},
+      {"checkbox without name", 'c', {"von"}},
+      {"checkbox with an empty name", 'c', {"n", "vx"}},
+  };
+  for (const Unnamed& u : unnamed) {
+    // Alone: nothing of it is listed or sent.
+    FormFiles alone = form().text("Before ").input(u.type, true, u.strings).label("X").text("After")
+                          .input('h', false, {"nh", "v1"}).label("").end();
+    ChildRun run = play(alone, "");
+    EXPECT_EQ(run.exit_code, 0) << u.what << run.err;
+    EXPECT_EQ(run.report, completed("h=1\n")) << u.what;
+    EXPECT_EQ(run.out, kHeader + "BeforeAfter") << u.what;
+    // Between two items of one name, of either kind: one group of those two, asked once.
+    struct Group {
+      char type;
+      std::string listing, prompt;
+    } groups[] = {
+        {'a', "\n0 \x81\x9B" "A\n1 \x81\x9C" "B", format(kTextSingleChoicePrompt, 1)},
+        {'c', "\n0 \x81\xA0" "A\n1 \x81\xA1" "B", format(kTextMultiplePageHeader, 0, 1) + "\r" + kTextNextListPrompt},
+    };
+    for (const Group& g : groups) {
+      FormFiles between = form().input(g.type, false, {"ng", "v1"}).label("A").input(u.type, true, u.strings)
+                              .label("X").input(g.type, true, {"ng", "v2"}).label("B").end();
+      run = play(between, "\n");
+      EXPECT_EQ(run.report, completed("g=2\n")) << u.what << g.type;
+      EXPECT_EQ(run.out, kHeader + g.listing + g.prompt + "\n\n") << u.what << g.type;
+    }
+  }
 }
 
 TEST(ChoiceGroups, TextFieldSplitsCheckboxesOfOneName) {

@@ -137,8 +137,8 @@ int choose_submit_button() {
 }
 
 // The submit pair ends the request: the button the user chose when the form has several
-// named ones, else the form's last submit button when it has a name. Returns 0 or the
-// navigation key pressed at the choice.
+// named ones, else the last named one (none when its name is too long to send). Returns 0
+// or the navigation key pressed at the choice.
 std::uint8_t add_submit_pair() {
   if (replay.submit_buttons.count >= 2) {
     int k = choose_submit_button();

@@ -33,7 +33,7 @@ struct ReplayState {
   std::FILE* replay_data_file;     // the form data file being played (binary read)
   std::FILE* replay_index_file;    // its index file (binary read)
   std::uint16_t replay_pos;        // offset of the next data byte to be read
-  char submit_name[kSubmitSize];   // the form's last submit button: name, or empty
+  char submit_name[kSubmitSize];   // the form's last named submit button: name, or empty
   char submit_value[kSubmitSize];  // and its value
   SubmitButtons submit_buttons;    // every named submit button of the form
   std::uint8_t form_method;        // 0 GET, 1 POST: from the form header

@@ -90,6 +90,8 @@ void add_hidden_field() {
   add_with_page_name(&field_table, name, convert_page_value(value));
 }
 
+// A submit button without a name sends nothing when pressed, as in a browser, so it is passed
+// over: it neither sends a pair nor takes the place of an earlier named button.
 // submit_name and submit_value hold 19 bytes. A longer value is cut on a character boundary:
 // servers mostly look for the button's name. A longer name cannot be sent as the page wrote
 // it, so the button then sends no pair at all rather than a name the page never had.
@@ -97,14 +99,15 @@ void add_hidden_field() {
 // that has several; a button that repeats one already kept (the same "Search" above and
 // below a list) sends the same pair and is no second choice.
 void remember_submit() {
-  replay.submit_name[0] = '\0';
-  replay.submit_value[0] = '\0';
   char name[kTextSize], value[kTextSize], label[kTextSize];
   read_input_strings(name, value, label, false);
+  if (name[0] == '\0') return;
+  replay.submit_name[0] = '\0';
+  replay.submit_value[0] = '\0';
   if (std::strlen(name) > kSubmitSize - 1) return;
   std::memcpy(replay.submit_name, name, std::strlen(name) + 1);
   sjis_copy(replay.submit_value, kSubmitSize, value);
-  if (replay.submit_name[0] == '\0' || replay.submit_buttons.count >= kMaxGroupItems) return;
+  if (replay.submit_buttons.count >= kMaxGroupItems) return;
   for (std::size_t k = 0; k < replay.submit_buttons.count; ++k)
     if (std::strcmp(replay.submit_buttons.names[k], replay.submit_name) == 0 &&
         std::strcmp(replay.submit_buttons.values[k], replay.submit_value) == 0)

@@ -140,8 +140,9 @@ TEST(HiddenField, AddedAtOnceWithoutAWord) {
   EXPECT_EQ(run.report, completed("subject=\x93\xFA\x96\x7B\nempty=\n"));
 }
 
-// Fewer than two named buttons: the last submit button decides.
-TEST(SubmitButton, LastButtonDecides) {
+// Fewer than two named buttons: the last named submit button decides; one without a name
+// (or with an empty one) is passed over.
+TEST(SubmitButton, LastNamedButtonDecides) {
   struct Case {
     const char* what;
     FormFiles files;
@@ -149,7 +150,12 @@ TEST(SubmitButton, LastButtonDecides) {
   };
   Case cases[] = {
       {"named then nameless", form().input('s', false, {"ngo", "vGo"}).label("").input('s', false, {"vSend"})
-           .label("").end(), ""},
+           .label("").end(), "go=Go\n"},
+      {"named then an empty name", form().input('s', false, {"ngo", "vGo"}).label("").input('s', false, {"n", "vSend"})
+           .label("").end(), "go=Go\n"},
+      {"nameless then named", form().input('s', false, {"vSend"}).label("").input('s', false, {"ngo", "vGo"})
+           .label("").end(), "go=Go\n"},
+      {"nameless only", form().input('s', false, {"vSend"}).label("").end(), ""},
       {"no value", form().input('s', false, {"ngo"}).label("").end(), "go=\n"},
       {"19 characters fit", form().input('s', false, {"n" + std::string(19, 'n'), "v" + std::string(19, 'v')})
            .label("").end(), std::string(19, 'n') + "=" + std::string(19, 'v') + "\n"},
