@@ -17,9 +17,13 @@ does who presses Enter (Submission.trigger says how):
   order: its pair, or NAME.x=0 and NAME.y=0 for an image button) or, without one, submits the
   form when it is the only field that blocks implicit submission.
 - "enter on button": a form without a text field: Enter on its default button, which presses it.
-- "requestSubmit": Enter sends nothing (a form with no submit button and more than one text
-  field, a disabled default button, a form with neither a text field nor a button): the form is
-  submitted by form.requestSubmit(), without a submitter; Submission.note says why.
+- the same with the note "...; sent with novalidate": Enter sent nothing because the form's
+  constraints fail (a required field left empty); it is pressed again with them not checked.
+- "requestSubmit(default button)", "requestSubmit()": Enter sends nothing, or there is nowhere
+  to press it (a form with no submit button and more than one text field, a disabled default
+  button, neither a text field nor a submit button, nothing that takes the focus): the form is
+  submitted by the script, its constraints not checked, with the default button as submitter
+  unless it is disabled. Submission.note says why.
 
 Every request Chromium makes is held by the Fetch domain before it leaves the browser, the
 popups that a form's target opens included: the page's own document goes on to the server,
@@ -48,7 +52,9 @@ import time
 # Chromium's command line, the profile directory and the DevTools pipe apart.
 CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update",
-                  "--disable-sync", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"]
+                  "--disable-sync", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+                  # The URL a form names, not the https:// one Chromium would try first.
+                  "--disable-features=HttpsUpgrades"]
 # How long a command of the protocol, or a page load, may take.
 COMMAND_TIMEOUT = 30.0
 # How long after Enter a submission may take to reach the network before it counts as none.
@@ -58,29 +64,46 @@ SUBMIT_WAIT = 2.0
 # "text"): Enter typed in one of them submits its form implicitly.
 _TEXT_FIELD_TYPES = ["text", "search", "url", "tel", "email", "password", "number"]
 
-# Runs in the page with the form's number (from 0): focuses the field or button that Enter is
-# pressed in and says which, or says why there is none. The default button is Chromium's own
-# (":default" matches the first submit button in tree order, disabled or not).
-_PREPARE_FORM = """(function (k) {
-  const form = document.forms[k];
-  if (!form) return {how: "none", why: "the page has no form " + (k + 1)};
-  const fields = Array.from(form.elements).filter(e =>
-      e.localName === "input" && %s.includes(e.type) && !e.disabled);
-  for (const field of fields) {
-    field.focus();
-    if (document.activeElement === field) return {how: "field"};
-  }
-  const button = Array.from(document.querySelectorAll(":default")).find(e =>
-      (e.localName === "input" || e.localName === "button") && e.form === form &&
-      (e.type === "submit" || e.type === "image"));
-  if (button) {
-    button.focus();
-    if (document.activeElement === button) return {how: "button"};
-    return {how: "none", why: "its default button cannot take the focus"};
-  }
-  if (fields.length) return {how: "none", why: "its text fields cannot take the focus"};
-  return {how: "none", why: "it has neither a text field nor a submit button"};
-})(%%d)""" % json.dumps(_TEXT_FIELD_TYPES)
+# Page-side helpers, put before each expression below with the form's number (from 0): the
+# form, its enabled text fields, and its default button, Chromium's own (":default" matches the
+# first submit button in tree order, disabled or not).
+_FORM = """const form = document.forms[%%d];
+const fields = Array.from(form.elements).filter(e =>
+    e.localName === "input" && %s.includes(e.type) && !e.disabled);
+const button = Array.from(document.querySelectorAll(":default")).find(e =>
+    (e.localName === "input" || e.localName === "button") && e.form === form &&
+    (e.type === "submit" || e.type === "image"));
+""" % json.dumps(_TEXT_FIELD_TYPES)
+
+# Focuses the first text field that takes the focus, or else the default button; says which.
+_FOCUS = """for (const field of fields) {
+  field.focus();
+  if (document.activeElement === field) return "enter in field";
+}
+if (button) {
+  button.focus();
+  if (document.activeElement === button) return "enter on button";
+}
+return null;"""
+
+# Why Enter sends nothing, or cannot be pressed.
+_WHY_NOTHING = """const invalid = Array.from(form.elements).filter(e =>
+    e.willValidate && !e.checkValidity()).map(e => e.name || "(no name)");
+if (invalid.length) return "the constraints of " + invalid.join(", ") + " fail";
+if (button && button.disabled) return "its default button is disabled";
+if (!button && fields.length > 1) return "no submit button and " + fields.length + " text fields";
+if (!button && !fields.length) return "neither a text field nor a submit button";
+return "no field and no button takes the focus";"""
+
+# Submits the form from the script, its constraints not checked, with the default button as
+# the submitter unless it is disabled; says how.
+_REQUEST_SUBMIT = """form.noValidate = true;
+if (button && !button.disabled) {
+  form.requestSubmit(button);
+  return "requestSubmit(default button)";
+}
+form.requestSubmit();
+return "requestSubmit()";"""
 
 
 class BrowserError(Exception):
@@ -104,9 +127,10 @@ class SentRequest:
 class Submission:
     """The default submission of one form."""
     form: int                 # the form's number in document order, from 1
-    trigger: str              # "enter in field", "enter on button" or "requestSubmit"
-    note: str                 # why Enter was not the trigger, or "" when it was
+    trigger: str              # "enter in field", "enter on button", "requestSubmit(...)"
+    note: str                 # why Enter alone did not send it, or "" when it did
     request: SentRequest      # what was sent, or None when not even requestSubmit sent anything
+                              # (an action Chromium does not fetch: javascript:, mailto:)
 
 
 def find_chromium():
@@ -459,17 +483,33 @@ class Browser:
         self._deliver = deliver
         if self.load(url) < k:
             raise BrowserError("%s has no form %d" % (url, k))
-        plan = self._evaluate(_PREPARE_FORM % (k - 1))
-        note = plan.get("why", "")
-        if plan["how"] != "none":
-            self._press_enter()
-            request = self._first_sent()
-            trigger = "enter in field" if plan["how"] == "field" else "enter on button"
+        trigger = self._in_form(k, _FOCUS)
+        why = self._in_form(k, _WHY_NOTHING)
+        if trigger is None:
+            note = "Enter cannot be pressed: " + why
+        else:
+            request = self._enter()
             if request is not None:
                 return self._done(Submission(k, trigger, "", request))
-            note = "Enter sent nothing (%s)" % trigger
-        self._evaluate("document.forms[%d].requestSubmit()" % (k - 1))
-        return self._done(Submission(k, "requestSubmit", note, self._first_sent()))
+            note = "Enter sent nothing: " + why
+            if why.startswith("the constraints"):
+                # What Enter sends once the constraints are not checked is the form's own.
+                self._evaluate("document.forms[%d].noValidate = true" % (k - 1))
+                if self._in_form(k, _FOCUS) == trigger:
+                    request = self._enter()
+                    if request is not None:
+                        return self._done(Submission(k, trigger, note + "; sent with novalidate",
+                                                     request))
+        trigger = self._in_form(k, _REQUEST_SUBMIT)
+        return self._done(Submission(k, trigger, note, self._first_sent()))
+
+    def _in_form(self, k, body):
+        """The value of the page-side function `body`, run with the helpers of form k."""
+        return self._evaluate("(function () {\n%s%s\n})()" % (_FORM % (k - 1), body))
+
+    def _enter(self):
+        self._press_enter()
+        return self._first_sent()
 
     def _done(self, submission):
         for popup in self._popups:

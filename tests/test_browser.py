@@ -90,9 +90,6 @@ class BrowserReference(unittest.TestCase):
             ("the pressed button's pair at its place in tree order",
              '<input type=hidden name=a value=1><input type=submit name=s value=S>'
              '<input type=hidden name=b value=2>', "enter on button", "?a=1&s=S&b=2"),
-            ("a disabled submit before an enabled one: Enter presses neither",
-             '<input name=t><input type=submit name=s value=S disabled>'
-             '<input type=submit name=s2 value=T>', "requestSubmit", "?t="),
         )
         forms = "\n".join('<form action="/f%d">%s</form>' % (k, c[1]) for k, c in enumerate(cases))
         sent = self.submissions("buttons.html", page(forms, "utf-8"))
@@ -102,33 +99,57 @@ class BrowserReference(unittest.TestCase):
                 self.assertEqual((s.form, s.trigger), (k + 1, trigger))
                 self.assertEqual((s.request.method, s.request.url),
                                  ("GET", self.server.url("/f%d" % k) + query))
-        self.assertEqual(sent[-1].note, "Enter sent nothing (enter in field)")
+        self.assertEqual([s.note for s in sent], [""] * len(cases))
         self.only_pages_reached_the_server()
 
-    def test_forms_without_a_button_and_actions_elsewhere(self):
+    def test_forms_that_enter_alone_does_not_send(self):
+        # (what, the form, trigger, note, the URL sent): what Chromium's Enter does without a
+        # submit button, with a disabled one, with constraints that fail, and where nothing
+        # takes the focus; and how the reference submits such a form all the same.
         cases = (
             ("one text field, no button: Enter submits", '<form action="/one">'
              '<input name=t value=v><input type=hidden name=h value=1></form>',
-             "enter in field", "", self.server.url("/one?t=v&h=1")),
+             "enter in field", "", "/one?t=v&h=1"),
             ("two text fields, no button: Enter submits nothing", '<form action="/two">'
-             '<input name=t><input name=u></form>', "requestSubmit",
-             "Enter sent nothing (enter in field)", self.server.url("/two?t=&u=")),
+             '<input name=t><input name=u></form>', "requestSubmit()",
+             "Enter sent nothing: no submit button and 2 text fields", "/two?t=&u="),
+            ("a disabled default button: Enter presses neither it nor a later one",
+             '<form action="/off"><input name=t><input type=submit name=s value=S disabled>'
+             '<input type=submit name=s2 value=T></form>', "requestSubmit()",
+             "Enter sent nothing: its default button is disabled", "/off?t="),
             ("neither a text field nor a button", '<form action="/none"><input type=hidden '
-             'name=h value=1><input type=checkbox name=c checked></form>', "requestSubmit",
-             "it has neither a text field nor a submit button", self.server.url("/none?h=1&c=on")),
-            ("the action's query and fragment are replaced", '<form action="/s?old=1#top">'
-             '<input name=q value="a&b"></form>', "enter in field", "",
-             self.server.url("/s?q=a%26b")),
-            ("another host, in a new window", '<form action="http://example.invalid/p" '
-             'target=_blank><input name=q value=1></form>', "enter in field", "",
-             "http://example.invalid/p?q=1"),
+             'name=h value=1><input type=checkbox name=c checked></form>', "requestSubmit()",
+             "Enter cannot be pressed: neither a text field nor a submit button",
+             "/none?h=1&c=on"),
+            ("a required field left empty", '<form action="/req"><input name=t required>'
+             '<input type=submit name=s value=S></form>', "enter in field",
+             "Enter sent nothing: the constraints of t fail; sent with novalidate",
+             "/req?t=&s=S"),
+            ("nothing shown, so nothing takes the focus", '<form action="/hid" '
+             'style="display:none"><input name=t><input type=submit name=s value=S></form>',
+             "requestSubmit(default button)",
+             "Enter cannot be pressed: no field and no button takes the focus", "/hid?t=&s=S"),
         )
-        sent = self.submissions("nobutton.html", page("\n".join(c[1] for c in cases), "utf-8"))
+        sent = self.submissions("noenter.html", page("\n".join(c[1] for c in cases), "utf-8"))
         self.assertEqual(len(sent), len(cases))
-        for (what, _, trigger, note, url), s in zip(cases, sent):
+        for (what, _, trigger, note, target), s in zip(cases, sent):
             with self.subTest(what):
                 self.assertEqual((s.trigger, s.note, s.request.method, s.request.url),
-                                 (trigger, note, "GET", url))
+                                 (trigger, note, "GET", self.server.url(target)))
+        self.only_pages_reached_the_server()
+
+    def test_actions(self):
+        # The action's query and fragment give way to the form's; another host is held in the
+        # browser, also from the new window that the form's target opens.
+        cases = (
+            ('<form action="/s?old=1#top"><input name=q value="a&b"></form>',
+             self.server.url("/s?q=a%26b")),
+            ('<form action="http://example.invalid/p" target=_blank method=post>'
+             '<input name=q value=1></form>', "http://example.invalid/p"),
+        )
+        sent = self.submissions("actions.html", page("\n".join(c[0] for c in cases), "utf-8"))
+        self.assertEqual([s.request.url for s in sent], [c[1] for c in cases])
+        self.assertEqual(sent[1].request.body, b"q=1")
         self.only_pages_reached_the_server()
 
     def test_multipart_parts_exactly(self):
