@@ -27,6 +27,7 @@ count the forms whose requests agree so, and among them those whose bytes agree 
 """
 
 import argparse
+import collections
 import os
 import re
 import select
@@ -81,9 +82,9 @@ def prompt_pattern(text):
     return b"".join({b"%d": rb"\d+", b"%s": rb"[^\r\n]*?"}.get(p, re.escape(p)) for p in parts)
 
 
-# Each prompt of the dialogue, by what ends it on the output, and the answer a user who only
-# presses Enter gives; "menu" and "choice" are answered by the run itself. The text prompt is
-# printed twice over itself, the default between; the second one waits for the line.
+# Each prompt of the dialogue, by the text that ends it on the output (VornaRun._answer says
+# what is typed at each), and the walk's return to the first form. The text prompt is printed
+# twice over itself, the default between; the second one waits for the line.
 PROMPTS = [
     ("text", re.compile(re.escape(b"\r" + TEXTS["kTextEnterPlease"] + b">"))),
     ("choice", re.compile(prompt_pattern(TEXTS["kTextSingleChoicePrompt"]))),
@@ -278,23 +279,24 @@ def vorna_parts(request):
 
 
 def first_difference(ours, theirs):
-    """The first way vorna's request (vorna_parts) differs from Chromium's (chromium_parts), or
-    None when they agree."""
+    """(kind, text) of the first way vorna's request (vorna_parts) differs from Chromium's
+    (chromium_parts), or None when they agree."""
     if ours[0] != theirs[0]:
-        return "method: vorna %s, Chromium %s" % (ours[0], theirs[0])
+        return "method", "method: vorna %s, Chromium %s" % (ours[0], theirs[0])
     if unquote(ours[1]) != unquote(theirs[1]):
-        return "URL: " + parting(unquote(ours[1]), unquote(theirs[1]))
+        return "URL", "URL: " + parting(unquote(ours[1]), unquote(theirs[1]))
     if theirs[3] not in ("query", "body"):
-        return "Chromium sends the pairs as %s, vorna urlencoded" % theirs[3]
+        return "encoding", "Chromium sends the pairs as %s, vorna urlencoded" % theirs[3]
     a, b = ours[2], theirs[2]
     for i, (x, y) in enumerate(zip(a, b)):
         if x[0] == y[0] and x[1] != y[1]:
-            return "pair %d %s: %s" % (i + 1, show(x[0], 30), parting(x[1], y[1]))
+            return "a value", "pair %d %s: %s" % (i + 1, show(x[0], 30), parting(x[1], y[1]))
         if x != y:
-            return "pair %d: vorna %s, Chromium %s" % (i + 1, show_pair(x), show_pair(y))
+            return "another pair", "pair %d: vorna %s, Chromium %s" % (i + 1, show_pair(x),
+                                                               show_pair(y))
     if len(a) != len(b):
         who, more, fewer = ("vorna", a, b) if len(a) > len(b) else ("Chromium", b, a)
-        return "%s sends %d pairs more, from pair %d: %s" % (
+        return "pairs more", "%s sends %d pairs more, from pair %d: %s" % (
             who, len(more) - len(fewer), len(fewer) + 1,
             ", ".join(show_pair(p) for p in more[len(fewer):len(fewer) + 3]))
     return None
@@ -340,6 +342,7 @@ def same_bytes(ours, theirs):
 
 def measure(pages, verbose):
     totals = {"forms": 0, "same": 0, "bytes": 0}
+    kinds = collections.Counter()   # forms by the kind of their first difference
     with PageServer() as server, Browser() as browser:
         for number, (name, path) in enumerate(pages, 1):
             with open(path, "rb") as f:
@@ -347,40 +350,44 @@ def measure(pages, verbose):
             theirs = browser.default_submissions(url)
             offered = VornaRun(url, None).run().forms_seen
             for k in range(1, max(len(theirs), offered) + 1):
-                line, same, exact = compare_form(url, k, theirs, offered, verbose)
+                kind, line, exact = compare_form(url, k, theirs, offered, verbose)
                 print("%s form %d: %s" % (name, k, line))
+                same = kind == "equal"
+                kinds[kind] += not same
                 totals["forms"] += k <= len(theirs)
                 totals["same"] += same
                 totals["bytes"] += exact
             sys.stdout.flush()
     print("\n%(same)d of %(forms)d forms: vorna sends Chromium's request (method, URL, pairs in "
           "order); %(bytes)d of them byte for byte" % totals)
+    print("The others by their first difference: " +
+          ", ".join("%s %d" % (kind, n) for kind, n in kinds.most_common() if n))
 
 
 def compare_form(url, k, theirs, offered, verbose):
-    """(the line for form k, same request, same bytes)."""
+    """(kind of difference or "equal", the line for form k, same bytes)."""
     if k > len(theirs):
-        return "only vorna offers it (Chromium sees %d forms)" % len(theirs), False, False
+        return "forms found", "only vorna offers it (Chromium sees %d forms)" % len(theirs), False
     submission = theirs[k - 1]
     note = " [Chromium: %s: %s]" % (submission.trigger, submission.note) if submission.note else ""
     if k > offered:
-        return "vorna offers %d forms only%s" % (offered, note), False, False
+        return "forms found", "vorna offers %d forms only%s" % (offered, note), False
     run = VornaRun(url, k).run()
     notes = "".join(" [vorna: %s]" % n for n in run.notes) + note
     if submission.request is None:
-        return "Chromium sends nothing%s" % notes, False, False
+        return "nothing sent", "Chromium sends nothing%s" % notes, False
     if run.failure:
-        return "vorna: %s%s" % (run.failure, notes), False, False
+        return "vorna failed", "vorna: %s%s" % (run.failure, notes), False
     ours, chromium = run.request(), submission.request
     difference = first_difference(vorna_parts(ours), chromium_parts(chromium))
     if difference is None:
         exact = same_bytes(ours, chromium)
-        return ("equal" + ("" if exact else " (bytes differ)") + notes), True, exact
+        return "equal", "equal" + ("" if exact else " (bytes differ)") + notes, exact
     if verbose:
         notes += "\n    vorna:    %s %s %r\n    Chromium: %s %s %r" % (
             ours[0], show(ours[1], 200), ours[2][:300], chromium.method, chromium.url[:200],
             chromium.body[:300])
-    return difference + notes, False, False
+    return difference[0], difference[1] + notes, False
 
 
 def main():
