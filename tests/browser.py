@@ -38,6 +38,7 @@ The browser is started in a process group of its own, which is killed on every w
 
 import base64
 import dataclasses
+import fcntl
 import http.server
 import json
 import os
@@ -316,9 +317,12 @@ class Browser:
         command_read, command_write = os.pipe()
         answer_read, answer_write = os.pipe()
 
-        def descriptors():   # in the child: the pipe ends where Chromium looks for them
-            os.dup2(command_read, 3)
-            os.dup2(answer_write, 4)
+        def descriptors():
+            # In the child: the pipe ends where Chromium looks for them, by way of descriptors
+            # above both, so that neither end is overwritten by the other.
+            ends = [fcntl.fcntl(fd, fcntl.F_DUPFD, 10) for fd in (command_read, answer_write)]
+            for target, fd in zip((3, 4), ends):
+                os.dup2(fd, target)
 
         args = [self.chromium] + CHROMIUM_FLAGS + [
             "--user-data-dir=" + os.path.join(self._profile, "profile"),
