@@ -33,10 +33,12 @@ full URL, headers and body are recorded as Chromium hands them to the network: t
 the request's own (Content-Type, Origin, Referer, User-Agent ...); the connection's (Host,
 Content-Length, Connection, Accept-Encoding) are added below that level and are not among them.
 
-The browser is started in a process group of its own, which is killed on every way out.
+The browser is started in a process group of its own, which is killed on every way out; it is
+killed too when the process that started it ends without a word.
 """
 
 import base64
+import ctypes
 import dataclasses
 import fcntl
 import http.server
@@ -56,6 +58,8 @@ CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-r
                   "--disable-sync", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
                   # The URL a form names, not the https:// one Chromium would try first.
                   "--disable-features=HttpsUpgrades"]
+# prctl's option that has a process killed when its parent ends (linux/prctl.h).
+_PR_SET_PDEATHSIG = 1
 # How long a command of the protocol, or a page load, may take.
 COMMAND_TIMEOUT = 30.0
 # How long after Enter a submission may take to reach the network before it counts as none.
@@ -323,6 +327,8 @@ class Browser:
             ends = [fcntl.fcntl(fd, fcntl.F_DUPFD, 10) for fd in (command_read, answer_write)]
             for target, fd in zip((3, 4), ends):
                 os.dup2(fd, target)
+            # And the browser ends with this process, however this one ends.
+            ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
         args = [self.chromium] + CHROMIUM_FLAGS + [
             "--user-data-dir=" + os.path.join(self._profile, "profile"),
