@@ -139,18 +139,22 @@ class InstallDeps(unittest.TestCase):
         # As another user with every package missing, each command stops at once and names
         # the packages of its own lists: the benchmark's and the fuzzers' stay out of the rest.
         everything = ["cmake", "make", "g++", "pkg-config", "libcurl4-openssl-dev",
-                      "libgtest-dev", "python3", "openssl", "nkf", "w3m", "tmux", "dpkg-dev",
+                      "libgtest-dev", "python3", "openssl", "nkf", "w3m", "tmux", "chromium",
+                      "dpkg-dev",
                       "lintian", "man-db", "groff-base", "libbenchmark-dev", "hyperfine",
                       "time", "clang", "libclang-rt-14-dev"]
         build = tempfile.mkdtemp(prefix="vorna-deps-build-")
         self.addCleanup(shutil.rmtree, build, True)
         make = ["make", "--no-print-directory", "BUILD=" + build]
         for command, named, not_named in (
-                (make, ["cmake", "libcurl4-openssl-dev"], ["libgtest-dev", "nkf", "hyperfine"]),
+                (make, ["cmake", "libcurl4-openssl-dev"],
+                 ["libgtest-dev", "nkf", "chromium", "hyperfine"]),
                 (make + ["install"], ["cmake"], ["libgtest-dev", "nkf", "hyperfine"]),
-                (make + ["test"], ["cmake", "libgtest-dev", "tmux", "lintian", "groff-base"],
+                (make + ["test"],
+                 ["cmake", "libgtest-dev", "tmux", "chromium", "lintian", "groff-base"],
                  ["hyperfine", "clang", "libbenchmark-dev"]),
-                (make + ["demo"], ["cmake", "nkf", "w3m"], ["libgtest-dev", "hyperfine"]),
+                (make + ["demo"], ["cmake", "nkf", "w3m"],
+                 ["libgtest-dev", "chromium", "hyperfine"]),
                 (make + ["bench"], ["cmake", "hyperfine", "time", "libbenchmark-dev"],
                  ["libgtest-dev", "clang"]),
                 (["fuzz/run"], ["cmake", "clang", "libclang-rt-14-dev"],
