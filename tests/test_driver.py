@@ -214,9 +214,9 @@ class OutsideProgramFailures(SandboxTest):
             (FAKE_FETCH, FAKE_FAIL, "http://127.0.0.1/", nkf_failed),
             (FAKE_FETCH, FAKE_KILLED, "http://127.0.0.1/", nkf_failed),
             (FAKE_FETCH, None, "http://127.0.0.1/", nkf_failed),
-            # Success reported, nothing written: the converted page is the empty file that
-            # vorna made for nkf to write into.
-            (None, FAKE_OK, "page.htm", bracketed("FORM　タグが見つかりませんでした。")),
+            # Success reported, nothing written: the converted page is still the empty file
+            # that vorna made for nkf to write into, and the page was not empty.
+            (None, FAKE_OK, "page.htm", nkf_failed),
         ]
         for httpget, nkf, argument, stderr in cases:
             for prog in ("httpget", "nkf"):

@@ -19,8 +19,13 @@ PAGE = SJIS_META + """<form action=/cgi/q method={method}>
 </form><form action=next><input name=u></form>"""
 QUERY = b"t=a+b&h=%82%A0&go=Go"  # "a b" typed into t
 
-# httpget: fetches the page from .page; for an order file "@NAME" it runs `send`.
+# httpget: fetches the page from .page; for an order file "@NAME" it keeps a copy of the
+# request files as it finds them (".sent-NAME"), since vorna removes them after the send, and
+# runs `send`.
 FAKE_HTTPGET = """if args[1].startswith('@'):
+    for name in os.listdir('.'):
+        if name.startswith(args[1][1:]):
+            open('.sent-' + name, 'wb').write(open(name, 'rb').read())
     {send}
 else:
     open(args[-1], 'wb').write(open('.page', 'rb').read())"""
@@ -93,8 +98,9 @@ class Menu(SandboxTest):
                     self.assertEqual(r.returncode, VIEWER_STATUS)
                     self.assertEqual(self.sends(), [["httpget.exe", "@__ORDER_"]])
                     self.assertEqual(self.box.calls("esewww"), [("esewww", VIEW_ARGS)])
-                    self.assertEqual(self.box.read("__ORDER_"),
+                    self.assertEqual(self.box.read(".sent-__ORDER_"),
                                      order_bytes(b"GET", TARGET + b"?" + QUERY))
+                    self.assertFalse(self.box.exists("__ORDER_"))  # gone once sent
                     continue
                 # Quit, at once, after the question again or in form 2: nothing written or sent.
                 self.assertEqual(r.returncode, 255)
@@ -129,10 +135,12 @@ class Menu(SandboxTest):
                     expected = {name: order_bytes(b"POST", TARGET, name.encode()),
                                 name + ".bod": QUERY, name + ".hed": HEADER_FILE}
                 for file, content in expected.items():
-                    self.assertEqual(self.box.read(file), content, file)
-                    self.assertEqual(self.mode(file), 0o600, file)  # they hold typed passwords
-                for file in expected:
-                    os.remove(self.box.file(file))
+                    kept = file if saved else ".sent-" + file  # a send's files go after it
+                    self.assertEqual(self.box.read(kept), content, file)
+                    self.assertEqual(self.box.exists(file), saved, file)
+                    if saved:
+                        self.assertEqual(self.mode(file), 0o600, file)  # they hold passwords
+                    os.remove(self.box.file(kept))
                 if os.path.exists(self.box.log):
                     os.remove(self.box.log)
 
@@ -168,7 +176,7 @@ class Menu(SandboxTest):
                 self.assertEqual(self.files(), SCAN_FILES)
                 self.assertEqual(self.sends(), [])
 
-    def test_a_failing_send_leaves_the_request_files_and_no_viewer(self):
+    def test_a_failing_send_shows_no_viewer_and_leaves_no_request_files(self):
         self.send_with(SEND_FAILS)
         for method in ("get", "post"):
             with self.subTest(method=method):
@@ -177,10 +185,12 @@ class Menu(SandboxTest):
                                  (255, bracketed("HTTPGET が正常に終了しませんでした。")))
                 self.assertEqual(self.sends(), [["httpget.exe", "@__ORDER_"]])
                 self.assertEqual(self.box.calls("esewww"), [])
-                left = {"__ORDER_"} if method == "get" else {"__ORDER_", "__ORDER_.bod",
-                                                              "__ORDER_.hed"}
-                self.assertEqual(self.files(), SCAN_FILES | left)
-                os.remove(self.box.log)
+                # httpget had them; the answers, a password among them, do not stay behind.
+                sent = {".sent-__ORDER_"} if method == "get" else {
+                    ".sent-__ORDER_", ".sent-__ORDER_.bod", ".sent-__ORDER_.hed"}
+                self.assertEqual(self.files(), SCAN_FILES | sent)
+                for name in sent | {".calls"}:
+                    os.remove(self.box.file(name))
 
     def test_a_missing_viewer_is_reported_after_the_send(self):
         os.remove(os.path.join(self.box.bin, "esewww"))
