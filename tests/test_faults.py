@@ -361,6 +361,24 @@ class Files(FaultTest):
         self.assertNotIn(b"Character Set", r.stdout)
 
 
+    def test_a_file_size_limit_with_its_signal_at_the_default(self):
+        # As `ulimit -f` leaves a shell's programs: SIGXFSZ would end the program on the spot,
+        # leaving a cut file. vorna ignores it, so the write fails with its message, and the
+        # request file cut short does not stay; nothing is sent.
+        def limit():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (512, 512))
+        for method, typed, stderr in (
+                ("post", "x" * 600 + "\n1\nsaved\n", bracketed("saved.bod が書き込めませんでした。")),
+                ("get", "x" * 600 + "\n1\nsaved\n", bracketed("saved が書き込めませんでした。"))):
+            with self.subTest(method=method):
+                self.page(TEXT_PAGE.format(method=method))
+                r = self.box.run(["page.htm"], stdin=typed, preexec=limit)
+                self.assertEqual((r.returncode, r.stderr), (255, stderr), r)
+                self.assertEqual([n for n in os.listdir(self.box.dir) if n.startswith("saved")],
+                                 [])
+                self.assertEqual(self.box.calls("httpget"), [])
+
+
 class InputEnds(FaultTest):
     def setUp(self):
         super().setUp()

@@ -30,13 +30,16 @@ FORM_TYPE = b'Content-Type: application/x-www-form-urlencoded'
 
 
 LOCATION = 'tmp_loc.$$$'
+ANSWER_NOT_STORED = 5  # the exit status of an order sent whose answer could not be stored
 
 
-def run_httpget(args, cwd, max_file_size=None, env=None, timeout=120):
+def run_httpget(args, cwd, max_file_size=None, env=None, timeout=120, ignore_xfsz=True):
     """Runs httpget in `cwd`, with `env` added to its environment; with `max_file_size` every
-    write beyond that many bytes of a file fails, as on a full disk."""
+    write beyond that many bytes of a file fails, as on a full disk (with SIGXFSZ ignored, or,
+    unless `ignore_xfsz`, at its default as `ulimit -f` leaves it)."""
     def limit_files():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # EFBIG from write() instead of a signal
+        if ignore_xfsz:
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # EFBIG from write() instead
         resource.setrlimit(resource.RLIMIT_FSIZE, (max_file_size, max_file_size))
     return subprocess.run([HTTPGET] + args, cwd=cwd, env=dict(ENV, **(env or {})),
                           stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout,
@@ -135,6 +138,14 @@ class FetchTest(ServerTestCase):
                              max_file_size=len(self.BINARY) // 2)
         self.assertFailed(result)
         self.assertIn(b'out', result.stderr)
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def test_a_file_size_limit_fails_with_its_reason_and_leaves_nothing(self):
+        # SIGXFSZ at its default would end httpget on the spot, its temporary file left.
+        self.server.add_route('/binary', self.BINARY, 'application/octet-stream')
+        result = run_httpget([self.server.url('/binary'), 'out'], self.dir,
+                             max_file_size=len(self.BINARY) // 2, ignore_xfsz=False)
+        self.assertFailed(result, b'out: cannot write: File too large')
         self.assertEqual(os.listdir(self.dir), [])
 
     def test_redirects_stop_after_ten(self):
@@ -239,12 +250,32 @@ class OrderTest(ServerTestCase):
         self.assertEqual(len(self.server.requests), 2)
 
     def test_response_that_cannot_be_written_whole_fails(self):
+        # The request went out: the status and the reason say that its answer was lost, so
+        # that no one takes it for a request never sent. SIGXFSZ ignored or at its default.
         self.server.add_route('/binary', FetchTest.BINARY, 'application/octet-stream')
         uri = self.server.url('/binary').encode()
         self.write('__ORDER_', order_bytes(b'GET', uri))
-        result = run_httpget(['@__ORDER_'], self.dir, max_file_size=len(FetchTest.BINARY) // 2)
-        self.assertFailed(result)
-        self.assertEqual(os.listdir(self.dir), ['__ORDER_'])
+        for ignore_xfsz in (True, False):
+            with self.subTest(ignore_xfsz=ignore_xfsz):
+                result = run_httpget(['@__ORDER_'], self.dir, ignore_xfsz=ignore_xfsz,
+                                     max_file_size=len(FetchTest.BINARY) // 2)
+                self.assertFailed(result, b'the request was sent, but its answer could not be '
+                                  b'stored: __BODY__: cannot write: File too large')
+                self.assertEqual(result.returncode, ANSWER_NOT_STORED)
+                self.assertEqual(os.listdir(self.dir), ['__ORDER_'])
+
+    def test_a_directory_under_a_response_name_stops_the_request(self):
+        for name in ('__HEAD__', '__BODY__'):
+            with self.subTest(name):
+                self.server.clear()
+                os.mkdir(self.path(name))
+                self.write('__ORDER_', order_bytes(b'GET', self.server.url('/echo?x=1').encode()))
+                result = run_httpget(['@__ORDER_'], self.dir)
+                self.assertFailed(result, name.encode() + b': cannot write: Is a directory')
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(self.server.requests, [])
+                self.assertEqual(sorted(os.listdir(self.dir)), sorted(['__ORDER_', name]))
+                os.rmdir(self.path(name))
 
     def test_lf_line_ends_are_accepted(self):
         uri = self.server.url('/page').encode()
