@@ -161,6 +161,41 @@ class Menu(SandboxTest):
         self.assertEqual(r.returncode, 0, r)
         self.assertEqual(self.box.read("x" * 75 + ".bod"), QUERY)
 
+    def test_saving_never_replaces_a_file_unasked(self):
+        # The page being filled in and vorna's own files are never replaced; a file that is
+        # there already only after a yes, the answer read as a line from the pipe.
+        is_page = "{} は入力中のページです。別の名前にしてください。\n".encode("cp932")
+        is_working = "{} は vorna の作業ファイルと同じ名前です。別の名前にしてください。\n".encode(
+            "cp932")
+        ask = "{} はもうあります。置き換えますか (y/n)>".encode("cp932")
+        cases = [
+            # (typed after the save choice, what is shown after the first name, the name the
+            # request ends up under)
+            ("form.htm\nkept\n", is_page.replace(b"{}", b"form.htm"), "kept"),
+            ("./form.htm\nkept\n", is_page.replace(b"{}", b"./form.htm"), "kept"),
+            ("tmp_iA.$$$\nkept\n", is_working.replace(b"{}", b"tmp_iA.$$$"), "kept"),
+            ("notes\nn\nkept\n", ask.replace(b"{}", b"notes"), "kept"),
+            ("notes\n\nkept\n", ask.replace(b"{}", b"notes"), "kept"),
+            ("notes\ny\n", ask.replace(b"{}", b"notes"), "notes"),
+            ("old\nY\n", ask.replace(b"{}", b"old.hed"), "old"),
+        ]
+        page = PAGE.format(method="post").encode("cp932")
+        for typed, shown, saved in cases:
+            with self.subTest(typed=typed):
+                for name in self.files() - {".bin"}:
+                    os.remove(self.box.file(name))
+                self.box.write("form.htm", page)
+                self.box.write("notes", b"my notes")
+                self.box.write("old.hed", b"an old header")
+                r = self.box.run(["form.htm"], stdin="a b\n1\n" + typed)
+                self.assertEqual((r.returncode, r.stderr), (0, b""), r)
+                self.assertTrue(r.stdout.split(SAVE_PROMPT, 1)[1].startswith(shown), r)
+                self.assertEqual(self.box.read(saved + ".bod"), QUERY)
+                self.assertEqual(self.box.read("form.htm"), page)
+                self.assertEqual(self.box.read("notes"), b"my notes" if saved != "notes" else
+                                 order_bytes(b"POST", b"cgi/q", b"notes"))
+                self.assertEqual(self.box.read("tmp_iA.$$$")[:2], b"\x01\x00")  # still the index
+
     def test_an_empty_save_name_is_asked_again(self):
         r = self.run_form("a b\n1\n\n\nkept\n", method="post")
         self.assertEqual((r.returncode, r.stderr), (0, b""), r)
