@@ -510,7 +510,9 @@ TEST_F(SubmissionMenuTest, FailedSendRemovesTheOrderFiles) {
     SCOPED_TRACE(c.message);
     fake_program("httpget", c.httpget);
     forget_calls("httpget");
-    if (c.obstacle) ASSERT_EQ(::mkdir(c.obstacle, 0755), 0);
+    if (c.obstacle) {
+      ASSERT_EQ(::mkdir(c.obstacle, 0755), 0);
+    }
     ChildResult child = menu({{"q", "v"}}, "http://h/", 1, "\n");
     EXPECT_EQ(child.code, 255);
     EXPECT_EQ(child.err, fatal_text(c.message));
