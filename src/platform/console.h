@@ -49,8 +49,8 @@ int console_read_key();
 // Reads one line into `buffer` (`size` bytes, NUL-terminated) without its line end: it ends
 // at LF, and a CR right before the LF is dropped. On a terminal the line is echoed unless
 // `echo` is false; a line read without echo is a password, and from then on the process is
-// kept private (memory_guard.h). A longer line keeps its first size - 1 bytes, never half of a Shift-JIS
-// character, and the rest of it is read and dropped. Returns the length kept, or -1 when
+// kept private (memory_guard.h). A longer line keeps its first size - 1 bytes, never half of
+// a Shift-JIS character, and the rest of it is read and dropped. Returns the length kept, or -1 when
 // standard input ended before any byte of the line.
 // On a UTF-8 terminal the typed line is converted to Shift-JIS before it is kept, and the
 // limit is that of the converted line. A line holding a character that Shift-JIS cannot hold

@@ -2,8 +2,8 @@
 // settings are saved then and put back on every way out (exit, fatal errors, every signal that
 // ends the program, and before another program replaces this one) and on Ctrl-Z (SIGTSTP);
 // on SIGCONT the prompt's mode is applied again. The ending signals also remove the files
-// named through signal_cleanup, on a terminal or not; SIGPIPE and SIGXFSZ are ignored. Touches file descriptor 0 only; the
-// console's streams are decided at the same time (console_setup).
+// named through signal_cleanup, on a terminal or not; SIGPIPE and SIGXFSZ are ignored.
+// Touches file descriptor 0 only; the console's streams are decided then too (console_setup).
 #pragma once
 
 enum class TerminalMode {
