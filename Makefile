@@ -33,8 +33,10 @@ demo:
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 	@scripts/demo $(BUILD)
 
+# The directories the install makes are 0755 whatever the caller's umask, which cmake would
+# apply to them; the programs (0755) and the manual pages (0644) get their modes set.
 install: all
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	umask 022 && cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The Debian package $(BUILD)/vorna_VERSION_ARCH.deb of the programs just built; lintian's
 # errors fail the target.

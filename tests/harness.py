@@ -63,6 +63,25 @@ def no_corpus():
             % " ".join(corpus_places()))
 
 
+def build_setting(name):
+    """The value of the CMake cache entry `name` of the build under test, or None."""
+    try:
+        with open(os.path.join(BUILD_DIR, "CMakeCache.txt")) as f:
+            for line in f:
+                key, _, value = line.rstrip("\n").partition("=")
+                if key.split(":")[0] == name:
+                    return value
+    except OSError:
+        pass
+    return None
+
+
+def sanitized_build():
+    """True when the programs under test were built with the sanitizers, whose runtime keeps
+    the fault signals (SIGSEGV, SIGBUS, SIGFPE) to report them itself."""
+    return build_setting("VORNA_SANITIZE") in ("ON", "1", "TRUE", "YES")
+
+
 # The exit code of an end-to-end test script that skipped every test it has: ctest counts the
 # script as skipped (SKIP_RETURN_CODE), rather than as passed.
 ALL_SKIPPED = 77

@@ -67,7 +67,7 @@ class Actions(SandboxTest):
                 ("//other.host/x.cgi?a=1#f", "get", b"http://other.host/x.cgi?t=a"),
                 ("HTTPS://OTHER.HOST/A/../B", "post", b"HTTPS://OTHER.HOST/B")):
             with self.subTest(action=action):
-                r = self.submit(action, method, answers="a\n1\norder\n")
+                r = self.submit(action, method, answers="a\n1\norder\ny\n")
                 self.assertEqual(r.returncode, 0, r)
                 self.assertEqual(len(self.server.requests), 1)  # the page's fetch only
                 self.assertEqual(self.box.read("order"),

@@ -7,7 +7,9 @@ import unittest
 from harness import FAKE_COPY, SandboxTest
 
 SJIS_META = '<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">\n'
-SAVE = "1\norder\n"  # the submission menu's save choice and the order file's name
+# The submission menu's save choice and the order file's name;
+# "y" replaces the order file that an earlier case saved.
+SAVE = "1\norder\ny\n"
 
 
 def sj(text):

@@ -6,6 +6,7 @@ man, and lintian's verdict on the whole."""
 import gzip
 import hashlib
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -15,6 +16,9 @@ from harness import BUILD_DIR, REAL_NKF, SOURCE_DIR, Sandbox, form_encode
 from http_server import TestServer
 
 PACKAGING = os.path.join(SOURCE_DIR, "packaging", "deb")
+with open(os.path.join(SOURCE_DIR, "tools", "httpget", "curl_options.h")) as options_file:
+    CURL_VERSION_NEEDED = re.search(r'#define HTTPGET_CURL_VERSION_TEXT "([0-9.]+)"',
+                                    options_file.read()).group(1)
 with open(os.path.join(SOURCE_DIR, "VERSION")) as version_file:
     VERSION = version_file.readline().strip()
 
@@ -97,6 +101,10 @@ class Package(unittest.TestCase):
         for package in ("nkf", "w3m", "libc6"):
             self.assertIn(package, depends)
         self.assertTrue(any(d.startswith("libcurl") for d in depends), depends)
+        # The libcurl that httpget's options need, no older one.
+        [curl] = [d.strip() for d in self.field("Depends").split(",")
+                  if d.strip().startswith("libcurl")]
+        self.assertEqual(curl, "libcurl4 (>= %s)" % CURL_VERSION_NEEDED)
         # A synopsis and an extended description below it.
         description = self.field("Description").split("\n")
         self.assertGreater(len(description), 2)

@@ -19,7 +19,9 @@ Sex: <input type=radio name=sx value=m checked> M
 """
 
 PROMPT = "入力をどうぞ>".encode("cp932")
-SAVE = "1\norder\n"  # the submission menu's save choice, then the order file's name
+# The submission menu's save choice, then the order file's name;
+# "y" replaces the order file that an earlier case saved.
+SAVE = "1\norder\ny\n"
 
 
 def single_choice_prompt(last):
@@ -136,7 +138,7 @@ class GuessedCode(SandboxTest):
         ]
         for guess, status, item in cases:
             with self.subTest(guess=guess, status=status):
-                r = self.box.run(["page.htm"], stdin="\nx\n1\norder\n",
+                r = self.box.run(["page.htm"], stdin="\nx\n1\norder\ny\n",
                                  env={"GUESS": guess, "STATUS": str(status)})
                 self.assertEqual(r.returncode, 0, r)
                 self.assertEqual(r.stdout.count(b" \x81\x9c"), 1)

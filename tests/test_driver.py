@@ -214,9 +214,9 @@ class OutsideProgramFailures(SandboxTest):
             (FAKE_FETCH, FAKE_FAIL, "http://127.0.0.1/", nkf_failed),
             (FAKE_FETCH, FAKE_KILLED, "http://127.0.0.1/", nkf_failed),
             (FAKE_FETCH, None, "http://127.0.0.1/", nkf_failed),
-            # Success reported, nothing written: the converted page is the empty file that
-            # vorna made for nkf to write into.
-            (None, FAKE_OK, "page.htm", bracketed("FORM　タグが見つかりませんでした。")),
+            # Success reported, nothing written: the converted page is still the empty file
+            # that vorna made for nkf to write into, and the page was not empty.
+            (None, FAKE_OK, "page.htm", nkf_failed),
         ]
         for httpget, nkf, argument, stderr in cases:
             for prog in ("httpget", "nkf"):
@@ -234,6 +234,19 @@ class OutsideProgramFailures(SandboxTest):
             # Only the sandbox's own programs: a program the case leaves out is missing.
             r = self.box.run([argument], env={"PATH": self.box.bin})
             self.assertEqual((r.returncode, r.stderr), (255, stderr), (httpget, nkf))
+
+    def test_a_conversion_with_nothing_in_it(self):
+        # nkf's output file stands empty until nkf writes it: nothing out of a page that was
+        # something is a failed conversion; out of an empty page, an empty page without a form.
+        no_form = bracketed("FORM　タグが見つかりませんでした。")
+        nkf_failed = bracketed("nkf が正常に終了しませんでした。")
+        for nkf, page, stderr in ((FAKE_OK, FORM_PAGE, nkf_failed),
+                                  (FAKE_REAL_NKF, "", no_form)):
+            with self.subTest(nkf=nkf, page=page):
+                self.box.fake("nkf", nkf)
+                self.box.write("page.htm", page)
+                r = self.box.run(["page.htm"])
+                self.assertEqual((r.returncode, r.stderr), (255, stderr), r)
 
     def test_a_program_that_is_not_executable_counts_as_failing(self):
         path = self.box.fake("nkf", FAKE_COPY)

@@ -144,9 +144,9 @@ class OutsidePrograms(FaultTest):
                 r = self.run_only_sandbox(["page.htm"], stdin="abc\n0\n")
                 self.assertEqual((r.returncode, r.stderr), (255, SEND_FAILED), r)
                 self.assertEqual(self.box.calls("esewww"), [])
-                # The request stays on disk, as written.
-                self.assertIn(b"URI: cgi\r\n", self.box.read("__ORDER_"))
-                self.assertEqual(self.box.read("__ORDER_.bod"), b"nm=abc")
+                # The request, with what was typed, does not outlive the failed send.
+                for name in ("__ORDER_", "__ORDER_.bod", "__ORDER_.hed"):
+                    self.assertFalse(self.box.exists(name), name)
                 self.assertFalse(self.box.exists(SHELL_MARK))
 
     def test_viewing(self):
@@ -193,7 +193,7 @@ class Files(FaultTest):
         # its forms and their targets, must not be offered as this one. What they find is the
         # empty file vorna made for them to write into.
         for argument, stale, nkf, stderr in (
-                ("page.htm", "tmp_txt.$$$", FAKE_OK, NO_FORM),
+                ("page.htm", "tmp_txt.$$$", FAKE_OK, NKF_FAILED),
                 ("http://127.0.0.1/", "tmp_url.$$$", FAKE_COPY, NO_FORM)):
             with self.subTest(stale=stale):
                 self.fresh()
@@ -309,7 +309,7 @@ class Files(FaultTest):
                  bracketed("__ORDER_ がオープンできません。")),
                 ("__ORDER_.bod", "file", "post", "secret\n0\n",
                  bracketed("__ORDER_.bod がオープンできません。")),
-                ("saved.hed", "link", "post", "secret\n1\nsaved\n",
+                ("saved.hed", "link", "post", "secret\n1\nsaved\ny\n",
                  bracketed("saved.hed がオープンできません。"))):
             with self.subTest(name=name):
                 os.chmod(self.box.dir, 0o700)
@@ -359,6 +359,24 @@ class Files(FaultTest):
         self.page(cases[0][0])
         r = self.box.run(["page.htm"], stdin=long_answer, preexec=file_limit(2048))
         self.assertNotIn(b"Character Set", r.stdout)
+
+
+    def test_a_file_size_limit_with_its_signal_at_the_default(self):
+        # As `ulimit -f` leaves a shell's programs: SIGXFSZ would end the program on the spot,
+        # leaving a cut file. vorna ignores it, so the write fails with its message, and the
+        # request file cut short does not stay; nothing is sent.
+        def limit():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (512, 512))
+        for method, typed, stderr in (
+                ("post", "x" * 600 + "\n1\nsaved\n", bracketed("saved.bod が書き込めませんでした。")),
+                ("get", "x" * 600 + "\n1\nsaved\n", bracketed("saved が書き込めませんでした。"))):
+            with self.subTest(method=method):
+                self.page(TEXT_PAGE.format(method=method))
+                r = self.box.run(["page.htm"], stdin=typed, preexec=limit)
+                self.assertEqual((r.returncode, r.stderr), (255, stderr), r)
+                self.assertEqual([n for n in os.listdir(self.box.dir) if n.startswith("saved")],
+                                 [])
+                self.assertEqual(self.box.calls("httpget"), [])
 
 
 class InputEnds(FaultTest):

@@ -18,7 +18,11 @@ from http_server import (ServerPair, TestServer, closed_port, raw_server, silent
                          test_ca)
 from harness import order_bytes  # noqa: E402
 
-HTTPGET = os.path.abspath(os.path.join(os.environ.get('VORNA_BUILD_DIR', 'build'), 'httpget'))
+BUILD_DIR = os.path.abspath(os.environ.get('VORNA_BUILD_DIR', 'build'))
+HTTPGET = os.path.join(BUILD_DIR, 'httpget')
+# Preloaded, it refuses the libcurl option that REFUSE_CURL_OPTION names
+# (tests/refuse_curl_option.cpp).
+REFUSING_LIBCURL = os.path.join(BUILD_DIR, 'librefuse_curl_option.so')
 
 # libcurl would send 127.0.0.1 through a proxy named in the environment; a CA file or a limit
 # of the caller's environment is none of the tests'.
@@ -30,13 +34,16 @@ FORM_TYPE = b'Content-Type: application/x-www-form-urlencoded'
 
 
 LOCATION = 'tmp_loc.$$$'
+ANSWER_NOT_STORED = 5  # the exit status of an order sent whose answer could not be stored
 
 
-def run_httpget(args, cwd, max_file_size=None, env=None, timeout=120):
+def run_httpget(args, cwd, max_file_size=None, env=None, timeout=120, ignore_xfsz=True):
     """Runs httpget in `cwd`, with `env` added to its environment; with `max_file_size` every
-    write beyond that many bytes of a file fails, as on a full disk."""
+    write beyond that many bytes of a file fails, as on a full disk (with SIGXFSZ ignored, or,
+    unless `ignore_xfsz`, at its default as `ulimit -f` leaves it)."""
     def limit_files():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # EFBIG from write() instead of a signal
+        if ignore_xfsz:
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # EFBIG from write() instead
         resource.setrlimit(resource.RLIMIT_FSIZE, (max_file_size, max_file_size))
     return subprocess.run([HTTPGET] + args, cwd=cwd, env=dict(ENV, **(env or {})),
                           stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout,
@@ -135,6 +142,14 @@ class FetchTest(ServerTestCase):
                              max_file_size=len(self.BINARY) // 2)
         self.assertFailed(result)
         self.assertIn(b'out', result.stderr)
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def test_a_file_size_limit_fails_with_its_reason_and_leaves_nothing(self):
+        # SIGXFSZ at its default would end httpget on the spot, its temporary file left.
+        self.server.add_route('/binary', self.BINARY, 'application/octet-stream')
+        result = run_httpget([self.server.url('/binary'), 'out'], self.dir,
+                             max_file_size=len(self.BINARY) // 2, ignore_xfsz=False)
+        self.assertFailed(result, b'out: cannot write: File too large')
         self.assertEqual(os.listdir(self.dir), [])
 
     def test_redirects_stop_after_ten(self):
@@ -239,12 +254,32 @@ class OrderTest(ServerTestCase):
         self.assertEqual(len(self.server.requests), 2)
 
     def test_response_that_cannot_be_written_whole_fails(self):
+        # The request went out: the status and the reason say that its answer was lost, so
+        # that no one takes it for a request never sent. SIGXFSZ ignored or at its default.
         self.server.add_route('/binary', FetchTest.BINARY, 'application/octet-stream')
         uri = self.server.url('/binary').encode()
         self.write('__ORDER_', order_bytes(b'GET', uri))
-        result = run_httpget(['@__ORDER_'], self.dir, max_file_size=len(FetchTest.BINARY) // 2)
-        self.assertFailed(result)
-        self.assertEqual(os.listdir(self.dir), ['__ORDER_'])
+        for ignore_xfsz in (True, False):
+            with self.subTest(ignore_xfsz=ignore_xfsz):
+                result = run_httpget(['@__ORDER_'], self.dir, ignore_xfsz=ignore_xfsz,
+                                     max_file_size=len(FetchTest.BINARY) // 2)
+                self.assertFailed(result, b'the request was sent, but its answer could not be '
+                                  b'stored: __BODY__: cannot write: File too large')
+                self.assertEqual(result.returncode, ANSWER_NOT_STORED)
+                self.assertEqual(os.listdir(self.dir), ['__ORDER_'])
+
+    def test_a_directory_under_a_response_name_stops_the_request(self):
+        for name in ('__HEAD__', '__BODY__'):
+            with self.subTest(name):
+                self.server.clear()
+                os.mkdir(self.path(name))
+                self.write('__ORDER_', order_bytes(b'GET', self.server.url('/echo?x=1').encode()))
+                result = run_httpget(['@__ORDER_'], self.dir)
+                self.assertFailed(result, name.encode() + b': cannot write: Is a directory')
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(self.server.requests, [])
+                self.assertEqual(sorted(os.listdir(self.dir)), sorted(['__ORDER_', name]))
+                os.rmdir(self.path(name))
 
     def test_lf_line_ends_are_accepted(self):
         uri = self.server.url('/page').encode()
@@ -435,6 +470,54 @@ class HttpsTest(unittest.TestCase):
                 self.assertEqual(self.read(LOCATION), server.url('/dir').encode())
 
 
+def hostile_ca(directory):
+    """A CA and a server certificate it signed whose only name is a hostile common name (ESC
+    sequences, a BEL, a UTF-8 CSI), made with the openssl command line: libcurl names the
+    certificate's subject in its refusal, and httpget shows it."""
+    ca = http_server.TestCA('hostile', os.path.join(directory, 'ca.pem'),
+                            os.path.join(directory, 'server.pem'),
+                            os.path.join(directory, 'server.key'))
+    ec = ['-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes']
+    ca_key = os.path.join(directory, 'ca.key')
+    csr = os.path.join(directory, 'server.csr')
+    ext = os.path.join(directory, 'server.ext')
+    with open(ext, 'w') as f:
+        f.write('basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n'
+                'extendedKeyUsage=serverAuth\n')
+    name = os.fsdecode(b'/CN=evil\x1b[31mred\x1b]0;title\x07\xc2\x9b2Jend')
+    for args in (['req', '-x509', *ec, '-keyout', ca_key, '-out', ca.ca_file, '-days', '2',
+                  '-subj', '/CN=hostile test CA', '-addext', 'basicConstraints=critical,CA:TRUE',
+                  '-addext', 'keyUsage=critical,keyCertSign,cRLSign'],
+                 ['req', '-new', *ec, '-utf8', '-keyout', ca.key_file, '-out', csr,
+                  '-subj', name],
+                 ['x509', '-req', '-in', csr, '-CA', ca.ca_file, '-CAkey', ca_key,
+                  '-CAcreateserial', '-out', ca.cert_file, '-days', '2', '-extfile', ext]):
+        subprocess.run(['openssl'] + args, check=True, capture_output=True, timeout=60)
+    return ca
+
+
+class HostileCertificateTest(unittest.TestCase):
+    def test_its_name_reaches_the_message_without_control_bytes(self):
+        with tempfile.TemporaryDirectory() as directory:
+            ca = hostile_ca(directory)
+            with TestServer(tls=ca) as server:
+                url = server.url('/page')
+                for locale in ('C.UTF-8', 'C'):
+                    with self.subTest(locale=locale):
+                        result = run_httpget([url, 'out'], directory,
+                                             env={'SSL_CERT_FILE': ca.ca_file, 'LC_ALL': locale})
+                        self.assertNotEqual(result.returncode, 0)
+                        line = result.stderr
+                        self.assertIn(b'certificate subject name', line)
+                        self.assertIn(b'red', line)
+                        self.assertTrue(line.endswith(b'\n'))
+                        self.assertEqual([b for b in line[:-1] if b < 0x20 or b == 0x7F], [])
+                        self.assertNotIn(b'\xc2\x9b', line)  # the UTF-8 CSI
+                        if locale == 'C':  # a console in Shift-JIS: no C1 byte on its own
+                            self.assertNotIn(b'\x9b2', line)
+                self.assertEqual(server.requests, [])
+
+
 class ResponseFileTest(ServerTestCase):
     """__HEAD__ and __BODY__ may hold cookies and an echoed password."""
 
@@ -587,6 +670,27 @@ class LimitTest(ServerTestCase):
                 self.assertTrue(result.stderr.startswith(b'httpget: '), result.stderr)
                 self.assertEqual(os.listdir(self.dir), [])
         self.assertEqual(self.server.requests, [])
+
+
+class RefusedOptionTest(ServerTestCase):
+    """A libcurl that refuses an option httpget sets (an older one that does not know
+    CURLOPT_PROTOCOLS_STR, say) ends httpget with the option named, before any request: without
+    the protocols option a redirect to ftp:// would be followed."""
+
+    def test_nothing_is_sent_without_every_option(self):
+        self.write('__ORDER_', order_bytes(b'GET', self.server.url('/redirect-ftp').encode()))
+        for option in ('PROTOCOLS_STR', 'REDIR_PROTOCOLS_STR', 'SSL_VERIFYPEER',
+                       'MAXFILESIZE_LARGE'):
+            for args in ([self.server.url('/redirect-ftp'), 'out'], ['@__ORDER_']):
+                with self.subTest(option=option, args=args):
+                    self.server.clear()
+                    # The sanitizers' runtime is content to come after the preloaded library.
+                    result = run_httpget(args, self.dir, env={
+                        'LD_PRELOAD': REFUSING_LIBCURL, 'REFUSE_CURL_OPTION': option,
+                        'ASAN_OPTIONS': 'verify_asan_link_order=0'})
+                    self.assertFailed(result, b'refused the option CURLOPT_' + option.encode())
+                    self.assertEqual(self.server.requests, [])
+                    self.assertEqual(sorted(os.listdir(self.dir)), ['__ORDER_'])
 
 
 class NotARegularFileTest(ServerTestCase):

@@ -79,7 +79,7 @@ class Navigation(SandboxTest):
         self.box.write("page.htm", page)
         for answer, sent in (("Osaka", b"t2=Osaka"), ("[C]", b"t2=%5BC%5D")):
             with self.subTest(answer=answer):
-                r = self.box.run(["page.htm"], stdin="\x1b" + answer + "\n1\nout\n")
+                r = self.box.run(["page.htm"], stdin="\x1b" + answer + "\n1\nout\ny\n")
                 self.assertEqual(r.returncode, 0, r)
                 self.assertEqual(events(r.stdout), ["q1", "q2"])
                 self.assertIn(b"URI: q2?" + sent + b"\r\n", self.box.read("out"))

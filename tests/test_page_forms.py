@@ -7,7 +7,9 @@ from harness import FAKE_REAL_NKF, SandboxTest, form_encode, order_bytes
 
 SJIS_META = '<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">\n'
 PROMPT = "入力をどうぞ>".encode("cp932")
-SAVE = "1\norder\n"  # the submission menu's save choice, then the order file's name
+# The submission menu's save choice, then the order file's name;
+# "y" replaces the order file that an earlier case saved.
+SAVE = "1\norder\ny\n"
 
 
 def single_choice_prompt(last):

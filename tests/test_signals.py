@@ -1,14 +1,18 @@
 """Signals at every kind of prompt on a pseudo-terminal where vorna runs as a shell's
 foreground job: every way out puts the terminal's settings back, a stop (Ctrl-Z) hands the
-terminal back as it was and a continue sets the prompt's mode again. And the signals that end
-the program while an answer is being converted take the answer's temporary files with them."""
+terminal back as it was and a continue sets the prompt's mode again. Every signal that ends a
+program is caught, SIGPIPE and SIGXFSZ are ignored: standard output that goes away ends the
+program with its message. And the signals that end the program while an answer is being
+converted take the answer's temporary files with them."""
 
 import os
+import pty
 import signal
+import subprocess
 import termios
 import unittest
 
-from harness import FAKE_COPY, FAKE_OK, SandboxTest, bracketed, run_job
+from harness import FAKE_COPY, FAKE_OK, VORNA, SandboxTest, bracketed, run_job, sanitized_build
 
 PAGE = ("<meta charset=shift_jis><form action=q>Name <input name=n> Pass "
         "<input type=password name=p> City <input type=radio name=c value=1>A "
@@ -29,6 +33,30 @@ MODE = {"text": (True, True), "password": (False, True), "choice": (False, False
 # The ending signals, as a key typed on the terminal where there is one.
 ENDING = [(signal.SIGINT, b"\x03"), (signal.SIGQUIT, b"\x1c"), (signal.SIGTERM, None),
           (signal.SIGHUP, None)]
+# Every other signal whose default action ends a program (with a core or without) and that a
+# program can catch.
+MORE_ENDING = [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU,
+               signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO, signal.SIGPWR, signal.SIGSYS,
+               signal.SIGTRAP, signal.SIGABRT, signal.SIGBUS, signal.SIGFPE, signal.SIGILL,
+               signal.SIGSEGV, signal.SIGSTKFLT, signal.SIGRTMIN, signal.SIGRTMAX]
+# A sanitizer's runtime keeps its own handlers for these faults and reports them itself.
+if sanitized_build():
+    MORE_ENDING = [sig for sig in MORE_ENDING
+                   if sig not in (signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE)]
+# Ignored instead, so that a write fails with its message.
+IGNORED = [signal.SIGPIPE, signal.SIGXFSZ]
+
+
+def signal_masks(pid):
+    """The caught and the ignored signals of process `pid`, from /proc, as sets."""
+    masks = {}
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            key, _, value = line.partition(":")
+            if key in ("SigCgt", "SigIgn"):
+                bits = int(value, 16)
+                masks[key] = {n for n in range(1, 65) if bits & (1 << (n - 1))}
+    return masks["SigCgt"], masks["SigIgn"]
 
 
 def mode_of(settings):
@@ -56,6 +84,61 @@ class Prompts(SandboxTest):
                                                self.reach(prompt) + [(None, end)], timeout=20)
                     self.assertEqual(r.returncode, -sig, r)
                     self.assertEqual(before, after)
+
+    def test_every_other_ending_signal_restores_the_terminal(self):
+        for prompt in ("password", "choice"):
+            for sig in MORE_ENDING:
+                with self.subTest(prompt=prompt, signal=sig.name):
+                    r, before, after = run_job(self.box, ["page.htm"], self.reach(prompt) + [
+                        (None, lambda s, sig=sig: s.signal(sig))], timeout=20)
+                    self.assertEqual(r.returncode, -sig, r)
+                    self.assertEqual(before, after)
+
+    def test_the_ending_signals_are_caught_and_the_write_signals_ignored(self):
+        seen = {}
+
+        def masks(session):
+            seen["caught"], seen["ignored"] = signal_masks(session.pid)
+            session.type(b"\x03")
+
+        run_job(self.box, ["page.htm"], self.reach("text") + [(None, masks)], timeout=20)
+        ending = {int(sig) for sig, _ in ENDING} | {int(sig) for sig in MORE_ENDING}
+        ending |= set(range(signal.SIGRTMIN, signal.SIGRTMAX + 1))
+        self.assertEqual(ending - seen["caught"], set())
+        self.assertEqual({int(sig) for sig in IGNORED} - seen["ignored"], set())
+
+    def test_standard_output_that_goes_away_ends_the_program_with_its_message(self):
+        # As `vorna page.htm | head -c 30`, at a choice prompt: the reader has gone when the
+        # key typed there is answered. The terminal, in key mode at that prompt, gets its
+        # settings back, and the message goes to standard error.
+        self.box.write("page.htm", "<meta charset=shift_jis><form action=q>"
+                       "<input type=radio name=c value=1>A <input type=radio name=c value=2>B"
+                       "</form>")
+        master, slave = pty.openpty()
+        before = termios.tcgetattr(slave)
+        proc = subprocess.Popen([VORNA, "-e", "page.htm"], stdin=slave, stdout=subprocess.PIPE,
+                                stderr=slave, cwd=self.box.dir, env=self.box.environment(),
+                                start_new_session=True)
+        try:
+            proc.stdout.read(30)
+            proc.stdout.close()
+            os.write(master, b"1")
+            proc.wait(timeout=30)
+            after = termios.tcgetattr(slave)
+            os.set_blocking(master, False)
+            try:
+                shown = os.read(master, 4096)
+            except BlockingIOError:
+                shown = b""
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            os.close(master)
+            os.close(slave)
+        self.assertEqual(proc.returncode, 255)
+        self.assertEqual(shown, bracketed("標準出力に書き込めなくなりました。").replace(b"\n", b"\r\n"))
+        self.assertEqual(before, after)
 
     def test_stop_and_continue_at_every_prompt(self):
         for prompt in AT_PROMPT:
@@ -110,7 +193,7 @@ class SignalsDuringAConversion(SandboxTest):
         self.box.write("page.htm", EUC_PAGE)
 
     def test_the_ending_signals_remove_the_temporary_files(self):
-        for sig, _ in ENDING:
+        for sig in [sig for sig, _ in ENDING] + MORE_ENDING:
             with self.subTest(signal=sig.name):
                 self.nkf(sig)
                 r = self.box.run(["page.htm"], stdin="secret\n0\n")

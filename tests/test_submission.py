@@ -19,8 +19,13 @@ PAGE = SJIS_META + """<form action=/cgi/q method={method}>
 </form><form action=next><input name=u></form>"""
 QUERY = b"t=a+b&h=%82%A0&go=Go"  # "a b" typed into t
 
-# httpget: fetches the page from .page; for an order file "@NAME" it runs `send`.
+# httpget: fetches the page from .page; for an order file "@NAME" it keeps a copy of the
+# request files as it finds them (".sent-NAME"), since vorna removes them after the send, and
+# runs `send`.
 FAKE_HTTPGET = """if args[1].startswith('@'):
+    for name in os.listdir('.'):
+        if name.startswith(args[1][1:]):
+            open('.sent-' + name, 'wb').write(open(name, 'rb').read())
     {send}
 else:
     open(args[-1], 'wb').write(open('.page', 'rb').read())"""
@@ -93,8 +98,9 @@ class Menu(SandboxTest):
                     self.assertEqual(r.returncode, VIEWER_STATUS)
                     self.assertEqual(self.sends(), [["httpget.exe", "@__ORDER_"]])
                     self.assertEqual(self.box.calls("esewww"), [("esewww", VIEW_ARGS)])
-                    self.assertEqual(self.box.read("__ORDER_"),
+                    self.assertEqual(self.box.read(".sent-__ORDER_"),
                                      order_bytes(b"GET", TARGET + b"?" + QUERY))
+                    self.assertFalse(self.box.exists("__ORDER_"))  # gone once sent
                     continue
                 # Quit, at once, after the question again or in form 2: nothing written or sent.
                 self.assertEqual(r.returncode, 255)
@@ -129,10 +135,12 @@ class Menu(SandboxTest):
                     expected = {name: order_bytes(b"POST", TARGET, name.encode()),
                                 name + ".bod": QUERY, name + ".hed": HEADER_FILE}
                 for file, content in expected.items():
-                    self.assertEqual(self.box.read(file), content, file)
-                    self.assertEqual(self.mode(file), 0o600, file)  # they hold typed passwords
-                for file in expected:
-                    os.remove(self.box.file(file))
+                    kept = file if saved else ".sent-" + file  # a send's files go after it
+                    self.assertEqual(self.box.read(kept), content, file)
+                    self.assertEqual(self.box.exists(file), saved, file)
+                    if saved:
+                        self.assertEqual(self.mode(file), 0o600, file)  # they hold passwords
+                    os.remove(self.box.file(kept))
                 if os.path.exists(self.box.log):
                     os.remove(self.box.log)
 
@@ -153,6 +161,41 @@ class Menu(SandboxTest):
         self.assertEqual(r.returncode, 0, r)
         self.assertEqual(self.box.read("x" * 75 + ".bod"), QUERY)
 
+    def test_saving_never_replaces_a_file_unasked(self):
+        # The page being filled in and vorna's own files are never replaced; a file that is
+        # there already only after a yes, the answer read as a line from the pipe.
+        is_page = "{} は入力中のページです。別の名前にしてください。\n".encode("cp932")
+        is_working = "{} は vorna の作業ファイルと同じ名前です。別の名前にしてください。\n".encode(
+            "cp932")
+        ask = "{} はもうあります。置き換えますか (y/n)>".encode("cp932")
+        cases = [
+            # (typed after the save choice, what is shown after the first name, the name the
+            # request ends up under)
+            ("form.htm\nkept\n", is_page.replace(b"{}", b"form.htm"), "kept"),
+            ("./form.htm\nkept\n", is_page.replace(b"{}", b"./form.htm"), "kept"),
+            ("tmp_iA.$$$\nkept\n", is_working.replace(b"{}", b"tmp_iA.$$$"), "kept"),
+            ("notes\nn\nkept\n", ask.replace(b"{}", b"notes"), "kept"),
+            ("notes\n\nkept\n", ask.replace(b"{}", b"notes"), "kept"),
+            ("notes\ny\n", ask.replace(b"{}", b"notes"), "notes"),
+            ("old\nY\n", ask.replace(b"{}", b"old.hed"), "old"),
+        ]
+        page = PAGE.format(method="post").encode("cp932")
+        for typed, shown, saved in cases:
+            with self.subTest(typed=typed):
+                for name in self.files() - {".bin"}:
+                    os.remove(self.box.file(name))
+                self.box.write("form.htm", page)
+                self.box.write("notes", b"my notes")
+                self.box.write("old.hed", b"an old header")
+                r = self.box.run(["form.htm"], stdin="a b\n1\n" + typed)
+                self.assertEqual((r.returncode, r.stderr), (0, b""), r)
+                self.assertTrue(r.stdout.split(SAVE_PROMPT, 1)[1].startswith(shown), r)
+                self.assertEqual(self.box.read(saved + ".bod"), QUERY)
+                self.assertEqual(self.box.read("form.htm"), page)
+                self.assertEqual(self.box.read("notes"), b"my notes" if saved != "notes" else
+                                 order_bytes(b"POST", b"cgi/q", b"notes"))
+                self.assertEqual(self.box.read("tmp_iA.$$$")[:2], b"\x01\x00")  # still the index
+
     def test_an_empty_save_name_is_asked_again(self):
         r = self.run_form("a b\n1\n\n\nkept\n", method="post")
         self.assertEqual((r.returncode, r.stderr), (0, b""), r)
@@ -168,7 +211,7 @@ class Menu(SandboxTest):
                 self.assertEqual(self.files(), SCAN_FILES)
                 self.assertEqual(self.sends(), [])
 
-    def test_a_failing_send_leaves_the_request_files_and_no_viewer(self):
+    def test_a_failing_send_shows_no_viewer_and_leaves_no_request_files(self):
         self.send_with(SEND_FAILS)
         for method in ("get", "post"):
             with self.subTest(method=method):
@@ -177,10 +220,12 @@ class Menu(SandboxTest):
                                  (255, bracketed("HTTPGET が正常に終了しませんでした。")))
                 self.assertEqual(self.sends(), [["httpget.exe", "@__ORDER_"]])
                 self.assertEqual(self.box.calls("esewww"), [])
-                left = {"__ORDER_"} if method == "get" else {"__ORDER_", "__ORDER_.bod",
-                                                              "__ORDER_.hed"}
-                self.assertEqual(self.files(), SCAN_FILES | left)
-                os.remove(self.box.log)
+                # httpget had them; the answers, a password among them, do not stay behind.
+                sent = {".sent-__ORDER_"} if method == "get" else {
+                    ".sent-__ORDER_", ".sent-__ORDER_.bod", ".sent-__ORDER_.hed"}
+                self.assertEqual(self.files(), SCAN_FILES | sent)
+                for name in sent | {".calls"}:
+                    os.remove(self.box.file(name))
 
     def test_a_missing_viewer_is_reported_after_the_send(self):
         os.remove(os.path.join(self.box.bin, "esewww"))

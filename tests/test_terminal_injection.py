@@ -2,11 +2,17 @@
 (the text between fields, the action URL, default values, labels of radio buttons, checkboxes
 and options, the current choice of a long list) is played on a pseudo-terminal: none of the
 sequences reaches the terminal. Only the dialogue's own CR, LF, BEL and BS are control bytes
-on the screen, and every byte from 0x80 to 0x9F stands in a two-byte Shift-JIS character."""
+on the screen, and every byte from 0x80 to 0x9F stands in a two-byte Shift-JIS character. The
+same holds for the names from outside in the messages of vorna, httpget and esewww."""
 
+import os
 import unittest
 
-from harness import FAKE_COPY, SandboxTest
+from harness import BUILD_DIR, FAKE_COPY, SandboxTest
+from http_server import closed_port
+
+HTTPGET = os.path.join(BUILD_DIR, "httpget")
+ESEWWW = os.path.join(BUILD_DIR, "esewww")
 
 # CSI and OSC in their 7-bit forms, a DCS, and the single-byte C1 forms of CSI, OSC and ST,
 # also in the middle of a Shift-JIS character and at the end of a run.
@@ -46,6 +52,36 @@ def stray_controls(output, encoding):
             strays.append((i, output[max(0, i - 20):i + 20]))
         i += 1
     return strays
+
+
+# Names from outside that vorna, httpget and esewww show in their messages: ESC sequences,
+# an 8-bit CSI and a UTF-8 one (C2 9B), a DEL and a line end.
+HOSTILE_NAME = b"\x1b[31mred\x1b]0;title\x07\x9b2J\xc2\x9b2J\x7f\nend"
+
+
+class Messages(SandboxTest):
+    """Every message that shows a name from outside, on a terminal in both locales."""
+
+    def assertHarmless(self, args, program=None):
+        for locale, encoding in (("C", "cp932"), ("C.UTF-8", "utf-8")):
+            with self.subTest(args=args, locale=locale):
+                r, before, after = self.box.run_pty(args, env={"LC_ALL": locale},
+                                                    **({"program": program} if program else {}))
+                self.assertNotEqual(r.returncode, 0, r)
+                self.assertIn(b"red", r.stdout)  # the visible rest of the name is shown
+                self.assertEqual(stray_controls(r.stdout, encoding), [], r.stdout)
+                self.assertEqual(before, after)
+
+    def test_a_page_argument_vorna_cannot_open(self):
+        self.assertHarmless([os.fsdecode(HOSTILE_NAME + b".htm")])
+
+    def test_a_url_that_esewww_does_not_show(self):
+        self.assertHarmless([os.fsdecode(b"http://" + HOSTILE_NAME)], ESEWWW)
+
+    def test_a_url_that_httpget_cannot_fetch(self):
+        with closed_port() as port:
+            url = b"http://127.0.0.1:%d/" % port + HOSTILE_NAME.replace(b"\n", b"")
+            self.assertHarmless([os.fsdecode(url), "out"], HTTPGET)
 
 
 class TerminalInjection(SandboxTest):

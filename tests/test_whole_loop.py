@@ -87,7 +87,7 @@ class WholeLoop(SandboxTest):
             with self.subTest(method=method):
                 self.server.clear()
                 url = self.serve("EUC-JP", method)
-                r = self.box.run([url], stdin=ANSWERS.format(choice="1\nmy order"),
+                r = self.box.run([url], stdin=ANSWERS.format(choice="1\nmy order\ny"),
                                  env=self.env)
                 self.assertEqual(r.returncode, 0, r)
                 self.assertEqual(len(self.server.requests), 1)  # saved, not sent

@@ -18,3 +18,7 @@ inline constexpr char kLocationFile[] = "tmp_loc.$$$";
 // The response files in the current directory: its header and its body.
 inline constexpr char kResponseHeaderFile[] = "__HEAD__";
 inline constexpr char kResponseBodyFile[] = "__BODY__";
+
+// httpget's exit status for an order whose request went out but whose answer could not be
+// stored (a response file that cannot be written): sending it again would send it twice.
+inline constexpr int kExitAnswerNotStored = 5;

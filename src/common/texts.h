@@ -85,6 +85,18 @@ extern const char kTextNotShiftJis[];
 extern const char kTextPageIsWorkingFile[];
 // An answer to the submission menu that is none of its choices.
 extern const char kTextMenuRetry[];
+// Another run (vorna, or an httpget of its own) holds the working directory's lock.
+extern const char kTextDirectoryInUse[];
+// Standard output cannot be written to any more (a closed pipe, a full disk).
+extern const char kTextOutputLost[];
+// The save name, or a companion of it, names a file that is there already: replace it?
+extern const char kTextAskReplace[];
+// The save name, or a companion of it, is the page being filled in.
+extern const char kTextSaveIsThePage[];
+// A response file cannot be made before a send: nothing was sent.
+extern const char kTextResponseCannotStore[];
+// The request was sent, but its answer could not be stored.
+extern const char kTextSentNotStored[];
 
 // The usage text: the title line, the version and what the program does, and the command line.
 extern const char kTextUsage[];

@@ -7,11 +7,13 @@
 #include "dialogue/form_playback.h"
 #include "driver/page_source.h"
 #include "platform/console.h"
+#include "platform/directory_lock.h"
 #include "platform/exit.h"
 #include "platform/fatal.h"
 #include "platform/page_reader.h"
 #include "platform/std_streams.h"
 #include "platform/terminal.h"
+#include "request/file_error.h"
 #include "request/form_target.h"
 #include "scanner/form_scan.h"
 #include "scanner/page_scan.h"
@@ -24,6 +26,14 @@ void scan_page() {
   console_puts(kTextScanning);
   if (scan_open_page() == 0) fatal_error("%s", kTextNoFormTag);
   console_puts("\n");
+}
+
+// One run a directory: a second run in it would write its form files, conversions and
+// requests over this one's while it waits at a prompt. Before anything is written.
+void lock_directory() {
+  DirectoryLock lock = directory_lock_take();
+  if (lock == DirectoryLock::kHeld) fatal_error("%s", kTextDirectoryInUse);
+  if (lock == DirectoryLock::kCannotOpen) fatal_file_error(kTextCannotCreate, ".");
 }
 
 }  // namespace
@@ -79,6 +89,7 @@ void vorna_main(int argc, char** argv) {
     show_usage();
     end_program(255);
   }
+  lock_directory();
   prepare_page((found & kPageIsUrl) != 0);
   scan_page();
   navigate_forms();

@@ -1,5 +1,6 @@
-// The program driver: the command line, the page made ready (driver/page_source), the scan
-// (scanner/page_scan) and the navigation loop over the forms. Opens tmp_txt.$$$ as page_file.
+// The program driver: the command line, the lock on the working directory, the page made ready
+// (driver/page_source), the scan (scanner/page_scan) and the navigation loop over the forms.
+// Opens tmp_txt.$$$ as page_file.
 #pragma once
 
 // Added to parse_options' result when the page argument is a URL.

@@ -22,6 +22,7 @@
 #include "request/file_error.h"
 #include "request/form_target.h"
 #include "request/order_files.h"
+#include "request/working_files.h"
 
 namespace {
 
@@ -40,41 +41,6 @@ constexpr GuessName kGuessNames[] = {
     {"EUC-JP", kCharsetEuc},
     {"UTF-8", kCharsetUtf8},
 };
-
-// The names of the files vorna writes in the working directory, '?' for a form letter A to Z.
-constexpr const char* kWorkingFiles[] = {
-    kFetchedPage, kLocationFile, kConvertedPage, "tmp_d?.$$$", "tmp_i?.$$$", kConversionInput,
-    kConversionOutput, kDefaultOrderName, "__ORDER_.bod", "__ORDER_.hed", kResponseHeaderFile,
-    kResponseBodyFile};
-
-bool matches(const char* name, const char* pattern) {
-  for (; *pattern; ++name, ++pattern)
-    if (*pattern == '?' ? *name < 'A' || *name > 'Z' : *pattern != *name) return false;
-  return *name == '\0';
-}
-
-bool same_directory(const char* a, const char* b) {
-  struct stat sa, sb;
-  return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
-// True when the page argument names one of vorna's own files in the working directory
-// (however the path reaches it): the run would overwrite the page before, or while, it is read.
-bool is_working_file(const char* page) {
-  const char* slash = std::strrchr(page, '/');
-  const char* base = slash ? slash + 1 : page;
-  bool working = false;
-  for (const char* pattern : kWorkingFiles) working = working || matches(base, pattern);
-  if (!working) return false;
-  if (!slash) return true;
-  char dir[PATH_MAX];
-  std::size_t len = slash == page ? 1 : static_cast<std::size_t>(slash - page);
-  if (len >= sizeof dir) return false;  // longer than any path the system opens
-  std::memcpy(dir, page, len);
-  dir[len] = '\0';
-  return same_directory(dir, ".");
-}
 
 // The first line of what httpget left in tmp_loc.$$$, into `url` (kUrlSize bytes); false when
 // the file is missing or holds no URL. A URL that does not fit ends the program, as a typed
@@ -144,11 +110,20 @@ void fetch_page() {
   if (read_final_url(final_url)) form_target.page_argument = final_url;
 }
 
+// The converted page stands empty, as vorna made it, until nkf writes into it: an nkf that
+// reports success without writing a page of something has failed, or its output would pass
+// for a page without a form. An empty page gives an empty conversion, which is no failure.
+bool converted_nothing(const char* page) {
+  struct stat converted, original;
+  return ::stat(kConvertedPage, &converted) == 0 && converted.st_size == 0 &&
+         ::stat(page, &original) == 0 && original.st_size > 0;
+}
+
 void convert_page(const char* page) {
   guessed_charset = guess_charset(page);
   console_puts(kTextConverting);
   const char* argv[] = {"nkf.exe", "-sO", page, kConvertedPage, nullptr};
-  if (run_program("nkf", argv) != 0) fatal_error("%s", kTextNkfFailed);
+  if (run_program("nkf", argv) != 0 || converted_nothing(page)) fatal_error("%s", kTextNkfFailed);
 }
 
 

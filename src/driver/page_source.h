@@ -4,10 +4,7 @@
 // tmp_url.$$$ and tmp_txt.$$$ anew (httpget and nkf write into them).
 #pragma once
 
-// The page in Shift-JIS, as nkf wrote it: what the scan reads.
-inline constexpr char kConvertedPage[] = "tmp_txt.$$$";
-// The page as httpget fetched it.
-inline constexpr char kFetchedPage[] = "tmp_url.$$$";
+#include "request/working_files.h"  // kConvertedPage, kFetchedPage
 
 // Makes form_target.page_argument ready as kConvertedPage: fetched first when `url` is set.
 // Sets guessed_charset, and for a URL that was redirected points page_argument at the URL the

@@ -7,12 +7,16 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "common/sjis.h"
 #include "common/texts.h"
 #include "platform/console_line.h"
+#include "platform/fatal.h"
 #include "platform/file_writes.h"
 #include "platform/locale_charset.h"
+#include "platform/memory_guard.h"
+#include "platform/screen_text.h"
 #include "platform/terminal.h"
 #include "platform/utf8_input.h"
 #include "platform/utf8_output.h"
@@ -48,6 +52,7 @@ struct ConsoleState {
   Utf8Input in_conv;            // UTF-8 -> Shift-JIS for typed lines
   char shown[kShownLineSize];   // standard output since its last newline (kept when in_utf8)
   std::size_t shown_len;        // bytes held in shown
+  bool out_lost;                // standard output took no more: nothing more is written to it
 };
 ConsoleState con;
 
@@ -57,12 +62,18 @@ struct ConsoleHooks {
 };
 ConsoleHooks hooks = {nullptr, nullptr};
 
+// Standard output that takes no more (a pipe whose reader has gone, a full disk) ends the
+// program: the user could no longer see what is asked. Standard error that takes no more loses
+// the text, as there is no other place to say so.
 void write_raw(int fd, const char* bytes, std::size_t len) {
   if (hooks.write) {
     hooks.write(fd, bytes, len);
     return;
   }
-  (void)write_all(fd, bytes, len);  // a console that cannot be written to loses the text
+  if (fd == 1 && con.out_lost) return;
+  if (write_all(fd, bytes, len) || fd != 1) return;
+  con.out_lost = true;
+  fatal_error("%s", kTextOutputLost);
 }
 
 // Writes the system's bytes to `fd`, through `conv` when it is a UTF-8 terminal.
@@ -268,7 +279,14 @@ void console_error_write(const char* bytes, std::size_t len) {
 
 void console_error_write_verbatim(const char* bytes, std::size_t len) {
   console_flush();
-  write_raw(2, bytes, len);
+  std::string shown = screen_text_line(bytes, len);
+  write_raw(2, shown.data(), shown.size());
+}
+
+void console_write_verbatim(const char* bytes, std::size_t len) {
+  console_flush();
+  std::string shown = screen_text_line(bytes, len);
+  write_raw(1, shown.data(), shown.size());
 }
 
 void console_error_printf(const char* format, ...) {
@@ -290,6 +308,7 @@ int console_read_key() {
 }
 
 int console_read_line(char* buffer, std::size_t size, bool echo) {
+  if (!echo) memory_guard_keep_private();  // a password: no core dump, no attaching from now on
   terminal_set_mode(echo ? TerminalMode::kNormal : TerminalMode::kHiddenLine);
   int n = read_line_once(buffer, size, true);
   while (n == kLineRefused) {
@@ -314,4 +333,5 @@ void set_console_hooks(ConsoleReadHook read, ConsoleWriteHook write) {
   con.in_pos = con.in_len = 0;
   con.in_ended = false;
   con.shown_len = 0;
+  con.out_lost = false;
 }

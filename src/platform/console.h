@@ -14,7 +14,8 @@
 void console_setup();
 
 // Standard output, buffered; flushed before every read, before another program starts and at
-// the end of the program.
+// the end of the program. When standard output takes no more (a closed pipe, a full disk) the
+// program ends with kTextOutputLost on standard error.
 void console_write(const char* bytes, std::size_t len);
 void console_puts(const char* text);  // no newline added
 void console_putc(int c);
@@ -47,8 +48,9 @@ int console_read_key();
 
 // Reads one line into `buffer` (`size` bytes, NUL-terminated) without its line end: it ends
 // at LF, and a CR right before the LF is dropped. On a terminal the line is echoed unless
-// `echo` is false. A longer line keeps its first size - 1 bytes, never half of a Shift-JIS
-// character, and the rest of it is read and dropped. Returns the length kept, or -1 when
+// `echo` is false; a line read without echo is a password, and from then on the process is
+// kept private (memory_guard.h). A longer line keeps its first size - 1 bytes, never half of
+// a Shift-JIS character, and the rest of it is read and dropped. Returns the length kept, or -1 when
 // standard input ended before any byte of the line.
 // On a UTF-8 terminal the typed line is converted to Shift-JIS before it is kept, and the
 // limit is that of the converted line. A line holding a character that Shift-JIS cannot hold
@@ -64,8 +66,13 @@ int console_read_line(char* buffer, std::size_t size, bool echo);
 int console_read_name(char* buffer, std::size_t size);
 
 // Writes bytes that are in the terminal's own code already (a file name as typed or given on
-// the command line) to standard error unconverted; standard output is flushed first.
+// the command line) to standard error unconverted, without their control bytes
+// (screen_text_line: nothing of a name can drive the terminal); standard output is flushed
+// first.
 void console_error_write_verbatim(const char* bytes, std::size_t len);
+
+// The same on standard output (a file name in a question).
+void console_write_verbatim(const char* bytes, std::size_t len);
 
 // Test doubles, for the fuzzer: with hooks set, standard input is read through `read` (which
 // fills up to `size` bytes like read(2) on file descriptor 0 and returns their count, 0 at the

@@ -1,5 +1,6 @@
 #include "platform/file_writes.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,10 @@ bool write_all(int fd, const void* bytes, std::size_t len) {
   while (len > 0) {
     ssize_t n = ::write(fd, p, len);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {  // a descriptor left non-blocking: wait until it takes more
+      struct pollfd out = {fd, POLLOUT, 0};
+      if (::poll(&out, 1, -1) >= 0 || errno == EINTR) continue;
+    }
     if (n <= 0) return false;
     p += n;
     len -= static_cast<std::size_t>(n);

@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 
-// Writes all `len` bytes to `fd`, again after a write that a signal interrupted. Returns false
-// when the descriptor takes no more (an error, or a write of nothing).
+// Writes all `len` bytes to `fd`, again after a write that a signal interrupted or that a
+// non-blocking descriptor put off. Returns false when the descriptor takes no more (an error,
+// a closed pipe, a full disk or the file size limit, or a write of nothing).
 bool write_all(int fd, const void* bytes, std::size_t len);
 
 // Flushes and closes `file`. True only when every write to it reached the file: a write error

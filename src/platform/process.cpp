@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/ending_signals.h"
 #include "platform/file_reads.h"
 #include "platform/terminal.h"
 
@@ -21,13 +22,29 @@ namespace {
 RunProgramHook run_hook = nullptr;          // stands in for run_program, or nullptr
 ReplaceProgramHook replace_hook = nullptr;  // stands in for replace_program, or nullptr
 
-// Waits for the program started as `pid`: 0 when it exited with status 0, else -1.
+// Waits for the program started as `pid`: its exit status, or -1 when a signal ended it.
 int wait_for(pid_t pid) {
   int status;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Starts `file` as posix_spawnp does, with the file actions given (or none). The program gets
+// the signals this one ignores for its own writes (SIGPIPE, SIGXFSZ) as they were when this
+// one started: nkf killed by the file size limit is a failed conversion, not a cut page.
+int spawn(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
+          const char* const argv[]) {
+  posix_spawnattr_t attr;
+  if (posix_spawnattr_init(&attr) != 0) return -1;
+  sigset_t restored;
+  write_signals_to_restore(&restored);
+  posix_spawnattr_setsigdefault(&attr, &restored);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  int spawned = posix_spawnp(pid, file, actions, &attr, const_cast<char* const*>(argv), environ);
+  posix_spawnattr_destroy(&attr);
+  return spawned;
 }
 
 }  // namespace
@@ -38,12 +55,15 @@ void set_program_hooks(RunProgramHook run, ReplaceProgramHook replace) {
 }
 
 int run_program(const char* file, const char* const argv[]) {
+  return run_program_status(file, argv) == 0 ? 0 : -1;
+}
+
+int run_program_status(const char* file, const char* const argv[]) {
   console_finish();
   terminal_restore();
   if (run_hook) return run_hook(file, argv);
   pid_t pid;
-  if (posix_spawnp(&pid, file, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-    return -1;
+  if (spawn(&pid, file, nullptr, argv) != 0) return -1;
   return wait_for(pid);
 }
 
@@ -58,25 +78,18 @@ int run_program_output(const char* file, const char* const argv[], char* out, st
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
   pid_t pid;
-  int spawned =
-      posix_spawnp(&pid, file, &actions, nullptr, const_cast<char* const*>(argv), environ);
+  int spawned = spawn(&pid, file, &actions, argv);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe_fds[1]);
   if (spawned == 0) read_to_end(pipe_fds[0], out, size);
   ::close(pipe_fds[0]);
-  return spawned == 0 ? wait_for(pid) : -1;
+  return spawned == 0 && wait_for(pid) == 0 ? 0 : -1;
 }
 
-// Tries each directory of PATH in turn, as execvp does, but with execv: execvp hands a file
-// that is no program (ENOEXEC) to /bin/sh, and an outside program never runs through a shell.
-void replace_program(const char* file, const char* const argv[]) {
-  console_finish();
-  terminal_restore();
-  if (replace_hook) {
-    replace_hook(file, argv);
-    return;
-  }
-  char* const* args = const_cast<char* const*>(argv);
+namespace {
+
+// execv of `file` at its path, or in each directory of PATH in turn; returns when none ran.
+void try_each_place(const char* file, char* const* args) {
   if (std::strchr(file, '/')) {
     execv(file, args);
     return;
@@ -100,3 +113,20 @@ void replace_program(const char* file, const char* const argv[]) {
     dir = end + 1;
   }
 }
+
+}  // namespace
+
+// Tries each directory of PATH in turn, as execvp does, but with execv: execvp hands a file
+// that is no program (ENOEXEC) to /bin/sh, and an outside program never runs through a shell.
+void replace_program(const char* file, const char* const argv[]) {
+  console_finish();
+  terminal_restore();
+  if (replace_hook) {
+    replace_hook(file, argv);
+    return;
+  }
+  restore_write_signals();  // the program replacing this one gets them as this one did
+  try_each_place(file, const_cast<char* const*>(argv));
+  ignore_write_signals();  // still this program: its writes fail with their messages again
+}
+

@@ -10,6 +10,10 @@
 // a signal.
 int run_program(const char* file, const char* const argv[]);
 
+// The same, for a program whose other exit statuses mean something: returns its exit status
+// (0 to 255), or -1 when it could not be started or was ended by a signal.
+int run_program_status(const char* file, const char* const argv[]);
+
 // Starts `file` with `argv` like run_program, with its standard output read into `out`
 // (`size` bytes, always NUL-terminated; what does not fit is read and dropped). Returns as
 // run_program does; `out` holds what was read even when the program failed.
@@ -17,6 +21,8 @@ int run_program_output(const char* file, const char* const argv[], char* out, st
 
 // Replaces this process by `file` with `argv`. Returns only when that failed; a file found on
 // PATH that is no program (a script without "#!") counts as failing, never goes to a shell.
+// The new program gets SIGPIPE and SIGXFSZ as this one had them at start-up, as every program
+// started from here does.
 void replace_program(const char* file, const char* const argv[]);
 
 // Test doubles, for the fuzzer: with hooks set, run_program (and run_program_output, with

@@ -1,34 +1,42 @@
 #include "platform/signal_cleanup.h"
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 namespace {
 
-constexpr int kMaxCleanupFiles = 2;
+// The conversion's two files, or a request's order file and its two companions.
+constexpr int kMaxCleanupFiles = 4;
 
 struct SignalCleanup {
-  const char* volatile names[kMaxCleanupFiles];  // the files to remove, or nullptr
-  volatile std::sig_atomic_t count;              // names in use; 0 while they are changed
+  char names[kMaxCleanupFiles][PATH_MAX];  // copies of the names of the files to remove
+  volatile std::sig_atomic_t count;        // names in use; only whole names are ever counted
 };
 SignalCleanup cleanup;
 
 }  // namespace
 
 void signal_cleanup_set(const char* first, const char* second) {
-  cleanup.count = 0;  // a signal meanwhile sees no half-set list
-  cleanup.names[0] = first;
-  cleanup.names[1] = second;
-  cleanup.count = kMaxCleanupFiles;
+  signal_cleanup_clear();
+  if (first) (void)signal_cleanup_add(first);
+  if (second) (void)signal_cleanup_add(second);
+}
+
+int signal_cleanup_add(const char* name) {
+  int count = cleanup.count;
+  std::size_t len = std::strlen(name);
+  if (count == kMaxCleanupFiles || len >= PATH_MAX) return -1;
+  std::memcpy(cleanup.names[count], name, len + 1);
+  cleanup.count = count + 1;  // a signal meanwhile sees the name whole, or not at all
+  return 0;
 }
 
 void signal_cleanup_clear() { cleanup.count = 0; }
 
 void signal_cleanup_run() {
   int count = cleanup.count;
-  for (int i = 0; i < count; ++i) {
-    const char* name = cleanup.names[i];
-    if (name) ::unlink(name);
-  }
+  for (int i = 0; i < count; ++i) ::unlink(cleanup.names[i]);
 }

@@ -1,14 +1,18 @@
-// The files that must not outlive the program when a signal ends it (a typed password on its
-// way through nkf): the handler of the ending signals removes them. Owns the list of names;
-// touches only the files named in it.
+// The files that must not outlive the program unless they were finished: a typed answer on
+// its way through nkf, the request files while they are written and, for a send, until it is
+// over. Every signal that ends the program and every end through end_program (a fatal error
+// included) removes the files listed then. Owns copies of the names; touches only those files.
 #pragma once
 
-// Names the files to remove should an ending signal come (at most two; nullptr for none).
-// The names must stay valid while they are set: string constants.
+// Lists exactly `first` and `second` (nullptr for none), forgetting the names listed before.
 void signal_cleanup_set(const char* first, const char* second);
+
+// Adds a copy of `name` to the list. Returns 0, or -1 when the list is full or the name longer
+// than any path (the file is then not removed).
+int signal_cleanup_add(const char* name);
 
 // Forgets the names: the files are gone, or are to stay.
 void signal_cleanup_clear();
 
-// Removes the files named now. Safe in a signal handler (it calls unlink alone).
+// Removes the files listed now. Safe in a signal handler (it calls unlink alone).
 void signal_cleanup_run();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "platform/ending_signals.h"
 #include "platform/signal_cleanup.h"
 
 namespace {
@@ -20,9 +21,6 @@ struct TerminalState {
                                // so that a continue after a stop applies the newest one
 };
 TerminalState term;
-
-// The signals that end the program.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The settings of `mode`, built from the start-up settings.
 struct termios settings_of(TerminalMode mode) {
@@ -37,8 +35,9 @@ struct termios settings_of(TerminalMode mode) {
   return t;
 }
 
-// Restores the terminal and removes the files that must not outlive the program, then lets
-// the signal do what it would have done.
+// Every signal that ends the program (ending_signals.h): restores the terminal and removes
+// the files that must not outlive the program, then lets the signal do what it would have
+// done. The other ending signals are blocked meanwhile.
 void on_ending_signal(int sig) {
   terminal_restore();
   signal_cleanup_run();
@@ -96,7 +95,10 @@ void terminal_setup() {
     catch_signal(SIGTSTP, on_stop);
     catch_signal(SIGCONT, on_continue);
   }
-  for (int sig : kEndingSignals) catch_signal(sig, on_ending_signal);
+  catch_ending_signals(on_ending_signal);
+  // A write past the file size limit, or into a pipe whose reader has gone, fails with its
+  // message and the usual way out instead of ending the program on the spot.
+  ignore_write_signals();
   console_setup();
 }
 

@@ -1,9 +1,9 @@
 // The terminal on standard input: whether there is one is decided once, at start-up; its
-// settings are saved then and put back on every way out (exit, fatal errors, SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT, and before another program replaces this one) and on Ctrl-Z (SIGTSTP);
+// settings are saved then and put back on every way out (exit, fatal errors, every signal that
+// ends the program, and before another program replaces this one) and on Ctrl-Z (SIGTSTP);
 // on SIGCONT the prompt's mode is applied again. The ending signals also remove the files
-// named through signal_cleanup_set, on a terminal or not. Touches file descriptor 0 only; the
-// console's streams are decided at the same time (console_setup).
+// named through signal_cleanup, on a terminal or not; SIGPIPE and SIGXFSZ are ignored.
+// Touches file descriptor 0 only; the console's streams are decided then too (console_setup).
 #pragma once
 
 enum class TerminalMode {
@@ -13,8 +13,8 @@ enum class TerminalMode {
 };
 
 // Saves the terminal's settings and registers the handlers that restore them (a signal that
-// was ignored at start-up stays ignored), then lets the console decide about its streams
-// (console_setup). Call once, before anything is written or read.
+// was ignored at start-up stays ignored), ignores SIGPIPE and SIGXFSZ, then lets the console
+// decide about its streams (console_setup). Call once, before anything is written or read.
 void terminal_setup();
 
 // True when standard input is a terminal (decided by terminal_setup).

@@ -6,6 +6,7 @@
 #include "common/texts.h"
 #include "platform/file_writes.h"
 #include "platform/fresh_file.h"
+#include "platform/signal_cleanup.h"
 #include "request/file_error.h"
 
 OrderState order_state = {"__ORDER_"};
@@ -25,9 +26,12 @@ bool is_alnum(unsigned char c) {
 // The request files hold the query, typed passwords included, and the working directory may
 // be shared: each is made afresh, owner-only, never written through a link, a FIFO or another
 // user's file left under its name. When that cannot be done nothing is written at all.
+// Each file made is listed for removal until the caller finishes with it (signal_cleanup): a
+// request that a signal, a fatal error or a full disk cuts short is never left half written.
 std::FILE* create_request_file(const char* name) {
   std::FILE* file = fresh_file_stream(name);
   if (!file) fatal_file_error(kTextCannotCreate, name);
+  (void)signal_cleanup_add(name);
   return file;
 }
 

@@ -22,7 +22,9 @@ extern OrderState order_state;
 void reset_order_state();
 
 // Writes the order file order_name for a request to `url` and, for `post`, its companions.
-// Ends the program with a message naming the file when one cannot be created or written whole.
+// Ends the program with a message naming the file when one cannot be created or written whole
+// (removing those it made). The files stay listed in signal_cleanup: the caller clears the list
+// once they are to stay (a save) or removes them once they are sent.
 void write_order_files(FieldTable* table, const char* url, bool post);
 
 // Writes the table's pairs as an application/x-www-form-urlencoded query to `out`.

@@ -1,19 +1,47 @@
 #include "request/send_view.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "common/limits.h"
 #include "common/order_format.h"
 #include "common/texts.h"
+#include "platform/directory_lock.h"
 #include "platform/fatal.h"
+#include "platform/fresh_file.h"
 #include "platform/process.h"
+#include "platform/signal_cleanup.h"
+#include "request/file_error.h"
 
+namespace {
+
+// Before anything is sent, the names httpget stores the answer under must be free for it: an
+// answer that could not be stored after the request went out invites sending it twice. Each is
+// made anew and removed again, which also takes an earlier run's answer away (a directory
+// there, or another user's file in a shared directory, cannot be, and nothing is sent).
+void check_response_files() {
+  const char* const names[] = {kResponseHeaderFile, kResponseBodyFile};
+  for (const char* name : names) {
+    if (fresh_file_make(name) != 0) fatal_file_error(kTextResponseCannotStore, name);
+    ::unlink(name);
+  }
+}
+
+}  // namespace
 
 void send_order(const char* name) {
+  check_response_files();
   char argument[kTextSize + 1];  // "@" and a name of at most 79 characters
   std::snprintf(argument, sizeof argument, "@%s", name);
   const char* argv[] = {"httpget.exe", argument, nullptr};
-  if (run_program("httpget", argv) != 0) fatal_error("%s", kTextSendFailed);
+  int status = run_program_status("httpget", argv);
+  // The request files hold the answers, a password among them: once httpget has read them
+  // they go, whatever became of the send (a fatal error would remove them too).
+  signal_cleanup_run();
+  signal_cleanup_clear();
+  if (status == kExitAnswerNotStored) fatal_error("%s", kTextSentNotStored);
+  if (status != 0) fatal_error("%s", kTextSendFailed);
 }
 
 void send_and_view(const char* name) {
@@ -23,6 +51,9 @@ void send_and_view(const char* name) {
   std::snprintf(body_url, sizeof body_url, "file:///%s", kResponseBodyFile);
   std::snprintf(head_option, sizeof head_option, "-R%s", kResponseHeaderFile);
   const char* argv[] = {"esewww.exe", body_url, head_option, nullptr};
+  // The viewer holds the directory's lock on, through the descriptor it inherits; what it
+  // starts in turn is no part of this run.
+  directory_lock_unname();
   replace_program("esewww", argv);
   fatal_error("%s", kTextViewerFailed);
 }

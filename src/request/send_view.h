@@ -1,8 +1,11 @@
 // Sending and viewing: hands an order file to httpget, which leaves the response in __HEAD__
-// and __BODY__, then replaces the program by esewww opened on them.
+// and __BODY__, removes the request files, then replaces the program by esewww opened on the
+// response. Touches the response files (made free before the send) and the request files.
 #pragma once
 
-// Runs httpget on the order file `name` and waits; returns only when it succeeded.
+// Makes sure the response can be stored, runs httpget on the order file `name` and waits, then
+// removes the request files listed in signal_cleanup. Returns only when the send succeeded; a
+// request sent whose answer could not be stored ends with kTextSentNotStored.
 void send_order(const char* name);
 
 // send_order, then replaces the program by the browser. Never returns.

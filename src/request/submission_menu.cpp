@@ -6,8 +6,10 @@
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/fatal.h"
+#include "platform/signal_cleanup.h"
 #include "request/file_error.h"
 #include "request/order_files.h"
+#include "request/save_question.h"
 #include "request/send_view.h"
 
 namespace {
@@ -63,14 +65,17 @@ int ask_menu() {
 // is kept as typed, in the terminal's own code, since it names a file that the user's shell
 // and httpget must find. A name too long to take its ".bod" and ".hed" suffixes is refused
 // like a name that cannot be created, rather than cut to a name that the user did not type.
-void read_order_name() {
+// A name under which nothing may be saved, or whose file the user keeps, is asked again.
+void read_order_name(bool post) {
   do {
-    show_prompt(kTextSaveNamePrompt);
-    if (console_read_name(order_state.order_name, sizeof order_state.order_name) < 0)
-      fatal_error("%s", kTextInputEnded);
-  } while (order_state.order_name[0] == '\0');
-  if (std::strlen(order_state.order_name) > kMaxOrderName)
-    fatal_file_error(kTextCannotCreate, order_state.order_name);
+    do {
+      show_prompt(kTextSaveNamePrompt);
+      if (console_read_name(order_state.order_name, sizeof order_state.order_name) < 0)
+        fatal_error("%s", kTextInputEnded);
+    } while (order_state.order_name[0] == '\0');
+    if (std::strlen(order_state.order_name) > kMaxOrderName)
+      fatal_file_error(kTextCannotCreate, order_state.order_name);
+  } while (!save_name_may_be_used(order_state.order_name, post));
 }
 
 }  // namespace
@@ -83,8 +88,11 @@ std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t me
     field_table_free(table);
     return 0;
   }
-  if (choice == kChoiceSave) read_order_name();
+  if (choice == kChoiceSave) read_order_name(method == 1);
   write_order_files(table, url, method == 1);
-  if (choice == kChoiceSave) end_program(0);
+  if (choice == kChoiceSave) {
+    signal_cleanup_clear();  // saved whole: the files stay
+    end_program(0);
+  }
   send_and_view(order_state.order_name);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/texts.h"
+#include "request/form_target.h"
 #include "request/order_files.h"
 #include "request/request_test_support.h"
 
@@ -99,11 +100,16 @@ class SubmissionMenuTest : public ScratchTest {
  protected:
   void SetUp() override {
     ScratchTest::SetUp();
-    // httpget keeps what it was sent, so the test sees the files as they were at sending.
+    // httpget keeps what it was sent, and what each file was (type, links, mode), so the
+    // test sees the files as they were at sending: they are gone after it.
     fake_program("httpget",
                  "n=\"${1#@}\"\n"
-                 "cp \"$n\" \"$VORNA_FAKE_BIN/sent\"\n"
-                 "if [ -e \"$n.bod\" ]; then cp \"$n.bod\" \"$VORNA_FAKE_BIN/sent.bod\"; fi\n"
+                 "for f in \"$n\" \"$n.bod\" \"$n.hed\"; do\n"
+                 "  if [ -e \"$f\" ]; then\n"
+                 "    cp \"$f\" \"$VORNA_FAKE_BIN/sent${f#\"$n\"}\"\n"
+                 "    stat -c '%F %h %a' \"$f\" >> \"$VORNA_FAKE_BIN/sent.stat\"\n"
+                 "  fi\n"
+                 "done\n"
                  ": > __HEAD__; : > __BODY__");
     fake_program("esewww", "exit 42");
   }
@@ -124,11 +130,19 @@ class SubmissionMenuTest : public ScratchTest {
   }
 
   bool sent() { return !calls("httpget").empty(); }
+
+  // The request files left in the working directory.
+  std::vector<std::string> request_files() {
+    std::vector<std::string> left;
+    for (const std::string& name : listing())
+      if (name != "__HEAD__" && name != "__BODY__") left.push_back(name);
+    return left;
+  }
 };
 
 // The order file byte for byte: GET in four lines with the query after "?", POST in six
 // lines with the query in the body file and the header file beside it. Sending sees the
-// files complete, and then the browser takes over.
+// files complete; they are removed after it, and then the browser takes over.
 TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndViews) {
   ChildResult child = menu({{"q", "a b"}, {"n", "\x82\xA0"}}, "http://h/cgi", 0, "0\n");
   EXPECT_EQ(child.code, 42);
@@ -138,8 +152,8 @@ TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndViews) {
       "Response-Header: __HEAD__\r\n"
       "Response-Entity-Body: __BODY__\r\n"
       "URI: http://h/cgi?q=a+b&n=%82%A0\r\n";
-  EXPECT_EQ(read_file("__ORDER_"), get);
   EXPECT_EQ(read_file(bin_ + "/sent"), get);
+  EXPECT_TRUE(request_files().empty());
   EXPECT_EQ(calls("httpget"), (std::vector<Argv>{{"httpget.exe", "@__ORDER_"}}));
   EXPECT_EQ(calls("esewww"),
             (std::vector<Argv>{{"esewww.exe", "file:///__BODY__", "-R__HEAD__"}}));
@@ -155,11 +169,10 @@ TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndViews) {
       "Response-Header: __HEAD__\r\n"
       "Response-Entity-Body: __BODY__\r\n"
       "URI: http://h/cgi/post\r\n";
-  EXPECT_EQ(read_file("__ORDER_"), post);
-  EXPECT_EQ(read_file("__ORDER_.bod"), "q=a+b");
-  EXPECT_EQ(read_file("__ORDER_.hed"), kHeaderFile);
   EXPECT_EQ(read_file(bin_ + "/sent"), post);
   EXPECT_EQ(read_file(bin_ + "/sent.bod"), "q=a+b");
+  EXPECT_EQ(read_file(bin_ + "/sent.hed"), kHeaderFile);
+  EXPECT_TRUE(request_files().empty());
   EXPECT_EQ(calls("httpget"), (std::vector<Argv>{{"httpget.exe", "@__ORDER_"}}));
 }
 
@@ -204,19 +217,29 @@ TEST_F(SubmissionMenuTest, SaveWritesUnderTheTypedName) {
   }
 }
 
-// An older file of the name is overwritten whole and becomes the owner's only.
+// An older file of the name is overwritten whole and becomes the owner's only: a send's own
+// files at once, a saved request's after the user said yes.
 TEST_F(SubmissionMenuTest, OverwritesAnOlderFileOwnerOnly) {
-  for (const char* name : {"__ORDER_", "__ORDER_.bod", "__ORDER_.hed"}) {
-    write_file(name, std::string(500, 'o'), 0644);
-    ::chmod(name, 0644);
+  for (const char* base : {"__ORDER_", "r"}) {
+    SCOPED_TRACE(base);
+    const std::string name = base;
+    for (const std::string& file : {name, name + ".bod", name + ".hed"})
+      write_file(file, std::string(500, 'o'), 0644);
+    bool send = name == "__ORDER_";
+    ChildResult child = menu({{"q", "1"}}, "http://h/", 1, send ? "0\n" : "1\nr\ny\n");
+    EXPECT_EQ(child.code, send ? 42 : 0);
+    const std::string kept = send ? bin_ + "/sent" : name;
+    EXPECT_EQ(read_file(kept), post_order(name, "http://h/"));
+    EXPECT_EQ(read_file(kept + ".bod"), "q=1");
+    EXPECT_EQ(read_file(kept + ".hed"), kHeaderFile);
+    if (send) {
+      EXPECT_EQ(read_file(bin_ + "/sent.stat"),
+                "regular file 1 600\nregular file 1 600\nregular file 1 600\n");
+    } else {
+      for (const std::string& file : {name, name + ".bod", name + ".hed"})
+        EXPECT_EQ(mode_of(file), 0600) << file;
+    }
   }
-  ChildResult child = menu({{"q", "1"}}, "http://h/", 1, "0\n");
-  EXPECT_EQ(child.code, 42);
-  EXPECT_EQ(read_file("__ORDER_"), post_order("__ORDER_", "http://h/"));
-  EXPECT_EQ(read_file("__ORDER_.bod"), "q=1");
-  EXPECT_EQ(read_file("__ORDER_.hed"), kHeaderFile);
-  for (const char* name : {"__ORDER_", "__ORDER_.bod", "__ORDER_.hed"})
-    EXPECT_EQ(mode_of(name), 0600) << name;
 }
 
 // Names planted in the directory are replaced, never written through: a link to another
@@ -232,16 +255,12 @@ TEST_F(SubmissionMenuTest, PlantedNamesAreReplaced) {
   EXPECT_EQ(child.code, 42);
   EXPECT_EQ(read_file(outside), "outside");
   EXPECT_EQ(read_file(shared), "shared");
-  EXPECT_EQ(read_file("__ORDER_"), post_order("__ORDER_", "http://h/"));
-  EXPECT_EQ(read_file("__ORDER_.bod"), "pw=secret");
-  EXPECT_EQ(read_file("__ORDER_.hed"), kHeaderFile);
-  for (const char* name : {"__ORDER_", "__ORDER_.bod", "__ORDER_.hed"}) {
-    struct stat st;
-    ASSERT_EQ(::lstat(name, &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
-    EXPECT_EQ(st.st_nlink, 1u) << name;
-    EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
-  }
+  EXPECT_EQ(read_file(bin_ + "/sent"), post_order("__ORDER_", "http://h/"));
+  EXPECT_EQ(read_file(bin_ + "/sent.bod"), "pw=secret");
+  EXPECT_EQ(read_file(bin_ + "/sent.hed"), kHeaderFile);
+  // Each was a file of its own, owner-only, when httpget read it.
+  EXPECT_EQ(read_file(bin_ + "/sent.stat"),
+            "regular file 1 600\nregular file 1 600\nregular file 1 600\n");
 }
 
 // A URL from the page with line ends, blanks or other control bytes cannot add lines to the
@@ -316,7 +335,7 @@ TEST_F(SubmissionMenuTest, MenuAnswers) {
         }
         EXPECT_EQ(child.out, menu_output());
         EXPECT_EQ(child.code, 42);
-        EXPECT_EQ(read_file("__ORDER_"), get_order("http://h/?q=v"));
+        EXPECT_EQ(read_file(bin_ + "/sent"), get_order("http://h/?q=v"));
         EXPECT_TRUE(sent());
         break;
       case kNext:  // returns with the table freed, nothing written
@@ -407,17 +426,15 @@ TEST_F(SubmissionMenuTest, SaveNamesThatCannotBeUsed) {
   EXPECT_EQ(read_file(longest + ".hed"), kHeaderFile);
 }
 
-// A request file that cannot be created is reported by its name, with its suffix; what was
-// written before stays, and nothing is sent.
+// A request file that cannot be created is reported by its name, with its suffix; the files
+// made before it are removed (a request cut short is never left), and nothing is sent. A
+// directory in the way is no file to replace: no question is asked about it.
 TEST_F(SubmissionMenuTest, RequestFileThatCannotBeCreated) {
   struct Case {
     std::string directory, input;
-    std::vector<std::string> left;
   } cases[] = {
-      {"__ORDER_", "0\n", {"__ORDER_"}},
-      {"r", "1\nr\n", {"r"}},
-      {"r.bod", "1\nr\n", {"r", "r.bod"}},
-      {"r.hed", "1\nr\n", {"r", "r.bod", "r.hed"}},
+      {"__ORDER_", "0\n"}, {"__ORDER_.hed", "0\n"}, {"r", "1\nr\n"},
+      {"r.bod", "1\nr\n"}, {"r.hed", "1\nr\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory);
@@ -425,10 +442,7 @@ TEST_F(SubmissionMenuTest, RequestFileThatCannotBeCreated) {
     ChildResult child = menu({{"q", "v"}}, "http://h/", 1, c.input);
     EXPECT_EQ(child.code, 255);
     EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotCreate, c.directory)));
-    EXPECT_EQ(listing(), c.left);
-    if (c.directory == "r.hed") {
-      EXPECT_EQ(read_file("r.bod"), "q=v");
-    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{c.directory}));
     EXPECT_FALSE(sent());
     for (const std::string& name : listing()) {
       ::unlink(name.c_str());
@@ -472,19 +486,116 @@ TEST_F(SubmissionMenuTest, RequestFileThatCannotBeWritten) {
     EXPECT_EQ(child.code, 255);
     EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotWrite, c.failed)));
     EXPECT_FALSE(sent());
-    for (const std::string& name : listing()) ::unlink(name.c_str());
+    EXPECT_TRUE(listing().empty());  // no cut request file stays behind
   }
 }
 
-// A failed send ends with the send message; the order files stay on disk.
-TEST_F(SubmissionMenuTest, FailedSendKeepsTheOrderFiles) {
-  fake_program("httpget", "exit 1");
-  ChildResult child = menu({{"q", "v"}}, "http://h/", 1, "\n");
+// A failed send ends with its message, and the order files, which hold what was typed, do not
+// stay: httpget had them, and a send always writes them afresh. A request that went out but
+// whose answer could not be stored says so, and a response file that cannot be made keeps
+// the request from going out at all.
+TEST_F(SubmissionMenuTest, FailedSendRemovesTheOrderFiles) {
+  struct Case {
+    const char* httpget;
+    const char* obstacle;  // a directory in the way of a response file, or nullptr
+    std::string message;
+    bool sends;
+  } cases[] = {
+      {"exit 1", nullptr, kTextSendFailed, true},
+      {"exit 5", nullptr, kTextSentNotStored, true},
+      {"exit 0", "__HEAD__", with_name(kTextResponseCannotStore, "__HEAD__"), false},
+      {"exit 0", "__BODY__", with_name(kTextResponseCannotStore, "__BODY__"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    fake_program("httpget", c.httpget);
+    forget_calls("httpget");
+    if (c.obstacle) {
+      ASSERT_EQ(::mkdir(c.obstacle, 0755), 0);
+    }
+    ChildResult child = menu({{"q", "v"}}, "http://h/", 1, "\n");
+    EXPECT_EQ(child.code, 255);
+    EXPECT_EQ(child.err, fatal_text(c.message));
+    EXPECT_EQ(sent(), c.sends);
+    EXPECT_EQ(listing(), c.obstacle ? std::vector<std::string>{c.obstacle}
+                                    : std::vector<std::string>{});
+    EXPECT_TRUE(calls("esewww").empty());
+    if (c.obstacle) ::rmdir(c.obstacle);
+  }
+}
+
+// A save name whose file is there already is replaced only after a yes; any other answer
+// asks for the name again. The page being filled in and vorna's working files are never
+// replaced: the name is asked again with a message.
+TEST_F(SubmissionMenuTest, SavingOverAFileAsksFirst) {
+  const std::string ask_r = with_name(kTextAskReplace, "r") + ">";
+  const std::string ask_bod = with_name(kTextAskReplace, "r.bod") + ">";
+  struct Case {
+    const char* what;
+    std::uint8_t method;
+    std::vector<std::string> there;  // files there before, each holding "old"
+    std::string input, out, saved;   // saved: the name the request ends up under
+    std::vector<std::string> kept;   // the files that still hold "old"
+  } cases[] = {
+      {"yes", 0, {"r"}, "1\nr\ny\n", ask_r, "r", {}},
+      {"YES, with blanks", 0, {"r"}, "1\nr\n YES \n", ask_r, "r", {}},
+      {"no: another name", 0, {"r"}, "1\nr\nn\ns\n", ask_r + kTextSaveNamePrompt + ">", "s",
+       {"r"}},
+      {"Enter alone is no", 0, {"r"}, "1\nr\n\ns\n", ask_r + kTextSaveNamePrompt + ">", "s",
+       {"r"}},
+      {"a companion of a POST", 1, {"r.bod"}, "1\nr\ny\n", ask_bod, "r", {}},
+      {"a GET has no companions", 0, {"r.bod"}, "1\nr\n", "", "r", {"r.bod"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : listing()) ::unlink(name.c_str());
+    for (const std::string& name : c.there) write_file(name, "old", 0644);
+    ChildResult child = menu({{"q", "v"}}, "http://h/", c.method, c.input);
+    EXPECT_EQ(child.code, 0);
+    EXPECT_EQ(child.out, save_output() + c.out);
+    EXPECT_EQ(read_file(c.saved), c.method == 1 ? post_order(c.saved, "http://h/")
+                                                : get_order("http://h/?q=v"));
+    for (const std::string& name : c.kept) EXPECT_EQ(read_file(name), "old") << name;
+  }
+  // Input that ends at the question saves nothing over the file.
+  for (const std::string& name : listing()) ::unlink(name.c_str());
+  write_file("r", "old", 0644);
+  ChildResult child = menu({{"q", "v"}}, "http://h/", 0, "1\nr\n");
   EXPECT_EQ(child.code, 255);
-  EXPECT_EQ(child.err, fatal_text(kTextSendFailed));
-  EXPECT_EQ(listing(), (std::vector<std::string>{"__ORDER_", "__ORDER_.bod", "__ORDER_.hed"}));
-  EXPECT_EQ(read_file("__ORDER_"), post_order("__ORDER_", "http://h/"));
-  EXPECT_TRUE(calls("esewww").empty());
+  EXPECT_EQ(child.err, fatal_text(kTextInputEnded));
+  EXPECT_EQ(read_file("r"), "old");
+}
+
+TEST_F(SubmissionMenuTest, ThePageAndTheWorkingFilesAreNeverSavedOver) {
+  write_file("form.htm", "<form>", 0644);
+  const std::string again = "\n" + std::string(kTextSaveNamePrompt) + ">";
+  struct Case {
+    std::string typed, message;
+  } cases[] = {
+      {"form.htm", with_name(kTextSaveIsThePage, "form.htm")},
+      {"./form.htm", with_name(kTextSaveIsThePage, "./form.htm")},
+      {"tmp_dA.$$$", with_name(kTextPageIsWorkingFile, "tmp_dA.$$$")},
+      {"__ORDER_", with_name(kTextPageIsWorkingFile, "__ORDER_")},
+      {"__HEAD__", with_name(kTextPageIsWorkingFile, "__HEAD__")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ChildResult child = menu({{"q", "v"}}, "http://h/", 0, "1\n" + c.typed + "\nsaved\n",
+                             [] { form_target.page_argument = "form.htm"; });
+    EXPECT_EQ(child.code, 0);
+    EXPECT_EQ(child.out, save_output() + c.message + again);
+    EXPECT_EQ(read_file("form.htm"), "<form>");
+    EXPECT_EQ(read_file("saved"), get_order("http://h/?q=v"));
+    ::unlink("saved");
+  }
+  // A POST's companion that is the page is refused too.
+  write_file("form.bod", "<form>", 0644);
+  ChildResult child = menu({{"q", "v"}}, "http://h/", 1, "1\nform\nsaved\n",
+                           [] { form_target.page_argument = "form.bod"; });
+  EXPECT_EQ(child.code, 0);
+  EXPECT_EQ(child.out, save_output() + with_name(kTextSaveIsThePage, "form.bod") + again);
+  EXPECT_EQ(read_file("form.bod"), "<form>");
+  EXPECT_EQ(read_file("saved.bod"), "q=v");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "response_header.h"
-#include "screen_text.h"
+#include "platform/screen_text.h"
 #include "viewer.h"
 
 namespace {
@@ -46,7 +46,7 @@ int parse_arguments(int argc, char** argv, Arguments* args) {
     } else {
       args->body = body_file_of(arg);
       if (args->body == nullptr) {
-        std::fprintf(stderr, "esewww: %s: only file:/// URLs can be shown\n", arg);
+        std::fprintf(stderr, "esewww: %s: only file:/// URLs can be shown\n", shown(arg).c_str());
         return -1;
       }
     }
@@ -65,13 +65,15 @@ int main(int argc, char** argv) {
   // w3m reports a missing file but still ends with status 0, so the body is checked here.
   std::FILE* body = std::fopen(args.body, "rb");
   if (body == nullptr) {
-    std::fprintf(stderr, "esewww: cannot open %s: %s\n", args.body, std::strerror(errno));
+    std::fprintf(stderr, "esewww: cannot open %s: %s\n", shown(args.body).c_str(),
+                 std::strerror(errno));
     return kExitFailure;
   }
   std::fclose(body);
   ResponseInfo info = {};
   if (args.header != nullptr && response_header_read(args.header, &info) != 0)
-    std::fprintf(stderr, "esewww: cannot read %s; showing the body as HTML\n", args.header);
+    std::fprintf(stderr, "esewww: cannot read %s; showing the body as HTML\n",
+                 shown(args.header).c_str());
   // The status text is the server's, and is shown on the console, here and without w3m.
   screen_text_clean(info.status_line, screen_code_of_console());
   if (info.status != 0 && (info.status < 200 || info.status > 299))

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "screen_text.h"
+#include "platform/screen_text.h"
 #include "w3m_names.h"
 
 namespace {
@@ -62,10 +62,13 @@ void view_with_w3m(const char* body_path, const ResponseInfo* info) {
   execvp("w3m", const_cast<char* const*>(argv));
 }
 
+std::string shown(const char* text) { return screen_text_line(text, std::strlen(text)); }
+
 int show_as_text(const char* body_path, const ResponseInfo* info) {
   std::FILE* in = std::fopen(body_path, "rb");
   if (in == nullptr) {
-    std::fprintf(stderr, "esewww: cannot open %s: %s\n", body_path, std::strerror(errno));
+    std::fprintf(stderr, "esewww: cannot open %s: %s\n", shown(body_path).c_str(),
+                 std::strerror(errno));
     return 1;
   }
   ScreenText screen;
@@ -83,6 +86,6 @@ int show_as_text(const char* body_path, const ResponseInfo* info) {
   ok = ok && std::ferror(in) == 0;
   std::fclose(in);
   if (std::fflush(stdout) != 0) ok = false;
-  if (!ok) std::fprintf(stderr, "esewww: cannot show %s\n", body_path);
+  if (!ok) std::fprintf(stderr, "esewww: cannot show %s\n", shown(body_path).c_str());
   return ok ? 0 : 1;
 }

@@ -3,6 +3,8 @@
 // standard output and standard error.
 #pragma once
 
+#include <string>
+
 #include "response_header.h"
 
 // Replaces this program by w3m on `body_path`, with the type and charset of `info`, writing
@@ -12,7 +14,11 @@
 void view_with_w3m(const char* body_path, const ResponseInfo* info);
 
 // Writes the status line (when known), a blank line and the body to standard output. On a
-// terminal the bytes go through screen_text.h (C0 controls shown as '?', C1 controls
+// terminal the bytes go through platform/screen_text.h (C0 controls shown as '?', C1 controls
 // dropped), so a response cannot drive the terminal. Returns the exit status: 0, or 1 when
 // the body could not be shown.
 int show_as_text(const char* body_path, const ResponseInfo* info);
+
+// A file name or URL from the command line as one line of a message, made harmless for the
+// terminal (platform/screen_text.h).
+std::string shown(const char* text);

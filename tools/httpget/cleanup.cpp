@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "output_file.h"
+#include "platform/ending_signals.h"
 
 namespace {
 
 constexpr int kSlots = 4;  // the response header, its body, the location file, one spare
-const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 struct CleanupState {
   char paths[kSlots][kPathSize];      // the files to remove
@@ -21,8 +21,7 @@ CleanupState cleanup;  // the one list of the program
 
 sigset_t signal_set() {
   sigset_t set;
-  sigemptyset(&set);
-  for (int sig : kSignals) sigaddset(&set, sig);
+  ending_signals(&set);
   return set;
 }
 
@@ -40,14 +39,10 @@ void on_signal(int sig) {
 }  // namespace
 
 void cleanup_install() {
-  for (int sig : kSignals) {
-    struct sigaction old;
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    struct sigaction action = {};
-    action.sa_handler = on_signal;
-    action.sa_mask = signal_set();  // no other of the three breaks into the removal
-    sigaction(sig, &action, nullptr);
-  }
+  catch_ending_signals(on_signal);  // no other ending signal breaks into the removal
+  // A write past the file size limit, or into a closed pipe, fails with its reason and the
+  // files are discarded as after any failed write.
+  ignore_write_signals();
 }
 
 void cleanup_hold() {

@@ -1,11 +1,13 @@
-// Removes httpget's unfinished output files when SIGINT, SIGTERM or SIGHUP ends it, and then
-// ends it as that signal would have. Owns the list of files to remove; touches only them.
+// Removes httpget's unfinished output files when a signal ends it (every ending signal of
+// platform/ending_signals.h), and then ends it as that signal would have; SIGPIPE and SIGXFSZ
+// are ignored instead. Owns the list of files to remove; touches only them.
 #pragma once
 
-// Installs the handlers, except for a signal that was ignored when httpget started.
+// Installs the handlers, except for a signal that was ignored when httpget started, and
+// ignores SIGPIPE and SIGXFSZ.
 void cleanup_install();
 
-// Blocks the three signals, so that a file can be created and listed as one step.
+// Blocks the ending signals, so that a file can be created and listed as one step.
 void cleanup_hold();
 void cleanup_release();
 

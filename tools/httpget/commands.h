@@ -12,5 +12,7 @@ int run_fetch(const char* url, const char* file, const TransferLimits* limits);
 // `httpget @ORDER`: send the request the order file describes and store the final response's
 // status line and header lines, and its body, in the files the order names. 0 for any complete
 // HTTP response, 404 and 500 included; the response files are not touched otherwise. They
-// are readable by the user only (0600): they may hold cookies and an echoed password.
+// are readable by the user only (0600): they may hold cookies and an echoed password. Nothing
+// is sent when a directory stands under either name; kExitAnswerNotStored when the request was
+// sent but its answer could not be stored.
 int run_order(const char* order_path, const TransferLimits* limits);

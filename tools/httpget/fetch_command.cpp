@@ -34,6 +34,10 @@ int run_fetch(const char* url, const char* file, const TransferLimits* limits) {
   OutputFile body;
   if (output_open(&body, file, kOutputShared, result.reason, kReasonSize) != 0)
     return report_failure(result.reason);
+  if (output_check_name(&body, result.reason, kReasonSize) != 0) {
+    output_discard(&body);
+    return report_failure(result.reason);
+  }
   TransferRequest request = {url, false, nullptr, 0, nullptr, limits};
   if (transfer_run(&request, &body, nullptr, &result) != 0) {
     output_discard(&body);

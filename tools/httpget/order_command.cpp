@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include "commands.h"
+#include "common/order_format.h"
 #include "order_file.h"
 #include "output_file.h"
 #include "report.h"
@@ -7,25 +10,40 @@
 
 namespace {
 
-// Sends the order and keeps the response; both response files appear only together.
-int send(const Order* order, const RequestEntity* entity, const TransferLimits* limits,
-         char* reason) {
+// What became of a request: sent with its answer stored, not sent (or not answered), or sent
+// and answered but the answer could not be stored.
+enum SendOutcome { kSentAndStored, kNotSent, kNotStored };
+
+// Sends the order and keeps the response; both response files appear only together. Nothing
+// is sent when either cannot take its name.
+SendOutcome send(const Order* order, const RequestEntity* entity, const TransferLimits* limits,
+                 char* reason) {
   OutputFile header;
   OutputFile body;
-  if (output_open(&header, order->response_header, kOutputPrivate, reason, kReasonSize) != 0) return -1;
+  if (output_open(&header, order->response_header, kOutputPrivate, reason, kReasonSize) != 0)
+    return kNotSent;
   if (output_open(&body, order->response_body, kOutputPrivate, reason, kReasonSize) != 0) {
     output_discard(&header);
-    return -1;
+    return kNotSent;
   }
-  TransferRequest request = {order->uri, order->post, entity->body, entity->body_size,
-                             entity->headers, limits};
-  TransferResult result;
-  int outcome = transfer_run(&request, &body, &header, &result);
-  if (outcome != 0) {
-    format_reason(reason, kReasonSize, "%s", result.reason);
-  } else if (output_commit(&header, reason, kReasonSize) != 0 ||
-             output_commit(&body, reason, kReasonSize) != 0) {
-    outcome = -1;
+  SendOutcome outcome = kSentAndStored;
+  if (output_check_name(&header, reason, kReasonSize) != 0 ||
+      output_check_name(&body, reason, kReasonSize) != 0) {
+    outcome = kNotSent;
+  } else {
+    TransferRequest request = {order->uri, order->post, entity->body, entity->body_size,
+                               entity->headers, limits};
+    TransferResult result;
+    if (transfer_run(&request, &body, &header, &result) != 0) {
+      format_reason(reason, kReasonSize, "%s", result.reason);
+      // A write that failed on the way in: the request went out, its answer was lost.
+      outcome = body.error != 0 || header.error != 0 ? kNotStored : kNotSent;
+    } else if (output_commit(&header, reason, kReasonSize) != 0) {
+      outcome = kNotStored;
+    } else if (output_commit(&body, reason, kReasonSize) != 0) {
+      unlink(order->response_header);  // never a new header beside an old body
+      outcome = kNotStored;
+    }
   }
   output_discard(&header);
   output_discard(&body);
@@ -38,16 +56,23 @@ int run_order(const char* order_path, const TransferLimits* limits) {
   char reason[kReasonSize];
   Order order;
   RequestEntity entity = {};
-  int outcome = order_read(order_path, &order, reason, kReasonSize);
-  if (outcome == 0 && !is_http_url(order.uri)) {
+  SendOutcome outcome = kNotSent;
+  bool ready = order_read(order_path, &order, reason, kReasonSize) == 0;
+  if (ready && !is_http_url(order.uri)) {
     format_reason(reason, kReasonSize, "%s: not an http or https URL", order.uri);
-    outcome = -1;
+    ready = false;
   }
-  if (outcome == 0 && order.post)
-    outcome = request_entity_read(order.request_body, order.request_header, &entity, reason,
-                                  kReasonSize);
-  if (outcome == 0) outcome = send(&order, &entity, limits, reason);
+  if (ready && order.post)
+    ready = request_entity_read(order.request_body, order.request_header, &entity, reason,
+                                kReasonSize) == 0;
+  if (ready) outcome = send(&order, &entity, limits, reason);
   request_entity_free(&entity);
   order_free(&order);
-  return outcome == 0 ? 0 : report_failure(reason);
+  if (outcome == kSentAndStored) return 0;
+  if (outcome == kNotSent) return report_failure(reason);
+  char told[kReasonSize + 64];
+  format_reason(told, sizeof told, "the request was sent, but its answer could not be stored: %s",
+                reason);
+  report_failure(told);
+  return kExitAnswerNotStored;
 }

@@ -59,6 +59,13 @@ int output_open(OutputFile* file, const char* name, OutputAccess access, char* r
   return 0;
 }
 
+int output_check_name(const OutputFile* file, char* reason, std::size_t reason_size) {
+  struct stat st;
+  if (lstat(file->name, &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+  format_reason(reason, reason_size, "%s: cannot write: %s", file->name, std::strerror(EISDIR));
+  return -1;
+}
+
 int output_write(OutputFile* file, const char* bytes, std::size_t len) {
   if (file->error != 0) return -1;
   if (len > 0 && std::fwrite(bytes, 1, len, file->stream) != len) {

@@ -28,6 +28,11 @@ enum OutputAccess {
 int output_open(OutputFile* file, const char* name, OutputAccess access, char* reason,
                 std::size_t reason_size);
 
+// Whether the finished file can take its name: 0 when nothing stands there or a file that the
+// rename replaces; -1 with a reason when a directory does. Checked before a request is sent, so
+// that an answer is never fetched only to be lost.
+int output_check_name(const OutputFile* file, char* reason, std::size_t reason_size);
+
 // Appends bytes. 0, or -1 (and `error` set) when they could not all be written.
 int output_write(OutputFile* file, const char* bytes, std::size_t len);
 

@@ -2,7 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
+#include <string>
+
+#include "message_url.h"
+#include "platform/screen_text.h"
 
 void format_reason(char* reason, std::size_t size, const char* format, ...) {
   va_list args;
@@ -12,16 +15,10 @@ void format_reason(char* reason, std::size_t size, const char* format, ...) {
 }
 
 int report_failure(const char* reason) {
-  char line[2048];
-  std::snprintf(line, sizeof line, "httpget: %s", reason);
-  std::size_t len = std::strlen(line);
+  std::string text = without_url_secrets(reason);
   // Reasons from libcurl may end in a newline of their own; one line end is written here.
-  while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
-  for (std::size_t i = 0; i < len; i++) {
-    unsigned char c = static_cast<unsigned char>(line[i]);
-    if (c < 0x20 || c == 0x7F) line[i] = '?';
-  }
-  line[len] = '\n';
-  std::fwrite(line, 1, len + 1, stderr);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  std::string line = "httpget: " + screen_text_line(text.data(), text.size()) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
   return kExitFailure;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "curl_options.h"
 #include "progress.h"
 #include "report.h"
 #include "speed_watch.h"
@@ -76,40 +77,45 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   return len;
 }
 
-void set_common_options(CURL* curl, const TransferRequest* request, Sinks* sinks,
-                        char* error_buffer) {
-  curl_easy_setopt(curl, CURLOPT_URL, request->url);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, request->limits->timeout);
+// Every option is checked (curl_options.h): a libcurl that refuses one, say the protocols
+// allowed on redirects, never sends the request without it.
+int set_common_options(CURL* curl, const TransferRequest* request, Sinks* sinks,
+                       char* error_buffer, char* reason) {
+  CurlOptions options = curl_options_start(curl);
+  CurlOptions* o = &options;
+  curl_options_set(o, CURLOPT_URL, request->url);
+  curl_options_set(o, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_options_set(o, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_options_set(o, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_options_set(o, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_options_set(o, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
+  curl_options_set(o, CURLOPT_TIMEOUT, request->limits->timeout);
   // A Content-Length beyond the cap is refused before any byte of the body is read.
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+  curl_options_set(o, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(request->limits->max_bytes));
   // Certificates are verified always; a CA file from the environment replaces the system's
   // store (the tests' own CA).
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_options_set(o, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_options_set(o, CURLOPT_SSL_VERIFYHOST, 2L);
   const char* ca_file = ca_file_from_environment();
-  if (ca_file != nullptr) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "httpget/1.0 (vorna)");
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, sinks);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, sinks);
+  if (ca_file != nullptr) curl_options_set(o, CURLOPT_CAINFO, ca_file);
+  curl_options_set(o, CURLOPT_USERAGENT, "httpget/1.0 (vorna)");
+  curl_options_set(o, CURLOPT_ERRORBUFFER, error_buffer);
+  curl_options_set(o, CURLOPT_WRITEFUNCTION, on_body);
+  curl_options_set(o, CURLOPT_WRITEDATA, sinks);
+  curl_options_set(o, CURLOPT_HEADERFUNCTION, on_header);
+  curl_options_set(o, CURLOPT_HEADERDATA, sinks);
   if (request->post) {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+    curl_options_set(o, CURLOPT_POST, 1L);
+    curl_options_set(o, CURLOPT_POSTFIELDSIZE_LARGE,
                      static_cast<curl_off_t>(request->body_size));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request->body);
+    curl_options_set(o, CURLOPT_POSTFIELDS, request->body);
   }
-  if (request->headers != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, request->headers);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, sinks);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  if (request->headers != nullptr) curl_options_set(o, CURLOPT_HTTPHEADER, request->headers);
+  curl_options_set(o, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_options_set(o, CURLOPT_XFERINFODATA, sinks);
+  curl_options_set(o, CURLOPT_NOPROGRESS, 0L);
+  return curl_options_result(o, reason, kReasonSize);
 }
 
 // Names the failure: a limit by its setting, a write error by its file, a refused redirect
@@ -199,7 +205,10 @@ int transfer_run(const TransferRequest* request, OutputFile* body_out, OutputFil
   sinks.announced = -1;
   speed_watch_start(&sinks.speed, now_seconds());
   char error_buffer[CURL_ERROR_SIZE] = "";
-  set_common_options(curl, request, &sinks, error_buffer);
+  if (set_common_options(curl, request, &sinks, error_buffer, result->reason) != 0) {
+    curl_easy_cleanup(curl);
+    return -1;
+  }
   progress_start();
   CURLcode code = curl_easy_perform(curl);
   progress_finish(curl);

@@ -1,12 +1,16 @@
-// Text on its way to the terminal, made unable to drive it: C0 controls (but tab, CR and LF)
-// and DEL are shown as '?', and C1 controls are dropped. On a UTF-8 console those are the
-// characters U+0080 to U+009F and every byte 0x80 to 0x9F outside a whole UTF-8 character;
-// on any other console, which vorna writes Shift-JIS to, they are 0x80 and a Shift-JIS lead
-// byte (0x81 to 0x9F among them) that no trail byte follows, as vorna shows page text.
+// Text from outside on its way to the terminal (a response, a URL, a file name, a certificate's
+// name in a message), made unable to drive it: one helper for vorna, httpget and esewww.
 // Owns only the state of one stream of text; touches nothing.
+//
+// C0 controls (but tab, CR and LF in a stream) and DEL are shown as '?', and C1 controls are
+// dropped. On a UTF-8 console those are the characters U+0080 to U+009F and every byte 0x80 to
+// 0x9F outside a whole UTF-8 character; on any other console, which vorna writes Shift-JIS to,
+// they are 0x80 and a Shift-JIS lead byte (0x81 to 0x9F among them) that no trail byte follows,
+// as vorna shows page text.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 enum ScreenCode {
   kScreenUtf8,      // the console decodes UTF-8
@@ -22,7 +26,7 @@ struct ScreenText {
   std::size_t need;                  // bytes the held character still needs
 };
 
-// The console's code: UTF-8 when the locale's character set is UTF-8.
+// The console's code: UTF-8 when the locale's character set is UTF-8 (locale_charset.h).
 ScreenCode screen_code_of_console();
 
 void screen_text_start(ScreenText* text, ScreenCode code);
@@ -34,3 +38,7 @@ std::size_t screen_text_filter(ScreenText* text, const char* in, std::size_t len
 // Filters a NUL-terminated text in place, as one whole stream (an unfinished character at
 // its end is dropped).
 void screen_text_clean(char* line, ScreenCode code);
+
+// `len` bytes of outside text for one line of a message in the console's code: filtered as
+// above, and tab, CR and LF shown as '?' too, so that the message stays one line.
+std::string screen_text_line(const char* text, std::size_t len);

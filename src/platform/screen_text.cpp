@@ -1,9 +1,8 @@
-#include "screen_text.h"
+#include "platform/screen_text.h"
 
-#include <langinfo.h>
-
-#include <clocale>
 #include <cstring>
+
+#include "platform/locale_charset.h"
 
 namespace {
 
@@ -81,10 +80,7 @@ std::size_t filter_sjis(ScreenText* text, unsigned char c, char* out) {
 
 }  // namespace
 
-ScreenCode screen_code_of_console() {
-  std::setlocale(LC_CTYPE, "");
-  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? kScreenUtf8 : kScreenShiftJis;
-}
+ScreenCode screen_code_of_console() { return locale_is_utf8() ? kScreenUtf8 : kScreenShiftJis; }
 
 void screen_text_start(ScreenText* text, ScreenCode code) {
   *text = ScreenText{};
@@ -113,4 +109,17 @@ void screen_text_clean(char* line, ScreenCode code) {
     k += n;
   }
   line[k] = '\0';
+}
+
+std::string screen_text_line(const char* text, std::size_t len) {
+  ScreenText screen;
+  screen_text_start(&screen, screen_code_of_console());
+  std::string line;
+  for (std::size_t i = 0; i < len; i++) {
+    char out[kScreenHeld];
+    std::size_t n = screen_text_filter(&screen, text + i, 1, out);
+    for (std::size_t k = 0; k < n; k++)
+      line += out[k] == '\t' || out[k] == '\r' || out[k] == '\n' ? '?' : out[k];
+  }
+  return line;
 }

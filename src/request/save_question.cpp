@@ -1,0 +1,64 @@
+#include "request/save_question.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "common/limits.h"
+#include "common/texts.h"
+#include "platform/console.h"
+#include "platform/fatal.h"
+#include "request/form_target.h"
+#include "request/working_files.h"
+
+namespace {
+
+// Shows `text` with its one "%s" replaced by `name`, which is written as typed (in the
+// terminal's own code, like the name itself).
+void show_about(const char* text, const std::string& name) {
+  const char* slot = std::strstr(text, "%s");
+  console_write(text, static_cast<std::size_t>(slot - text));
+  console_write_verbatim(name.data(), name.size());
+  console_puts(slot + 2);
+}
+
+// "y" or "yes" in any case, blanks around it allowed; anything else, Enter alone too, is no.
+bool said_yes() {
+  char answer[kTextSize];
+  if (console_read_line(answer, sizeof answer, true) < 0) fatal_error("%s", kTextInputEnded);
+  char* word = answer + std::strspn(answer, " \t");
+  word[std::strcspn(word, " \t")] = '\0';
+  return strcasecmp(word, "y") == 0 || strcasecmp(word, "yes") == 0;
+}
+
+}  // namespace
+
+bool save_name_may_be_used(const char* name, bool post) {
+  const std::string names[] = {name, std::string(name) + ".bod", std::string(name) + ".hed"};
+  const int count = post ? 3 : 1;
+  // A local page is a file of its own; a fetched one is tmp_url.$$$, a working file.
+  const char* page = is_url(form_target.page_argument) ? nullptr : form_target.page_argument;
+  for (int i = 0; i < count; ++i) {
+    const char* refusal = is_working_file(names[i].c_str())             ? kTextPageIsWorkingFile
+                          : page && is_same_file(names[i].c_str(), page) ? kTextSaveIsThePage
+                                                                          : nullptr;
+    if (refusal) {
+      show_about(refusal, names[i]);
+      console_puts("\n");
+      return false;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    // A directory or a device is never replaced: making the file fails with its message.
+    struct stat st;
+    if (::lstat(names[i].c_str(), &st) != 0 || S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode) ||
+        S_ISBLK(st.st_mode))
+      continue;
+    show_about(kTextAskReplace, names[i]);
+    console_puts(">");
+    return said_yes();
+  }
+  return true;
+}
