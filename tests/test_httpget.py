@@ -30,6 +30,9 @@ FORM_TYPE = b'Content-Type: application/x-www-form-urlencoded'
 
 
 LOCATION = 'tmp_loc.$$$'
+CONTENT_TYPE = 'tmp_typ.$$$'
+JAR = 'tmp_jar.$$$'
+FETCH_FILES = ['out', JAR, LOCATION, CONTENT_TYPE]  # sorted
 
 
 def run_httpget(args, cwd, max_file_size=None, env=None, timeout=120):
@@ -88,16 +91,18 @@ class FetchTest(ServerTestCase):
 
     def test_success_writes_the_body_exactly(self):
         self.server.add_route('/binary', self.BINARY, 'application/octet-stream')
-        for target, body, final in (('/page', http_server.PAGE_BODY, '/page'),
-                                    ('/binary', self.BINARY, '/binary'),
-                                    ('/redirect', http_server.PAGE_BODY, '/page')):
+        for target, body, final, kind in (
+                ('/page', http_server.PAGE_BODY, '/page', b'text/html'),
+                ('/binary', self.BINARY, '/binary', b'application/octet-stream'),
+                ('/redirect', http_server.PAGE_BODY, '/page', b'text/html')):
             with self.subTest(target=target):
                 result = run_httpget([self.server.url(target), 'out'], self.dir)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stderr, b'')  # no progress bar off a terminal
                 self.assertEqual(self.read('out'), body)
-                self.assertEqual(sorted(os.listdir(self.dir)), ['out', LOCATION])
+                self.assertEqual(sorted(os.listdir(self.dir)), FETCH_FILES)
                 self.assertEqual(self.read(LOCATION), self.server.url(final).encode())
+                self.assertEqual(self.read(CONTENT_TYPE), kind)
 
     def test_redirect_is_followed_with_get(self):
         run_httpget([self.server.url('/redirect'), 'out'], self.dir)
@@ -137,9 +142,10 @@ class FetchTest(ServerTestCase):
         self.assertIn(b'out', result.stderr)
         self.assertEqual(os.listdir(self.dir), [])
 
-    def test_redirects_stop_after_ten(self):
-        run_httpget([self.server.url('/loop/0'), 'out'], self.dir)
-        self.assertEqual(len(self.server.requests), 11)
+    def test_redirects_stop_after_twenty(self):
+        result = run_httpget([self.server.url('/loop/0'), 'out'], self.dir)
+        self.assertFailed(result, b'more than 20 redirects')
+        self.assertEqual(len(self.server.requests), 21)
 
     def test_failure_keeps_an_older_file(self):
         with open(self.path('out'), 'wb') as f:

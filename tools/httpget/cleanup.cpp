@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr int kSlots = 4;  // the response header, its body, the location file, one spare
+constexpr int kSlots = 4;  // at most three at once (a response and the jar; or a page, a file
+                           // of the fetch and the location file), one spare
 const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 struct CleanupState {
