@@ -41,7 +41,7 @@ SCAN_FILES = {".bin", ".calls", ".page", "tmp_url.$$$", "tmp_txt.$$$", "tmp_dA.$
 
 
 
-HEADER_FILE = b"Content-Type: application/x-www-form-urlencoded\r\n"
+HEADER_FILE = b"Content-Type: application/x-www-form-urlencoded\r\nOrigin: http://127.0.0.1\r\n"
 
 
 class Menu(SandboxTest):
@@ -94,7 +94,8 @@ class Menu(SandboxTest):
                     self.assertEqual(self.sends(), [["httpget.exe", "@__ORDER_"]])
                     self.assertEqual(self.box.calls("esewww"), [("esewww", VIEW_ARGS)])
                     self.assertEqual(self.box.read("__ORDER_"),
-                                     order_bytes(b"GET", TARGET + b"?" + QUERY))
+                                     order_bytes(b"GET", TARGET + b"?" + QUERY, jar=True,
+                                                 referer=PAGE_URL.encode()))
                     continue
                 # Quit, at once, after the question again or in form 2: nothing written or sent.
                 self.assertEqual(r.returncode, 255)
@@ -124,10 +125,13 @@ class Menu(SandboxTest):
                     self.assertTrue(r.stdout.endswith(MENU + SAVE_PROMPT), r.stdout[-120:])
                     self.assertEqual(self.box.calls("esewww"), [])
                 if method == "get":
-                    expected = {name: order_bytes(b"GET", TARGET + b"?" + QUERY)}
+                    expected = {name: order_bytes(b"GET", TARGET + b"?" + QUERY, name.encode(),
+                                                  jar=True, referer=PAGE_URL.encode())}
                 else:
-                    expected = {name: order_bytes(b"POST", TARGET, name.encode()),
+                    expected = {name: order_bytes(b"POST", TARGET, name.encode(), jar=True,
+                                                  referer=PAGE_URL.encode()),
                                 name + ".bod": QUERY, name + ".hed": HEADER_FILE}
+                expected[name + ".jar"] = b""  # the fake fetch set no cookie
                 for file, content in expected.items():
                     self.assertEqual(self.box.read(file), content, file)
                     self.assertEqual(self.mode(file), 0o600, file)  # they hold typed passwords
@@ -177,8 +181,9 @@ class Menu(SandboxTest):
                                  (255, bracketed("HTTPGET が正常に終了しませんでした。")))
                 self.assertEqual(self.sends(), [["httpget.exe", "@__ORDER_"]])
                 self.assertEqual(self.box.calls("esewww"), [])
-                left = {"__ORDER_"} if method == "get" else {"__ORDER_", "__ORDER_.bod",
-                                                              "__ORDER_.hed"}
+                left = {"__ORDER_", "__ORDER_.jar"}
+                if method == "post":
+                    left |= {"__ORDER_.bod", "__ORDER_.hed"}
                 self.assertEqual(self.files(), SCAN_FILES | left)
                 os.remove(self.box.log)
 

@@ -75,7 +75,8 @@ void read_order_name() {
 
 }  // namespace
 
-std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t method) {
+std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t method,
+                             std::uint8_t enctype) {
   reset_order_state();
   int choice = ask_menu();
   if (choice == kChoiceQuit) end_program(255);
@@ -84,7 +85,7 @@ std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t me
     return 0;
   }
   if (choice == kChoiceSave) read_order_name();
-  write_order_files(table, url, method == 1);
+  write_order_files(table, url, method == 1, form_encoding(enctype));
   if (choice == kChoiceSave) end_program(0);
   send_and_view(order_state.order_name);
 }

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/order_format.h"
 #include "common/texts.h"
+#include "request/form_target.h"
 #include "request/order_files.h"
 #include "request/request_test_support.h"
 
@@ -18,17 +20,20 @@ namespace {
 using Argv = std::vector<std::string>;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-constexpr char kHeaderFile[] = "Content-Type: application/x-www-form-urlencoded\r\n";
+// A page read from a file: no Referer, and the Origin "null".
+constexpr char kHeaderFile[] = "Content-Type: application/x-www-form-urlencoded\r\nOrigin: null\r\n";
 
-std::string get_order(const std::string& uri) {
-  return "Method: GET\r\nResponse-Header: __HEAD__\r\nResponse-Entity-Body: __BODY__\r\nURI: " +
-         uri + "\r\n";
+std::string get_order(const std::string& name, const std::string& uri) {
+  return "Method: GET\r\nCookie-Jar: " + name +
+         ".jar\r\nResponse-Header: __HEAD__\r\nResponse-Entity-Body: __BODY__\r\nURI: " + uri +
+         "\r\n";
 }
 
 std::string post_order(const std::string& name, const std::string& uri) {
   return "Method: POST\r\nRequest-Entity-Header: " + name + ".hed\r\nRequest-Entity-Body: " +
-         name + ".bod\r\nResponse-Header: __HEAD__\r\nResponse-Entity-Body: __BODY__\r\nURI: " +
-         uri + "\r\n";
+         name + ".bod\r\nCookie-Jar: " + name +
+         ".jar\r\nResponse-Header: __HEAD__\r\nResponse-Entity-Body: __BODY__\r\nURI: " + uri +
+         "\r\n";
 }
 
 std::string menu_output() { return std::string(kTextMenu) + kTextMenuPrompt + ">"; }
@@ -126,15 +131,16 @@ class SubmissionMenuTest : public ScratchTest {
   bool sent() { return !calls("httpget").empty(); }
 };
 
-// The order file byte for byte: GET in four lines with the query after "?", POST in six
-// lines with the query in the body file and the header file beside it. Sending sees the
-// files complete, and then the browser takes over.
+// The order file byte for byte: GET in five lines with the query after "?", POST in seven
+// lines with the query in the body file and the header file beside it, and the cookie jar
+// beside both. Sending sees the files complete, and then the browser takes over.
 TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndViews) {
   ChildResult child = menu({{"q", "a b"}, {"n", "\x82\xA0"}}, "http://h/cgi", 0, "0\n");
   EXPECT_EQ(child.code, 42);
   EXPECT_EQ(child.out, menu_output());
   const std::string get =
       "Method: GET\r\n"
+      "Cookie-Jar: __ORDER_.jar\r\n"
       "Response-Header: __HEAD__\r\n"
       "Response-Entity-Body: __BODY__\r\n"
       "URI: http://h/cgi?q=a+b&n=%82%A0\r\n";
@@ -144,7 +150,8 @@ TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndViews) {
   EXPECT_EQ(calls("esewww"),
             (std::vector<Argv>{{"esewww.exe", "file:///__BODY__", "-R__HEAD__"}}));
 
-  for (const char* name : {"__ORDER_", "__HEAD__", "__BODY__"}) ::unlink(name);
+  EXPECT_EQ(read_file("__ORDER_.jar"), "");  // a page read from a file has no cookies
+  for (const char* name : {"__ORDER_", "__ORDER_.jar", "__HEAD__", "__BODY__"}) ::unlink(name);
   forget_calls("httpget");
   child = menu({{"q", "a b"}}, "http://h/cgi/post", 1, "0\n");
   EXPECT_EQ(child.code, 42);
@@ -152,6 +159,7 @@ TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndViews) {
       "Method: POST\r\n"
       "Request-Entity-Header: __ORDER_.hed\r\n"
       "Request-Entity-Body: __ORDER_.bod\r\n"
+      "Cookie-Jar: __ORDER_.jar\r\n"
       "Response-Header: __HEAD__\r\n"
       "Response-Entity-Body: __BODY__\r\n"
       "URI: http://h/cgi/post\r\n";
@@ -161,6 +169,72 @@ TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndViews) {
   EXPECT_EQ(read_file(bin_ + "/sent"), post);
   EXPECT_EQ(read_file(bin_ + "/sent.bod"), "q=a+b");
   EXPECT_EQ(calls("httpget"), (std::vector<Argv>{{"httpget.exe", "@__ORDER_"}}));
+}
+
+// From a fetched page the order names the page for the Referer, a POST's header file carries
+// the page's origin, and the jar holds the cookies the fetch left; the body is in the form's
+// enctype.
+TEST_F(SubmissionMenuTest, AFetchedPagesCookiesRefererOriginAndEnctype) {
+  const std::string jar = "# Netscape HTTP Cookie File\nh\tFALSE\t/\tFALSE\t0\tsid\t1\n";
+  write_file(kCookieJarFile, jar, 0600);
+  auto from_page = [] { form_target.page_argument = "https://Page.example:8443/f?x=1 2#top"; };
+  struct Case {
+    std::uint8_t method, enctype;
+    std::string body, type;
+  } cases[] = {
+      {1, 0, "q=a+b", "application/x-www-form-urlencoded"},
+      {1, 'a', "q=a+b", "application/x-www-form-urlencoded"},
+      {1, 't', "q=a b\r\n", "text/plain"},
+      {1, 'm', "", "multipart/form-data; boundary="},
+      {0, 'm', "", ""},  // a GET form's answers are its query, whatever its enctype
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.enctype);
+    for (const char* name : {"r", "r.bod", "r.hed", "r.jar"}) ::unlink(name);
+    ChildResult child = run_child(
+        [&] {
+          FieldTable table = {nullptr, 0};
+          fill(&table, {{"q", "a b"}});
+          from_page();
+          submission_menu(&table, "https://page.example:8443/send", c.method, c.enctype);
+        },
+        "1\nr\n");
+    ASSERT_EQ(child.code, 0);
+    const std::string referer = "Referer: https://Page.example:8443/f?x=1%202#top\r\n";
+    std::string order = read_file("r");
+    EXPECT_NE(order.find("Cookie-Jar: r.jar\r\n" + referer + "Response-Header: __HEAD__\r\n"),
+              std::string::npos)
+        << order;
+    EXPECT_EQ(read_file("r.jar"), jar);
+    EXPECT_EQ(mode_of("r.jar"), 0600);
+    if (c.method == 0) {
+      EXPECT_NE(order.find("URI: https://page.example:8443/send?q=a+b\r\n"), std::string::npos);
+      EXPECT_FALSE(exists("r.bod"));
+      continue;
+    }
+    std::string header = read_file("r.hed");
+    ASSERT_EQ(header.rfind("Content-Type: " + c.type, 0), 0u) << header;
+    EXPECT_NE(header.find("\r\nOrigin: https://page.example:8443\r\n"), std::string::npos);
+    if (c.enctype != 'm') {
+      EXPECT_EQ(read_file("r.bod"), c.body);
+      continue;
+    }
+    std::string boundary = header.substr(header.find("boundary=") + 9);
+    boundary.erase(boundary.find("\r\n"));
+    EXPECT_EQ(read_file("r.bod"), "--" + boundary +
+                                      "\r\nContent-Disposition: form-data; name=\"q\"\r\n\r\na b\r\n--" +
+                                      boundary + "--\r\n");
+  }
+}
+
+// A link planted under the run's jar is not followed: the order's jar stays empty.
+TEST_F(SubmissionMenuTest, APlantedJarLinkIsNotFollowed) {
+  const std::string secret = bin_ + "/secret";
+  write_file(secret, "h\tFALSE\t/\tFALSE\t0\tstolen\t1\n", 0600);
+  ASSERT_EQ(::symlink(secret.c_str(), kCookieJarFile), 0);
+  ChildResult child = menu({{"q", "v"}}, "http://h/", 0, "1\nr\n");
+  EXPECT_EQ(child.code, 0);
+  EXPECT_EQ(read_file("r.jar"), "");
 }
 
 // Saving writes under the typed name, nothing is sent, and the program ends with 0. Any
@@ -173,20 +247,22 @@ TEST_F(SubmissionMenuTest, SaveWritesUnderTheTypedName) {
     Pairs pairs;
     std::vector<std::pair<std::string, std::string>> files;  // path and content
   } cases[] = {
-      {0, "saved", {{"q", "x"}}, {{"saved", get_order("http://h/?q=x")}}},
-      {2, "saved", {}, {{"saved", get_order("http://h/?")}}},
+      {0, "saved", {{"q", "x"}}, {{"saved", get_order("saved", "http://h/?q=x")}, {"saved.jar", ""}}},
+      {2, "saved", {}, {{"saved", get_order("saved", "http://h/?")}, {"saved.jar", ""}}},
       {1,
        "my req",
        {{"a", "1"}, {"b", "2"}},
        {{"my req", post_order("my req", "http://h/")},
         {"my req.bod", "a=1&b=2"},
-        {"my req.hed", kHeaderFile}}},
+        {"my req.hed", kHeaderFile},
+        {"my req.jar", ""}}},
       {1,
        "sub/req",
        {},
        {{"sub/req", post_order("sub/req", "http://h/")},
         {"sub/req.bod", ""},
-        {"sub/req.hed", kHeaderFile}}},
+        {"sub/req.hed", kHeaderFile},
+        {"sub/req.jar", ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -251,7 +327,7 @@ TEST_F(SubmissionMenuTest, ControlBytesInTheUrlAreEscaped) {
   const std::string uri = "http://h/a%20b%0D%0AResponse-Header:%20/tmp/evil%7F%09%01%41\x82\xA0";
   ChildResult child = menu({{"q", "1"}}, url, 0, "1\nget\n");
   EXPECT_EQ(child.code, 0);
-  EXPECT_EQ(read_file("get"), get_order(uri + "?q=1"));
+  EXPECT_EQ(read_file("get"), get_order("get", uri + "?q=1"));
   child = menu({{"q", "1"}}, url, 1, "1\npost\n");
   EXPECT_EQ(child.code, 0);
   EXPECT_EQ(read_file("post"), post_order("post", uri));
@@ -311,12 +387,12 @@ TEST_F(SubmissionMenuTest, MenuAnswers) {
       case kSend:
         if (c.input[0] == '1') {
           EXPECT_EQ(child.code, 0);
-          EXPECT_EQ(read_file("saved"), get_order("http://h/?q=v"));
+          EXPECT_EQ(read_file("saved"), get_order("saved", "http://h/?q=v"));
           break;
         }
         EXPECT_EQ(child.out, menu_output());
         EXPECT_EQ(child.code, 42);
-        EXPECT_EQ(read_file("__ORDER_"), get_order("http://h/?q=v"));
+        EXPECT_EQ(read_file("__ORDER_"), get_order("__ORDER_", "http://h/?q=v"));
         EXPECT_TRUE(sent());
         break;
       case kNext:  // returns with the table freed, nothing written
@@ -376,8 +452,8 @@ TEST_F(SubmissionMenuTest, AnEmptySaveNameIsAskedAgain) {
   EXPECT_EQ(child.code, 0);
   EXPECT_EQ(child.out, save_output() + kTextSaveNamePrompt + ">" + kTextSaveNamePrompt + ">");
   EXPECT_EQ(child.err, "");
-  EXPECT_EQ(read_file("saved"), get_order("http://h/?q=v"));
-  EXPECT_EQ(listing(), (std::vector<std::string>{"saved"}));
+  EXPECT_EQ(read_file("saved"), get_order("saved", "http://h/?q=v"));
+  EXPECT_EQ(listing(), (std::vector<std::string>{"saved", "saved.jar"}));
 }
 
 // Names that cannot be used: too long for the suffixes, or naming a directory. A '%' in a
@@ -418,6 +494,7 @@ TEST_F(SubmissionMenuTest, RequestFileThatCannotBeCreated) {
       {"r", "1\nr\n", {"r"}},
       {"r.bod", "1\nr\n", {"r", "r.bod"}},
       {"r.hed", "1\nr\n", {"r", "r.bod", "r.hed"}},
+      {"r.jar", "1\nr\n", {"r", "r.bod", "r.hed", "r.jar"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory);
@@ -482,7 +559,8 @@ TEST_F(SubmissionMenuTest, FailedSendKeepsTheOrderFiles) {
   ChildResult child = menu({{"q", "v"}}, "http://h/", 1, "\n");
   EXPECT_EQ(child.code, 255);
   EXPECT_EQ(child.err, fatal_text(kTextSendFailed));
-  EXPECT_EQ(listing(), (std::vector<std::string>{"__ORDER_", "__ORDER_.bod", "__ORDER_.hed"}));
+  EXPECT_EQ(listing(), (std::vector<std::string>{"__ORDER_", "__ORDER_.bod", "__ORDER_.hed",
+                                                 "__ORDER_.jar"}));
   EXPECT_EQ(read_file("__ORDER_"), post_order("__ORDER_", "http://h/"));
   EXPECT_TRUE(calls("esewww").empty());
 }

@@ -12,7 +12,7 @@ namespace {
 
 // What is asked at one hop; the first hop asks the request as it stands.
 struct Hop {
-  const char* url;  // points into the request or at the HopsResult's url
+  const char* url;  // the request's own URL, then the HopsResult's url
   bool post;        // POST with the body and the entity's header lines; GET otherwise
 };
 
@@ -54,13 +54,8 @@ int run_hops(CURL* curl, const TransferRequest* request, double deadline, HopsRe
   result->code = CURLE_OK;
   result->refused = false;
   result->reason[0] = '\0';
-  if (!copy_url(request->url, result->url)) {
-    format_reason(result->reason, kReasonSize, "the URL is longer than %zu bytes",
-                  kFinalUrlSize - 1);
-    result->refused = true;
-    return -1;
-  }
-  Hop hop = {result->url, request->post};
+  result->url[0] = '\0';
+  Hop hop = {request->url, request->post};
   for (long redirects = 0;; ++redirects) {
     double remaining = deadline - now_seconds();
     if (remaining <= 0) {
@@ -89,6 +84,7 @@ int run_hops(CURL* curl, const TransferRequest* request, double deadline, HopsRe
                     hop.url, kFinalUrlSize - 1);
       return -1;
     }
+    hop.url = result->url;
     result->refused = false;
     if (step == RedirectStep::kFollowGet) hop.post = false;
   }

@@ -11,7 +11,8 @@
 struct HopsResult {
   CURLcode code;             // the last transfer's result; CURLE_OK when an answer came whole
   bool refused;              // a redirect was not followed: `reason` says why
-  char url[kFinalUrlSize];   // the URL asked last: the final answer's
+  char url[kFinalUrlSize];   // the URL the last redirect pointed to (empty when none was
+                             // followed); a longer one is refused
   char reason[kReasonSize];  // why the hops stopped, when `refused`
 };
 
