@@ -343,18 +343,25 @@ class LocationFileTest(ServerTestCase):
         victim = self.path('victim')
         self.write('victim', b'keep me')
         os.chmod(victim, 0o644)
-        for plant in (os.symlink, os.link):
-            with self.subTest(plant.__name__):
-                plant(victim, self.path(LOCATION))
-                result = run_httpget([self.server.url('/page'), 'out'], self.dir)
-                self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(self.read('victim'), b'keep me')
-                info = os.lstat(self.path(LOCATION))
-                self.assertTrue(stat.S_ISREG(info.st_mode))
-                self.assertEqual(stat.S_IMODE(info.st_mode), 0o600)
-                self.assertEqual(info.st_nlink, 1)
-                self.assertEqual(self.read(LOCATION), self.server.url('/page').encode())
-                os.unlink(self.path(LOCATION))
+        self.server.add_route('/cookie', b'page', headers=(('Set-Cookie', 'k=v'),))
+        wanted = {LOCATION: self.server.url('/cookie').encode(), CONTENT_TYPE: b'text/html'}
+        for name in (LOCATION, CONTENT_TYPE, JAR):  # the files a fetch leaves for vorna
+            for plant in (os.symlink, os.link):
+                with self.subTest(name=name, plant=plant.__name__):
+                    plant(victim, self.path(name))
+                    result = run_httpget([self.server.url('/cookie'), 'out'], self.dir)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(self.read('victim'), b'keep me')
+                    info = os.lstat(self.path(name))
+                    self.assertTrue(stat.S_ISREG(info.st_mode))
+                    self.assertEqual(stat.S_IMODE(info.st_mode), 0o600)
+                    self.assertEqual(info.st_nlink, 1)
+                    if name in wanted:
+                        self.assertEqual(self.read(name), wanted[name])
+                    else:
+                        self.assertIn(b'\tk\tv\n', self.read(name))
+                    for left in (LOCATION, CONTENT_TYPE, JAR):
+                        os.unlink(self.path(left))
 
 
 class HttpsTest(unittest.TestCase):

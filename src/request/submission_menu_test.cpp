@@ -304,6 +304,7 @@ TEST_F(SubmissionMenuTest, PlantedNamesAreReplaced) {
   ASSERT_EQ(::symlink(outside.c_str(), "__ORDER_"), 0);
   ASSERT_EQ(::symlink(outside.c_str(), "__ORDER_.hed"), 0);
   ASSERT_EQ(::link(shared.c_str(), "__ORDER_.bod"), 0);
+  ASSERT_EQ(::symlink(outside.c_str(), "__ORDER_.jar"), 0);
   ChildResult child = menu({{"pw", "secret"}}, "http://h/", 1, "0\n");
   EXPECT_EQ(child.code, 42);
   EXPECT_EQ(read_file(outside), "outside");
@@ -311,7 +312,8 @@ TEST_F(SubmissionMenuTest, PlantedNamesAreReplaced) {
   EXPECT_EQ(read_file("__ORDER_"), post_order("__ORDER_", "http://h/"));
   EXPECT_EQ(read_file("__ORDER_.bod"), "pw=secret");
   EXPECT_EQ(read_file("__ORDER_.hed"), kHeaderFile);
-  for (const char* name : {"__ORDER_", "__ORDER_.bod", "__ORDER_.hed"}) {
+  EXPECT_EQ(read_file("__ORDER_.jar"), "");
+  for (const char* name : {"__ORDER_", "__ORDER_.bod", "__ORDER_.hed", "__ORDER_.jar"}) {
     struct stat st;
     ASSERT_EQ(::lstat(name, &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
