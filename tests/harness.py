@@ -372,14 +372,19 @@ class SandboxTest(unittest.TestCase):
         self.box.close()
 
 
-def order_bytes(method, uri, name=b"__ORDER_", lines=None):
-    """An order file as vorna writes it: CR LF lines, the POST companions named after `name`;
-    or the given `lines` as they stand."""
+def order_bytes(method, uri, name=b"__ORDER_", lines=None, jar=False, referer=None):
+    """An order file: CR LF lines, the POST companions named after `name`; with `jar` the
+    cookie jar line and, for a fetched page, its `referer` line, as vorna writes it now
+    (without, as it wrote orders before); or the given `lines` as they stand."""
     if lines is None:
         lines = [b"Method: " + method]
         if method == b"POST":
             lines += [b"Request-Entity-Header: " + name + b".hed",
                       b"Request-Entity-Body: " + name + b".bod"]
+        if jar:
+            lines.append(b"Cookie-Jar: " + name + b".jar")
+        if referer is not None:
+            lines.append(b"Referer: " + referer)
         lines += [b"Response-Header: __HEAD__", b"Response-Entity-Body: __BODY__", b"URI: " + uri]
     return b"".join(line + b"\r\n" for line in lines)
 

@@ -11,13 +11,13 @@ every request it receives, whatever the path and method:
         request = server.requests[-1]             # a Request: method, target, path, query,
                                                   # headers, body
 
-HTTPS: TestServer(tls=test_ca()) serves https with a server certificate for 127.0.0.1 and
-localhost that the test CA signed; the CA and the certificates are made with the openssl
-command line once per test process and removed at its end. A client trusts the CA through
-its file, test_ca().ca_file (httpget: SSL_CERT_FILE=... in its environment; it takes
-SSL_CERT_FILE before CURL_CA_BUNDLE, so an environment passed on from outside must not hold
-another SSL_CERT_FILE). test_ca(NAME) with another name makes another CA, whose
-certificates the first one does not vouch for.
+HTTPS: TestServer(tls=test_ca()) serves https with a server certificate for 127.0.0.1,
+localhost, a.localhost and b.localhost that the test CA signed; the CA and the certificates
+are made with the openssl command line once per test process and removed at its end. A
+client trusts the CA through its file, test_ca().ca_file (httpget: SSL_CERT_FILE=... in its
+environment; it takes SSL_CERT_FILE before CURL_CA_BUNDLE, so an environment passed on from
+outside must not hold another SSL_CERT_FILE). test_ca(NAME) with another name makes another
+CA, whose certificates the first one does not vouch for.
 
 An http server and an https server side by side, both recording, for redirects between them:
 
@@ -144,7 +144,8 @@ def test_ca(name='vorna test CA'):
              '-subj', '/CN=127.0.0.1')
     with open(base + '-server.ext', 'w') as f:
         f.write('basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n'
-                'extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n')
+                'extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost,'
+                'DNS:a.localhost,DNS:b.localhost\n')
     _openssl('x509', '-req', '-in', base + '-server.csr', '-CA', ca.ca_file,
              '-CAkey', base + '-ca.key', '-CAcreateserial', '-out', ca.cert_file, '-days', '2',
              '-extfile', base + '-server.ext')
@@ -205,9 +206,11 @@ class TestServer:
     def scheme(self):
         return 'http' if self.tls is None else 'https'
 
-    def url(self, target='/'):
-        """The full URL of `target` (a path with an optional query) on this server."""
-        return '%s://127.0.0.1:%d%s' % (self.scheme, self.port, target)
+    def url(self, target='/', host='127.0.0.1'):
+        """The full URL of `target` (a path with an optional query) on this server. Another
+        `host` that reaches 127.0.0.1 (a.localhost, b.localhost: libcurl takes every name
+        under localhost for 127.0.0.1) is another site to cookies and origins."""
+        return '%s://%s:%d%s' % (self.scheme, host, self.port, target)
 
     def add_route(self, path, body, content_type='text/html', status=200, headers=(),
                   framing='length', declared_length=None, interval=0):

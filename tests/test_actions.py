@@ -71,7 +71,9 @@ class Actions(SandboxTest):
                 self.assertEqual(r.returncode, 0, r)
                 self.assertEqual(len(self.server.requests), 1)  # the page's fetch only
                 self.assertEqual(self.box.read("order"),
-                                 order_bytes(method.upper().encode(), uri, name=b"order"))
+                                 order_bytes(method.upper().encode(), uri, name=b"order",
+                                             jar=True,
+                                             referer=self.server.url(PAGE_PATH).encode()))
 
 
 if __name__ == "__main__":

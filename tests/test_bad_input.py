@@ -26,7 +26,7 @@ DEFINED_ERRORS = {
 # ... or without a message: the quit choice of the menu, or the dialogue's own messages.
 DEFINED_OUTPUT_ENDS = ("選択>".encode("cp932"), b"File Read Error?\n")
 KNOWN_FILES = re.compile(r"^(page\.htm|tmp_url\.\$\$\$|tmp_txt\.\$\$\$|tmp_[di][A-Z]\.\$\$\$|"
-                         r"__ORDER_(\.bod|\.hed)?|__HEAD__|__BODY__|saved(\.bod|\.hed)?)$")
+                         r"__ORDER_(\.bod|\.hed|\.jar)?|__HEAD__|__BODY__|saved(\.bod|\.hed|\.jar)?)$")
 # Peak memory may grow this much over that of a run on a small page (kB).
 MEMORY_MARGIN_KB = 8 * 1024
 SAVE = "1\nsaved\n"  # the menu's save choice and the name typed for it

@@ -169,7 +169,7 @@ class PageFile(SandboxTest):
         os.mkdir(self.box.file("sub"))
         for name in ("tmp_txt.$$$", "./tmp_url.$$$", "tmp_dA.$$$", "tmp_iZ.$$$", "__TMP___",
                      "__TMP2__", "__ORDER_", "sub/../__ORDER_.bod", "__ORDER_.hed", "__HEAD__",
-                     self.box.file("__BODY__")):
+                     self.box.file("__BODY__"), "tmp_typ.$$$", "tmp_jar.$$$", "__ORDER_.jar"):
             with self.subTest(name=name):
                 self.box.write(name, FORM_PAGE)
                 r = self.box.run([name])

@@ -35,6 +35,9 @@ FORM_TYPE = b'Content-Type: application/x-www-form-urlencoded'
 
 LOCATION = 'tmp_loc.$$$'
 ANSWER_NOT_STORED = 5  # the exit status of an order sent whose answer could not be stored
+CONTENT_TYPE = 'tmp_typ.$$$'
+JAR = 'tmp_jar.$$$'
+FETCH_FILES = ['out', JAR, LOCATION, CONTENT_TYPE]  # sorted
 
 
 def run_httpget(args, cwd, max_file_size=None, env=None, timeout=120, ignore_xfsz=True):
@@ -95,16 +98,18 @@ class FetchTest(ServerTestCase):
 
     def test_success_writes_the_body_exactly(self):
         self.server.add_route('/binary', self.BINARY, 'application/octet-stream')
-        for target, body, final in (('/page', http_server.PAGE_BODY, '/page'),
-                                    ('/binary', self.BINARY, '/binary'),
-                                    ('/redirect', http_server.PAGE_BODY, '/page')):
+        for target, body, final, kind in (
+                ('/page', http_server.PAGE_BODY, '/page', b'text/html'),
+                ('/binary', self.BINARY, '/binary', b'application/octet-stream'),
+                ('/redirect', http_server.PAGE_BODY, '/page', b'text/html')):
             with self.subTest(target=target):
                 result = run_httpget([self.server.url(target), 'out'], self.dir)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stderr, b'')  # no progress bar off a terminal
                 self.assertEqual(self.read('out'), body)
-                self.assertEqual(sorted(os.listdir(self.dir)), ['out', LOCATION])
+                self.assertEqual(sorted(os.listdir(self.dir)), FETCH_FILES)
                 self.assertEqual(self.read(LOCATION), self.server.url(final).encode())
+                self.assertEqual(self.read(CONTENT_TYPE), kind)
 
     def test_redirect_is_followed_with_get(self):
         run_httpget([self.server.url('/redirect'), 'out'], self.dir)
@@ -152,9 +157,10 @@ class FetchTest(ServerTestCase):
         self.assertFailed(result, b'out: cannot write: File too large')
         self.assertEqual(os.listdir(self.dir), [])
 
-    def test_redirects_stop_after_ten(self):
-        run_httpget([self.server.url('/loop/0'), 'out'], self.dir)
-        self.assertEqual(len(self.server.requests), 11)
+    def test_redirects_stop_after_twenty(self):
+        result = run_httpget([self.server.url('/loop/0'), 'out'], self.dir)
+        self.assertFailed(result, b'more than 20 redirects')
+        self.assertEqual(len(self.server.requests), 21)
 
     def test_failure_keeps_an_older_file(self):
         with open(self.path('out'), 'wb') as f:
@@ -372,18 +378,25 @@ class LocationFileTest(ServerTestCase):
         victim = self.path('victim')
         self.write('victim', b'keep me')
         os.chmod(victim, 0o644)
-        for plant in (os.symlink, os.link):
-            with self.subTest(plant.__name__):
-                plant(victim, self.path(LOCATION))
-                result = run_httpget([self.server.url('/page'), 'out'], self.dir)
-                self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(self.read('victim'), b'keep me')
-                info = os.lstat(self.path(LOCATION))
-                self.assertTrue(stat.S_ISREG(info.st_mode))
-                self.assertEqual(stat.S_IMODE(info.st_mode), 0o600)
-                self.assertEqual(info.st_nlink, 1)
-                self.assertEqual(self.read(LOCATION), self.server.url('/page').encode())
-                os.unlink(self.path(LOCATION))
+        self.server.add_route('/cookie', b'page', headers=(('Set-Cookie', 'k=v'),))
+        wanted = {LOCATION: self.server.url('/cookie').encode(), CONTENT_TYPE: b'text/html'}
+        for name in (LOCATION, CONTENT_TYPE, JAR):  # the files a fetch leaves for vorna
+            for plant in (os.symlink, os.link):
+                with self.subTest(name=name, plant=plant.__name__):
+                    plant(victim, self.path(name))
+                    result = run_httpget([self.server.url('/cookie'), 'out'], self.dir)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(self.read('victim'), b'keep me')
+                    info = os.lstat(self.path(name))
+                    self.assertTrue(stat.S_ISREG(info.st_mode))
+                    self.assertEqual(stat.S_IMODE(info.st_mode), 0o600)
+                    self.assertEqual(info.st_nlink, 1)
+                    if name in wanted:
+                        self.assertEqual(self.read(name), wanted[name])
+                    else:
+                        self.assertIn(b'\tk\tv\n', self.read(name))
+                    for left in (LOCATION, CONTENT_TYPE, JAR):
+                        os.unlink(self.path(left))
 
 
 class HttpsTest(unittest.TestCase):
@@ -675,22 +688,30 @@ class LimitTest(ServerTestCase):
 class RefusedOptionTest(ServerTestCase):
     """A libcurl that refuses an option httpget sets (an older one that does not know
     CURLOPT_PROTOCOLS_STR, say) ends httpget with the option named, before any request: without
-    the protocols option a redirect to ftp:// would be followed."""
+    the protocols option a redirect to ftp:// would be followed. The options of the cookie
+    engine are checked the same way."""
 
     def test_nothing_is_sent_without_every_option(self):
-        self.write('__ORDER_', order_bytes(b'GET', self.server.url('/redirect-ftp').encode()))
-        for option in ('PROTOCOLS_STR', 'REDIR_PROTOCOLS_STR', 'SSL_VERIFYPEER',
-                       'MAXFILESIZE_LARGE'):
-            for args in ([self.server.url('/redirect-ftp'), 'out'], ['@__ORDER_']):
-                with self.subTest(option=option, args=args):
-                    self.server.clear()
-                    # The sanitizers' runtime is content to come after the preloaded library.
-                    result = run_httpget(args, self.dir, env={
-                        'LD_PRELOAD': REFUSING_LIBCURL, 'REFUSE_CURL_OPTION': option,
-                        'ASAN_OPTIONS': 'verify_asan_link_order=0'})
-                    self.assertFailed(result, b'refused the option CURLOPT_' + option.encode())
-                    self.assertEqual(self.server.requests, [])
-                    self.assertEqual(sorted(os.listdir(self.dir)), ['__ORDER_'])
+        self.write('__ORDER_', order_bytes(b'GET', self.server.url('/redirect-ftp').encode(),
+                                           jar=True, referer=self.server.url('/').encode()))
+        jar = b'127.0.0.1\tFALSE\t/\tFALSE\t0\tsid\t1\n'
+        self.write('__ORDER_.jar', jar)
+        fetch = [self.server.url('/redirect-ftp'), 'out']
+        cases = [(option, args) for option in ('PROTOCOLS_STR', 'SSL_VERIFYPEER',
+                                               'MAXFILESIZE_LARGE', 'COOKIEFILE')
+                 for args in (fetch, ['@__ORDER_'])]
+        cases.append(('COOKIELIST', ['@__ORDER_']))  # only an order starts with cookies
+        for option, args in cases:
+            with self.subTest(option=option, args=args):
+                self.server.clear()
+                # The sanitizers' runtime is content to come after the preloaded library.
+                result = run_httpget(args, self.dir, env={
+                    'LD_PRELOAD': REFUSING_LIBCURL, 'REFUSE_CURL_OPTION': option,
+                    'ASAN_OPTIONS': 'verify_asan_link_order=0'})
+                self.assertFailed(result, b'refused the option CURLOPT_' + option.encode())
+                self.assertEqual(self.server.requests, [])
+                self.assertEqual(sorted(os.listdir(self.dir)), ['__ORDER_', '__ORDER_.jar'])
+                self.assertEqual(self.read('__ORDER_.jar'), jar)
 
 
 class NotARegularFileTest(ServerTestCase):

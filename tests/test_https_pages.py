@@ -82,6 +82,50 @@ class HttpsPages(SandboxTest):
         self.assertEqual(self.box.read("tmp_loc.$$$").rstrip(b"\r\n"),
                          https.url("/contact/").encode())
 
+    def test_https_is_never_left_for_http(self):
+        # A page on https that redirects to http is not fetched, and its form not offered.
+        http, https = self.pair.http, self.pair.https
+        https.add_redirect("/moved.html", http.url("/form.html"))
+        http.add_route("/form.html", PAGE.replace(b"{action}", b"send.cgi"))
+        r = self.run_vorna(https.url("/moved.html"))
+        self.assertEqual(r.returncode, 255, r)
+        reason, _, message = r.stderr.partition(b"\n")
+        self.assertIn(b"redirected from https to http", reason)
+        self.assertEqual(message, FETCH_FAILED)
+        self.assertNotIn(b"Character Set", r.stdout)
+        self.assertEqual(http.requests, [])
+        # A form on https whose answer is a 307 to http: the body, password and all, stays.
+        self.pair.clear()
+        https.add_route("/login.html", PAGE.replace(b"{action}", b"login.cgi"))
+        https.add_redirect("/login.cgi", http.url("/echo"), status=307)
+        r = self.run_vorna(https.url("/login.html"), stdin="secret\n0\n")
+        self.assertEqual(r.returncode, 255, r)
+        reason, _, message = r.stderr.partition(b"\n")
+        self.assertIn(b"redirected from https to http", reason)
+        self.assertEqual(message, bracketed("HTTPGET が正常に終了しませんでした。"))
+        self.assertEqual([(q.method, q.path, q.body) for q in https.requests],
+                         [("GET", b"/login.html", b""), ("POST", b"/login.cgi", b"t=secret")])
+        self.assertEqual(http.requests, [])
+
+    def test_the_pages_cookies_go_only_where_they_may(self):
+        # Set by the https page: the Secure one never to the http action, neither goes to
+        # another host.
+        http, https = self.pair.http, self.pair.https
+        cookies = (("Set-Cookie", "sid=1; Secure; HttpOnly"), ("Set-Cookie", "lang=ja"))
+        for action, sent in ((https.url("/echo", host="a.localhost"), {"sid=1", "lang=ja"}),
+                             (http.url("/echo", host="a.localhost"), {"lang=ja"}),
+                             (https.url("/echo", host="b.localhost"), set())):
+            with self.subTest(action=action):
+                self.pair.clear()
+                https.add_route("/form.html", PAGE.replace(b"{action}", action.encode()),
+                                headers=cookies)
+                r = self.run_vorna(https.url("/form.html", host="a.localhost"))
+                self.assertEqual(r.returncode, 0, r)
+                [post] = [q for q in http.requests + https.requests if q.method == "POST"]
+                self.assertEqual(post.path, b"/echo")
+                cookie = post.headers["Cookie"]
+                self.assertEqual(set(cookie.split("; ")) if cookie else set(), sent)
+
     def test_a_redirect_to_a_url_that_does_not_fit_ends_the_fetch(self):
         https = self.pair.https
         room = 79 - len(https.url("/"))

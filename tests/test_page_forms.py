@@ -62,7 +62,7 @@ class PageForms(SandboxTest):
                 '<input\ntype="hidden"\nname="mode"\nvalue="add">\n'
                 '<input\n\ttype="text"\n\tname="title"\n\tsize="30">\n</form>')
         self.run_page(page, "notes\n" + SAVE)
-        self.assertEqual(self.box.read("order"), order_bytes(b"POST", b"cgi/entry", b"order"))
+        self.assertEqual(self.box.read("order"), order_bytes(b"POST", b"cgi/entry", b"order", jar=True))
         self.assertEqual(self.box.read("order.bod"), b"mode=add&title=notes")
 
     def test_a_search_form_of_type_search(self):

@@ -46,7 +46,7 @@ SCAN_FILES = {".bin", ".calls", ".page", "tmp_url.$$$", "tmp_txt.$$$", "tmp_dA.$
 
 
 
-HEADER_FILE = b"Content-Type: application/x-www-form-urlencoded\r\n"
+HEADER_FILE = b"Content-Type: application/x-www-form-urlencoded\r\nOrigin: http://127.0.0.1\r\n"
 
 
 class Menu(SandboxTest):
@@ -99,7 +99,8 @@ class Menu(SandboxTest):
                     self.assertEqual(self.sends(), [["httpget.exe", "@__ORDER_"]])
                     self.assertEqual(self.box.calls("esewww"), [("esewww", VIEW_ARGS)])
                     self.assertEqual(self.box.read(".sent-__ORDER_"),
-                                     order_bytes(b"GET", TARGET + b"?" + QUERY))
+                                     order_bytes(b"GET", TARGET + b"?" + QUERY, jar=True,
+                                                 referer=PAGE_URL.encode()))
                     self.assertFalse(self.box.exists("__ORDER_"))  # gone once sent
                     continue
                 # Quit, at once, after the question again or in form 2: nothing written or sent.
@@ -130,10 +131,13 @@ class Menu(SandboxTest):
                     self.assertTrue(r.stdout.endswith(MENU + SAVE_PROMPT), r.stdout[-120:])
                     self.assertEqual(self.box.calls("esewww"), [])
                 if method == "get":
-                    expected = {name: order_bytes(b"GET", TARGET + b"?" + QUERY)}
+                    expected = {name: order_bytes(b"GET", TARGET + b"?" + QUERY, name.encode(),
+                                                  jar=True, referer=PAGE_URL.encode())}
                 else:
-                    expected = {name: order_bytes(b"POST", TARGET, name.encode()),
+                    expected = {name: order_bytes(b"POST", TARGET, name.encode(), jar=True,
+                                                  referer=PAGE_URL.encode()),
                                 name + ".bod": QUERY, name + ".hed": HEADER_FILE}
+                expected[name + ".jar"] = b""  # the fake fetch set no cookie
                 for file, content in expected.items():
                     kept = file if saved else ".sent-" + file  # a send's files go after it
                     self.assertEqual(self.box.read(kept), content, file)
@@ -193,7 +197,7 @@ class Menu(SandboxTest):
                 self.assertEqual(self.box.read(saved + ".bod"), QUERY)
                 self.assertEqual(self.box.read("form.htm"), page)
                 self.assertEqual(self.box.read("notes"), b"my notes" if saved != "notes" else
-                                 order_bytes(b"POST", b"cgi/q", b"notes"))
+                                 order_bytes(b"POST", b"cgi/q", b"notes", jar=True))
                 self.assertEqual(self.box.read("tmp_iA.$$$")[:2], b"\x01\x00")  # still the index
 
     def test_an_empty_save_name_is_asked_again(self):
@@ -221,8 +225,9 @@ class Menu(SandboxTest):
                 self.assertEqual(self.sends(), [["httpget.exe", "@__ORDER_"]])
                 self.assertEqual(self.box.calls("esewww"), [])
                 # httpget had them; the answers, a password among them, do not stay behind.
-                sent = {".sent-__ORDER_"} if method == "get" else {
-                    ".sent-__ORDER_", ".sent-__ORDER_.bod", ".sent-__ORDER_.hed"}
+                sent = {".sent-__ORDER_", ".sent-__ORDER_.jar"}
+                if method == "post":
+                    sent |= {".sent-__ORDER_.bod", ".sent-__ORDER_.hed"}
                 self.assertEqual(self.files(), SCAN_FILES | sent)
                 for name in sent | {".calls"}:
                     os.remove(self.box.file(name))

@@ -42,8 +42,9 @@ class WholeLoop(SandboxTest):
     def serve(self, charset, method, meta=True):
         page = PAGE.format(meta=META.format(charset=charset) if meta else "", method=method,
                            action=self.server.url("/echo"))
+        # A page that names no code names none in its HTTP header either.
         self.server.add_route("/form.htm", page.encode(CODECS[charset]),
-                              "text/html; charset=" + charset)
+                              "text/html; charset=" + charset if meta else "text/html")
         return self.server.url("/form.htm")
 
     def test_forms_reach_the_server_in_the_pages_code(self):

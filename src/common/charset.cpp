@@ -1,9 +1,11 @@
 #include "common/charset.h"
 
 std::int16_t charset_code = kCharsetUnknown;
+bool charset_locked = false;
 std::int16_t guessed_charset = kCharsetEuc;
 
 void reset_charset() {
   charset_code = kCharsetUnknown;
+  charset_locked = false;
   guessed_charset = kCharsetEuc;
 }

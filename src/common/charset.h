@@ -1,6 +1,7 @@
-// The page's kanji code for the whole run: set by the scan (a meta tag) and by a form's header,
-// read by the conversion of answers; and the code nkf guessed for the page. Owns charset_code
-// and guessed_charset.
+// The page's kanji code for the whole run: set by the page's byte order mark or its HTTP
+// header, else by the scan (a meta tag), and by a form's header; read by the conversion of
+// answers; and the code nkf guessed for the page. Owns charset_code, charset_locked and
+// guessed_charset.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,10 @@ enum : std::int16_t {
 };
 
 extern std::int16_t charset_code;     // kCharsetSjis .. kCharsetUtf8; kCharsetUnknown at start
+extern bool charset_locked;           // true when the byte order mark or the HTTP header named
+                                      // the code: a meta tag changes it no more, as in browsers
 extern std::int16_t guessed_charset;  // the code nkf guessed for the page as fetched: the
                                       // kanji-code question's default (kCharsetEuc if none)
 
-// Puts both back as at start-up: the code undetermined, the guess EUC.
+// Puts all three back as at start-up: the code undetermined and open, the guess EUC.
 void reset_charset();

@@ -59,7 +59,7 @@ void resolve_action(const char* action, bool get) {
   sjis_copy(form_target.base_url, kUrlSize, resolved);
 }
 
-std::uint8_t play_form_header(std::uint8_t, std::uint8_t subtype, std::uint8_t) {
+std::uint8_t play_form_header(std::uint8_t, std::uint8_t subtype, std::uint8_t flag) {
   console_printf("Character Set [%s]\n", code_name(charset_code));
   if (charset_code == kCharsetUnknown) {
     std::uint8_t key = ask_kanji_code();
@@ -67,6 +67,7 @@ std::uint8_t play_form_header(std::uint8_t, std::uint8_t subtype, std::uint8_t) 
   }
   read_record_string(form_target.action_text);
   replay.form_method = subtype == 'g' ? 0 : 1;
+  replay.form_enctype = flag;
   resolve_action(form_target.action_text, replay.form_method == 0);
   char shown[kUrlSize];
   copy_for_screen(shown, sizeof shown, form_target.base_url);

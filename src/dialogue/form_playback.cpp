@@ -291,6 +291,6 @@ std::uint8_t play_form_records(int form_number) {
 std::uint8_t play_form(int form_number) {
   std::uint8_t result = play_form_records(form_number);
   if (result != kFormComplete) return result;
-  submission_menu(&field_table, form_target.base_url, replay.form_method);
+  submission_menu(&field_table, form_target.base_url, replay.form_method, replay.form_enctype);
   return 0;
 }

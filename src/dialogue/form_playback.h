@@ -37,6 +37,8 @@ struct ReplayState {
   char submit_value[kSubmitSize];  // and its value
   SubmitButtons submit_buttons;    // every named submit button of the form
   std::uint8_t form_method;        // 0 GET, 1 POST: from the form header
+  std::uint8_t form_enctype;       // the form header's enctype letter (its flag byte), which
+                                   // the submission menu turns into the body's encoding
   std::uint8_t form_skipped;       // 1 when the last play_form skipped an empty form
 };
 extern ReplayState replay;

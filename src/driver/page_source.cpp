@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/charset.h"
+#include "common/charset_labels.h"
 #include "common/limits.h"
 #include "common/order_format.h"
 #include "common/texts.h"
@@ -26,6 +27,8 @@
 
 namespace {
 
+// The longest Content-Type value taken from the fetch; the charset stands near its start.
+constexpr std::size_t kContentTypeSize = 1024;
 
 // The URL the page came from when httpget was redirected; page_argument then points here.
 char final_url[kUrlSize];
@@ -92,10 +95,12 @@ void check_page_file(const char* page) {
 void make_output_files(bool fetch) {
   if (fetch && fresh_file_make(kFetchedPage) != 0)
     fatal_file_error(kTextCannotCreate, kFetchedPage);
-  // httpget writes the final URL anew after a fetch; one that an earlier run (or anyone else)
-  // left must never stand for this page's URL.
-  if (fetch && ::unlink(kLocationFile) != 0 && errno != ENOENT)
-    fatal_file_error(kTextCannotCreate, kLocationFile);
+  // httpget writes the final URL, the answer's type and its cookies anew after a fetch; what an
+  // earlier run (or anyone else) left must never stand for this page's, nor cookies of
+  // another run go with a local page's form.
+  const char* const fetch_files[] = {kLocationFile, kContentTypeFile, kCookieJarFile};
+  for (const char* left : fetch_files)
+    if (::unlink(left) != 0 && errno != ENOENT) fatal_file_error(kTextCannotCreate, left);
   if (fresh_file_make(kConvertedPage) != 0) fatal_error("%s", kTextDecodedFileCannotOpen);
 }
 
@@ -119,6 +124,32 @@ bool converted_nothing(const char* page) {
          ::stat(page, &original) == 0 && original.st_size > 0;
 }
 
+// The code the page names before its markup: a byte order mark, else the charset of the
+// HTTP header of the answer it came in (fetched pages only). It holds for the whole page: the
+// meta tags of the scan change it no more.
+void take_named_charset(const char* page, bool fetched) {
+  std::int16_t code = kCharsetUnknown;
+  int fd = ::open(page, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    unsigned char start[3];
+    ssize_t got = ::read(fd, start, sizeof start);  // a regular file: one read gives them
+    ::close(fd);
+    code = charset_of_bom(start, got > 0 ? static_cast<std::size_t>(got) : 0);
+  }
+  if (code == kCharsetUnknown && fetched) {
+    char type[kContentTypeSize];
+    fd = ::open(kContentTypeFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+      read_to_end(fd, type, sizeof type);
+      ::close(fd);
+      code = charset_of_content_type(type);
+    }
+  }
+  if (code == kCharsetUnknown) return;
+  charset_code = code;
+  charset_locked = true;
+}
+
 void convert_page(const char* page) {
   guessed_charset = guess_charset(page);
   console_puts(kTextConverting);
@@ -135,10 +166,12 @@ void prepare_page(bool url) {
       fatal_error("%s", kTextUrlTooLong);
     make_output_files(true);
     fetch_page();
+    take_named_charset(kFetchedPage, true);
     convert_page(kFetchedPage);
   } else {
     check_page_file(form_target.page_argument);
     make_output_files(false);
+    take_named_charset(form_target.page_argument, false);
     convert_page(form_target.page_argument);
   }
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The conversion's two files, or a request's order file and its two companions.
+// The conversion's two files, or a request's order file and its three companions.
 constexpr int kMaxCleanupFiles = 4;
 
 struct SignalCleanup {

@@ -4,10 +4,13 @@
 
 #include "common/order_format.h"
 #include "common/texts.h"
+#include "platform/file_copy.h"
 #include "platform/file_writes.h"
 #include "platform/fresh_file.h"
 #include "platform/signal_cleanup.h"
 #include "request/file_error.h"
+#include "request/form_target.h"
+#include "request/url_resolve.h"
 
 OrderState order_state = {"__ORDER_"};
 
@@ -52,41 +55,76 @@ void write_uri(const char* url, std::FILE* out) {
   }
 }
 
-// order_name followed by a suffix (".bod" or ".hed"); the menu has refused names longer than
-// kMaxOrderName, so both fit in kTextSize.
+// order_name followed by a suffix (".bod", ".hed" or ".jar"); the menu has refused names
+// longer than kMaxOrderName, so each fits in kTextSize.
 void companion_name(char (&out)[kTextSize], const char* suffix) {
   std::size_t len = strnlen(order_state.order_name, kMaxOrderName);
   std::memcpy(out, order_state.order_name, len);
-  std::memcpy(out + len, suffix, 5);
+  std::memcpy(out + len, suffix, kSuffixLength + 1);
+}
+
+// The order's cookie jar: the cookies the fetch of the page collected (none for a page read
+// from a file), which httpget sends with the request and updates with what the answers set.
+void write_cookie_jar() {
+  char name[kTextSize];
+  companion_name(name, kJarSuffix);
+  std::FILE* jar = create_request_file(name);
+  if (copy_regular_file(kCookieJarFile, jar) < 0) fatal_file_error(kTextCannotWrite, name);
+  finish_request_file(jar, name);
+}
+
+// The body file and the header file of a POST: the body as the form's enctype has it, and
+// the header lines a browser sends with it, its Content-Type and the page's Origin.
+void write_entity(FieldTable* table, FormEncoding encoding) {
+  char name[kTextSize];
+  char boundary[kBoundarySize] = "";
+  if (encoding == FormEncoding::kMultipart) choose_boundary(table, boundary);
+  companion_name(name, kBodySuffix);
+  std::FILE* body = create_request_file(name);
+  if (encoding == FormEncoding::kMultipart)
+    write_multipart(table, boundary, body);
+  else if (encoding == FormEncoding::kTextPlain)
+    write_text_plain(table, body);
+  else
+    write_query(table, body);
+  finish_request_file(body, name);
+  companion_name(name, kHeaderSuffix);
+  std::FILE* header = create_request_file(name);
+  write_content_type(encoding, boundary, header);
+  char origin[kUrlSize];
+  page_origin(form_target.page_argument, origin, sizeof origin);
+  std::fprintf(header, "Origin: %s\r\n", origin);
+  finish_request_file(header, name);
 }
 
 }  // namespace
 
-void write_order_files(FieldTable* table, const char* url, bool post) {
-  char companion[kTextSize];
+void write_order_files(FieldTable* table, const char* url, bool post, FormEncoding encoding) {
   std::FILE* order = create_request_file(order_state.order_name);
   std::fprintf(order, "%s: %s\r\n", kOrderMethod, post ? "POST" : "GET");
   if (post) {
-    std::fprintf(order, "%s: %s.hed\r\n", kOrderRequestHeader, order_state.order_name);
-    std::fprintf(order, "%s: %s.bod\r\n", kOrderRequestBody, order_state.order_name);
+    std::fprintf(order, "%s: %s%s\r\n", kOrderRequestHeader, order_state.order_name,
+                 kHeaderSuffix);
+    std::fprintf(order, "%s: %s%s\r\n", kOrderRequestBody, order_state.order_name,
+                 kBodySuffix);
+  }
+  std::fprintf(order, "%s: %s%s\r\n", kOrderCookieJar, order_state.order_name, kJarSuffix);
+  if (is_url(form_target.page_argument)) {  // a page read from a file sends no Referer
+    std::fprintf(order, "%s: ", kOrderReferer);
+    write_uri(form_target.page_argument, order);
+    std::fputs("\r\n", order);
   }
   std::fprintf(order, "%s: %s\r\n", kOrderResponseHeader, kResponseHeaderFile);
   std::fprintf(order, "%s: %s\r\n", kOrderResponseBody, kResponseBodyFile);
   std::fprintf(order, "%s: ", kOrderUri);
   write_uri(url, order);
   if (post) {
-    companion_name(companion, ".bod");
-    std::FILE* body = create_request_file(companion);
-    write_query(table, body);
-    finish_request_file(body, companion);
-    companion_name(companion, ".hed");
-    std::FILE* header = create_request_file(companion);
-    std::fputs("Content-Type: application/x-www-form-urlencoded\r\n", header);
-    finish_request_file(header, companion);
-  } else {
+    write_entity(table, encoding);
+  } else {  // a GET form's answers are its URL's query, whatever its enctype
     std::fputc('?', order);
     write_query(table, order);
   }
+  write_cookie_jar();
   std::fputs("\r\n", order);
   finish_request_file(order, order_state.order_name);
 }

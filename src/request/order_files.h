@@ -1,12 +1,15 @@
-// The order file writer: the order file order_name ("__ORDER_" or a typed name) and, for POST,
-// its ".bod" body file and ".hed" header file, all created owner-only, with the table's pairs
-// as an application/x-www-form-urlencoded query. Owns order_state.
+// The order file writer: the order file order_name ("__ORDER_" or a typed name), its ".jar"
+// cookie jar (a copy of the run's, tmp_jar.$$$) and, for POST, its ".bod" body file and ".hed"
+// header file, all created owner-only; the table's pairs as an application/x-www-form-urlencoded
+// query, or for POST in the form's enctype (form_bodies.h). The page (form_target) gives the
+// order's Referer line and the Origin of a POST. Owns order_state.
 #pragma once
 
 #include <cstdio>
 
 #include "common/limits.h"
 #include "request/field_table.h"
+#include "request/form_bodies.h"
 
 // The order file's name when the request is sent rather than saved under a typed name.
 inline constexpr char kDefaultOrderName[] = "__ORDER_";
@@ -14,18 +17,20 @@ inline constexpr char kDefaultOrderName[] = "__ORDER_";
 struct OrderState {
   char order_name[kTextSize];  // the order file's base name: "__ORDER_", or the name typed at
                                // the save prompt (at most kMaxOrderName characters, so that
-                               // ".bod" and ".hed" still fit)
+                               // ".bod", ".hed" and ".jar" still fit)
 };
 extern OrderState order_state;
 
 // Puts the order file's name back to "__ORDER_".
 void reset_order_state();
 
-// Writes the order file order_name for a request to `url` and, for `post`, its companions.
-// Ends the program with a message naming the file when one cannot be created or written whole
-// (removing those it made). The files stay listed in signal_cleanup: the caller clears the list
-// once they are to stay (a save) or removes them once they are sent.
-void write_order_files(FieldTable* table, const char* url, bool post);
+// Writes the order file order_name for a request to `url`, its jar and, for `post`, its body
+// in `encoding` and its header. Ends the program with a message naming the file when one
+// cannot be created or written whole (removing those it made). The files stay listed in
+// signal_cleanup: the caller clears the list once they are to stay (a save) or removes them
+// once they are sent.
+void write_order_files(FieldTable* table, const char* url, bool post,
+                       FormEncoding encoding = FormEncoding::kUrlencoded);
 
 // Writes the table's pairs as an application/x-www-form-urlencoded query to `out`.
 void write_query(FieldTable* table, std::FILE* out);

@@ -63,8 +63,9 @@ int ask_menu() {
 
 // The save prompt: the typed name replaces "__ORDER_"; an empty one is asked again. The name
 // is kept as typed, in the terminal's own code, since it names a file that the user's shell
-// and httpget must find. A name too long to take its ".bod" and ".hed" suffixes is refused
-// like a name that cannot be created, rather than cut to a name that the user did not type.
+// and httpget must find. A name too long to take its ".bod", ".hed" and ".jar" suffixes is
+// refused like a name that cannot be created, rather than cut to a name that the user did not
+// type.
 // A name under which nothing may be saved, or whose file the user keeps, is asked again.
 void read_order_name(bool post) {
   do {
@@ -80,7 +81,8 @@ void read_order_name(bool post) {
 
 }  // namespace
 
-std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t method) {
+std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t method,
+                             std::uint8_t enctype) {
   reset_order_state();
   int choice = ask_menu();
   if (choice == kChoiceQuit) end_program(255);
@@ -89,7 +91,7 @@ std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t me
     return 0;
   }
   if (choice == kChoiceSave) read_order_name(method == 1);
-  write_order_files(table, url, method == 1);
+  write_order_files(table, url, method == 1, form_encoding(enctype));
   if (choice == kChoiceSave) {
     signal_cleanup_clear();  // saved whole: the files stay
     end_program(0);

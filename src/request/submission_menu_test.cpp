@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/order_format.h"
 #include "common/texts.h"
 #include "request/form_target.h"
 #include "request/order_files.h"
@@ -19,18 +20,26 @@ namespace {
 using Argv = std::vector<std::string>;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-constexpr char kHeaderFile[] = "Content-Type: application/x-www-form-urlencoded\r\n";
+// A page read from a file: no Referer, and the Origin "null".
+constexpr char kHeaderFile[] = "Content-Type: application/x-www-form-urlencoded\r\nOrigin: null\r\n";
 
-std::string get_order(const std::string& uri) {
-  return "Method: GET\r\nResponse-Header: __HEAD__\r\nResponse-Entity-Body: __BODY__\r\nURI: " +
-         uri + "\r\n";
+std::string get_order(const std::string& name, const std::string& uri) {
+  return "Method: GET\r\nCookie-Jar: " + name +
+         ".jar\r\nResponse-Header: __HEAD__\r\nResponse-Entity-Body: __BODY__\r\nURI: " + uri +
+         "\r\n";
 }
 
 std::string post_order(const std::string& name, const std::string& uri) {
   return "Method: POST\r\nRequest-Entity-Header: " + name + ".hed\r\nRequest-Entity-Body: " +
-         name + ".bod\r\nResponse-Header: __HEAD__\r\nResponse-Entity-Body: __BODY__\r\nURI: " +
-         uri + "\r\n";
+         name + ".bod\r\nCookie-Jar: " + name +
+         ".jar\r\nResponse-Header: __HEAD__\r\nResponse-Entity-Body: __BODY__\r\nURI: " + uri +
+         "\r\n";
 }
+
+// What the fake httpget saw of a POST's order file and its three companions: each a file of
+// its own, owner-only; the jar empty, since a page read from a file has no cookies.
+constexpr char kFourOwnFiles[] =
+    "regular file 1 600\nregular file 1 600\nregular file 1 600\nregular empty file 1 600\n";
 
 std::string menu_output() { return std::string(kTextMenu) + kTextMenuPrompt + ">"; }
 std::string save_output() { return menu_output() + kTextSaveNamePrompt + ">"; }
@@ -104,7 +113,7 @@ class SubmissionMenuTest : public ScratchTest {
     // test sees the files as they were at sending: they are gone after it.
     fake_program("httpget",
                  "n=\"${1#@}\"\n"
-                 "for f in \"$n\" \"$n.bod\" \"$n.hed\"; do\n"
+                 "for f in \"$n\" \"$n.bod\" \"$n.hed\" \"$n.jar\"; do\n"
                  "  if [ -e \"$f\" ]; then\n"
                  "    cp \"$f\" \"$VORNA_FAKE_BIN/sent${f#\"$n\"}\"\n"
                  "    stat -c '%F %h %a' \"$f\" >> \"$VORNA_FAKE_BIN/sent.stat\"\n"
@@ -131,24 +140,27 @@ class SubmissionMenuTest : public ScratchTest {
 
   bool sent() { return !calls("httpget").empty(); }
 
-  // The request files left in the working directory.
+  // The request files left in the working directory; the answer and the run's jar stay.
   std::vector<std::string> request_files() {
     std::vector<std::string> left;
     for (const std::string& name : listing())
-      if (name != "__HEAD__" && name != "__BODY__") left.push_back(name);
+      if (name != "__HEAD__" && name != "__BODY__" && name != kCookieJarFile)
+        left.push_back(name);
     return left;
   }
 };
 
-// The order file byte for byte: GET in four lines with the query after "?", POST in six
-// lines with the query in the body file and the header file beside it. Sending sees the
-// files complete; they are removed after it, and then the browser takes over.
+// The order file byte for byte: GET in five lines with the query after "?", POST in seven
+// lines with the query in the body file and the header file beside it, and the cookie jar
+// beside both. Sending sees the files complete; they are removed after it, and then the
+// browser takes over.
 TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndViews) {
   ChildResult child = menu({{"q", "a b"}, {"n", "\x82\xA0"}}, "http://h/cgi", 0, "0\n");
   EXPECT_EQ(child.code, 42);
   EXPECT_EQ(child.out, menu_output());
   const std::string get =
       "Method: GET\r\n"
+      "Cookie-Jar: __ORDER_.jar\r\n"
       "Response-Header: __HEAD__\r\n"
       "Response-Entity-Body: __BODY__\r\n"
       "URI: http://h/cgi?q=a+b&n=%82%A0\r\n";
@@ -158,7 +170,8 @@ TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndViews) {
   EXPECT_EQ(calls("esewww"),
             (std::vector<Argv>{{"esewww.exe", "file:///__BODY__", "-R__HEAD__"}}));
 
-  for (const char* name : {"__ORDER_", "__HEAD__", "__BODY__"}) ::unlink(name);
+  EXPECT_EQ(read_file(bin_ + "/sent.jar"), "");  // a page read from a file has no cookies
+  for (const char* name : {kCookieJarFile, "__HEAD__", "__BODY__"}) ::unlink(name);
   forget_calls("httpget");
   child = menu({{"q", "a b"}}, "http://h/cgi/post", 1, "0\n");
   EXPECT_EQ(child.code, 42);
@@ -166,6 +179,7 @@ TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndViews) {
       "Method: POST\r\n"
       "Request-Entity-Header: __ORDER_.hed\r\n"
       "Request-Entity-Body: __ORDER_.bod\r\n"
+      "Cookie-Jar: __ORDER_.jar\r\n"
       "Response-Header: __HEAD__\r\n"
       "Response-Entity-Body: __BODY__\r\n"
       "URI: http://h/cgi/post\r\n";
@@ -174,6 +188,72 @@ TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndViews) {
   EXPECT_EQ(read_file(bin_ + "/sent.hed"), kHeaderFile);
   EXPECT_TRUE(request_files().empty());
   EXPECT_EQ(calls("httpget"), (std::vector<Argv>{{"httpget.exe", "@__ORDER_"}}));
+}
+
+// From a fetched page the order names the page for the Referer, a POST's header file carries
+// the page's origin, and the jar holds the cookies the fetch left; the body is in the form's
+// enctype.
+TEST_F(SubmissionMenuTest, AFetchedPagesCookiesRefererOriginAndEnctype) {
+  const std::string jar = "# Netscape HTTP Cookie File\nh\tFALSE\t/\tFALSE\t0\tsid\t1\n";
+  write_file(kCookieJarFile, jar, 0600);
+  auto from_page = [] { form_target.page_argument = "https://Page.example:8443/f?x=1 2#top"; };
+  struct Case {
+    std::uint8_t method, enctype;
+    std::string body, type;
+  } cases[] = {
+      {1, 0, "q=a+b", "application/x-www-form-urlencoded"},
+      {1, 'a', "q=a+b", "application/x-www-form-urlencoded"},
+      {1, 't', "q=a b\r\n", "text/plain"},
+      {1, 'm', "", "multipart/form-data; boundary="},
+      {0, 'm', "", ""},  // a GET form's answers are its query, whatever its enctype
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.enctype);
+    for (const char* name : {"r", "r.bod", "r.hed", "r.jar"}) ::unlink(name);
+    ChildResult child = run_child(
+        [&] {
+          FieldTable table = {nullptr, 0};
+          fill(&table, {{"q", "a b"}});
+          from_page();
+          submission_menu(&table, "https://page.example:8443/send", c.method, c.enctype);
+        },
+        "1\nr\n");
+    ASSERT_EQ(child.code, 0);
+    const std::string referer = "Referer: https://Page.example:8443/f?x=1%202#top\r\n";
+    std::string order = read_file("r");
+    EXPECT_NE(order.find("Cookie-Jar: r.jar\r\n" + referer + "Response-Header: __HEAD__\r\n"),
+              std::string::npos)
+        << order;
+    EXPECT_EQ(read_file("r.jar"), jar);
+    EXPECT_EQ(mode_of("r.jar"), 0600);
+    if (c.method == 0) {
+      EXPECT_NE(order.find("URI: https://page.example:8443/send?q=a+b\r\n"), std::string::npos);
+      EXPECT_FALSE(exists("r.bod"));
+      continue;
+    }
+    std::string header = read_file("r.hed");
+    ASSERT_EQ(header.rfind("Content-Type: " + c.type, 0), 0u) << header;
+    EXPECT_NE(header.find("\r\nOrigin: https://page.example:8443\r\n"), std::string::npos);
+    if (c.enctype != 'm') {
+      EXPECT_EQ(read_file("r.bod"), c.body);
+      continue;
+    }
+    std::string boundary = header.substr(header.find("boundary=") + 9);
+    boundary.erase(boundary.find("\r\n"));
+    EXPECT_EQ(read_file("r.bod"), "--" + boundary +
+                                      "\r\nContent-Disposition: form-data; name=\"q\"\r\n\r\na b\r\n--" +
+                                      boundary + "--\r\n");
+  }
+}
+
+// A link planted under the run's jar is not followed: the order's jar stays empty.
+TEST_F(SubmissionMenuTest, APlantedJarLinkIsNotFollowed) {
+  const std::string secret = bin_ + "/secret";
+  write_file(secret, "h\tFALSE\t/\tFALSE\t0\tstolen\t1\n", 0600);
+  ASSERT_EQ(::symlink(secret.c_str(), kCookieJarFile), 0);
+  ChildResult child = menu({{"q", "v"}}, "http://h/", 0, "1\nr\n");
+  EXPECT_EQ(child.code, 0);
+  EXPECT_EQ(read_file("r.jar"), "");
 }
 
 // Saving writes under the typed name, nothing is sent, and the program ends with 0. Any
@@ -186,20 +266,22 @@ TEST_F(SubmissionMenuTest, SaveWritesUnderTheTypedName) {
     Pairs pairs;
     std::vector<std::pair<std::string, std::string>> files;  // path and content
   } cases[] = {
-      {0, "saved", {{"q", "x"}}, {{"saved", get_order("http://h/?q=x")}}},
-      {2, "saved", {}, {{"saved", get_order("http://h/?")}}},
+      {0, "saved", {{"q", "x"}}, {{"saved", get_order("saved", "http://h/?q=x")}, {"saved.jar", ""}}},
+      {2, "saved", {}, {{"saved", get_order("saved", "http://h/?")}, {"saved.jar", ""}}},
       {1,
        "my req",
        {{"a", "1"}, {"b", "2"}},
        {{"my req", post_order("my req", "http://h/")},
         {"my req.bod", "a=1&b=2"},
-        {"my req.hed", kHeaderFile}}},
+        {"my req.hed", kHeaderFile},
+        {"my req.jar", ""}}},
       {1,
        "sub/req",
        {},
        {{"sub/req", post_order("sub/req", "http://h/")},
         {"sub/req.bod", ""},
-        {"sub/req.hed", kHeaderFile}}},
+        {"sub/req.hed", kHeaderFile},
+        {"sub/req.jar", ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,8 +315,7 @@ TEST_F(SubmissionMenuTest, OverwritesAnOlderFileOwnerOnly) {
     EXPECT_EQ(read_file(kept + ".bod"), "q=1");
     EXPECT_EQ(read_file(kept + ".hed"), kHeaderFile);
     if (send) {
-      EXPECT_EQ(read_file(bin_ + "/sent.stat"),
-                "regular file 1 600\nregular file 1 600\nregular file 1 600\n");
+      EXPECT_EQ(read_file(bin_ + "/sent.stat"), kFourOwnFiles);
     } else {
       for (const std::string& file : {name, name + ".bod", name + ".hed"})
         EXPECT_EQ(mode_of(file), 0600) << file;
@@ -251,6 +332,7 @@ TEST_F(SubmissionMenuTest, PlantedNamesAreReplaced) {
   ASSERT_EQ(::symlink(outside.c_str(), "__ORDER_"), 0);
   ASSERT_EQ(::symlink(outside.c_str(), "__ORDER_.hed"), 0);
   ASSERT_EQ(::link(shared.c_str(), "__ORDER_.bod"), 0);
+  ASSERT_EQ(::symlink(outside.c_str(), "__ORDER_.jar"), 0);
   ChildResult child = menu({{"pw", "secret"}}, "http://h/", 1, "0\n");
   EXPECT_EQ(child.code, 42);
   EXPECT_EQ(read_file(outside), "outside");
@@ -258,9 +340,9 @@ TEST_F(SubmissionMenuTest, PlantedNamesAreReplaced) {
   EXPECT_EQ(read_file(bin_ + "/sent"), post_order("__ORDER_", "http://h/"));
   EXPECT_EQ(read_file(bin_ + "/sent.bod"), "pw=secret");
   EXPECT_EQ(read_file(bin_ + "/sent.hed"), kHeaderFile);
+  EXPECT_EQ(read_file(bin_ + "/sent.jar"), "");
   // Each was a file of its own, owner-only, when httpget read it.
-  EXPECT_EQ(read_file(bin_ + "/sent.stat"),
-            "regular file 1 600\nregular file 1 600\nregular file 1 600\n");
+  EXPECT_EQ(read_file(bin_ + "/sent.stat"), kFourOwnFiles);
 }
 
 // A URL from the page with line ends, blanks or other control bytes cannot add lines to the
@@ -270,7 +352,7 @@ TEST_F(SubmissionMenuTest, ControlBytesInTheUrlAreEscaped) {
   const std::string uri = "http://h/a%20b%0D%0AResponse-Header:%20/tmp/evil%7F%09%01%41\x82\xA0";
   ChildResult child = menu({{"q", "1"}}, url, 0, "1\nget\n");
   EXPECT_EQ(child.code, 0);
-  EXPECT_EQ(read_file("get"), get_order(uri + "?q=1"));
+  EXPECT_EQ(read_file("get"), get_order("get", uri + "?q=1"));
   child = menu({{"q", "1"}}, url, 1, "1\npost\n");
   EXPECT_EQ(child.code, 0);
   EXPECT_EQ(read_file("post"), post_order("post", uri));
@@ -330,12 +412,12 @@ TEST_F(SubmissionMenuTest, MenuAnswers) {
       case kSend:
         if (c.input[0] == '1') {
           EXPECT_EQ(child.code, 0);
-          EXPECT_EQ(read_file("saved"), get_order("http://h/?q=v"));
+          EXPECT_EQ(read_file("saved"), get_order("saved", "http://h/?q=v"));
           break;
         }
         EXPECT_EQ(child.out, menu_output());
         EXPECT_EQ(child.code, 42);
-        EXPECT_EQ(read_file(bin_ + "/sent"), get_order("http://h/?q=v"));
+        EXPECT_EQ(read_file(bin_ + "/sent"), get_order("__ORDER_", "http://h/?q=v"));
         EXPECT_TRUE(sent());
         break;
       case kNext:  // returns with the table freed, nothing written
@@ -395,8 +477,8 @@ TEST_F(SubmissionMenuTest, AnEmptySaveNameIsAskedAgain) {
   EXPECT_EQ(child.code, 0);
   EXPECT_EQ(child.out, save_output() + kTextSaveNamePrompt + ">" + kTextSaveNamePrompt + ">");
   EXPECT_EQ(child.err, "");
-  EXPECT_EQ(read_file("saved"), get_order("http://h/?q=v"));
-  EXPECT_EQ(listing(), (std::vector<std::string>{"saved"}));
+  EXPECT_EQ(read_file("saved"), get_order("saved", "http://h/?q=v"));
+  EXPECT_EQ(listing(), (std::vector<std::string>{"saved", "saved.jar"}));
 }
 
 // Names that cannot be used: too long for the suffixes, or naming a directory. A '%' in a
@@ -433,8 +515,8 @@ TEST_F(SubmissionMenuTest, RequestFileThatCannotBeCreated) {
   struct Case {
     std::string directory, input;
   } cases[] = {
-      {"__ORDER_", "0\n"}, {"__ORDER_.hed", "0\n"}, {"r", "1\nr\n"},
-      {"r.bod", "1\nr\n"}, {"r.hed", "1\nr\n"},
+      {"__ORDER_", "0\n"}, {"__ORDER_.hed", "0\n"}, {"__ORDER_.jar", "0\n"}, {"r", "1\nr\n"},
+      {"r.bod", "1\nr\n"}, {"r.hed", "1\nr\n"}, {"r.jar", "1\nr\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory);
@@ -554,7 +636,7 @@ TEST_F(SubmissionMenuTest, SavingOverAFileAsksFirst) {
     EXPECT_EQ(child.code, 0);
     EXPECT_EQ(child.out, save_output() + c.out);
     EXPECT_EQ(read_file(c.saved), c.method == 1 ? post_order(c.saved, "http://h/")
-                                                : get_order("http://h/?q=v"));
+                                                : get_order(c.saved, "http://h/?q=v"));
     for (const std::string& name : c.kept) EXPECT_EQ(read_file(name), "old") << name;
   }
   // Input that ends at the question saves nothing over the file.
@@ -577,6 +659,9 @@ TEST_F(SubmissionMenuTest, ThePageAndTheWorkingFilesAreNeverSavedOver) {
       {"tmp_dA.$$$", with_name(kTextPageIsWorkingFile, "tmp_dA.$$$")},
       {"__ORDER_", with_name(kTextPageIsWorkingFile, "__ORDER_")},
       {"__HEAD__", with_name(kTextPageIsWorkingFile, "__HEAD__")},
+      {"tmp_jar.$$$", with_name(kTextPageIsWorkingFile, "tmp_jar.$$$")},
+      {"tmp_typ.$$$", with_name(kTextPageIsWorkingFile, "tmp_typ.$$$")},
+      {"__ORDER_.jar", with_name(kTextPageIsWorkingFile, "__ORDER_.jar")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -585,17 +670,31 @@ TEST_F(SubmissionMenuTest, ThePageAndTheWorkingFilesAreNeverSavedOver) {
     EXPECT_EQ(child.code, 0);
     EXPECT_EQ(child.out, save_output() + c.message + again);
     EXPECT_EQ(read_file("form.htm"), "<form>");
-    EXPECT_EQ(read_file("saved"), get_order("http://h/?q=v"));
+    EXPECT_EQ(read_file("saved"), get_order("saved", "http://h/?q=v"));
     ::unlink("saved");
+    ::unlink("saved.jar");
   }
-  // A POST's companion that is the page is refused too.
-  write_file("form.bod", "<form>", 0644);
-  ChildResult child = menu({{"q", "v"}}, "http://h/", 1, "1\nform\nsaved\n",
-                           [] { form_target.page_argument = "form.bod"; });
-  EXPECT_EQ(child.code, 0);
-  EXPECT_EQ(child.out, save_output() + with_name(kTextSaveIsThePage, "form.bod") + again);
-  EXPECT_EQ(read_file("form.bod"), "<form>");
-  EXPECT_EQ(read_file("saved.bod"), "q=v");
+  // A companion that is the page is refused too: a POST's body.
+  struct Companion {
+    std::uint8_t method;
+    std::string page;
+  } companions[] = {{1, "form.bod"}};
+  for (const Companion& c : companions) {
+    SCOPED_TRACE(c.page);
+    write_file(c.page, "<form>", 0644);
+    const char* page = c.page.c_str();
+    ChildResult child = menu({{"q", "v"}}, "http://h/", c.method, "1\nform\nsaved\n",
+                             [page] { form_target.page_argument = page; });
+    EXPECT_EQ(child.code, 0);
+    EXPECT_EQ(child.out, save_output() + with_name(kTextSaveIsThePage, c.page) + again);
+    EXPECT_EQ(read_file(c.page), "<form>");
+    EXPECT_EQ(read_file("saved.jar"), "");
+    if (c.method == 1) {
+      EXPECT_EQ(read_file("saved.bod"), "q=v");
+    }
+    for (const std::string& name : listing())
+      if (name != "form.htm") ::unlink(name.c_str());
+  }
 }
 
 }  // namespace

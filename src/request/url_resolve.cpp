@@ -1,5 +1,7 @@
 #include "request/url_resolve.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 namespace {
@@ -176,4 +178,60 @@ void url_resolve(const char* base_url, const char* reference, char* out, std::si
 
 void url_strip(char* url, bool drop_query) {
   url[std::strcspn(url, drop_query ? "#?" : "#")] = '\0';
+}
+
+namespace {
+
+void append_lower(Builder& b, const Component& c) {
+  for (std::size_t i = 0; i < c.len; ++i) {
+    char ch = c.at[i] >= 'A' && c.at[i] <= 'Z' ? static_cast<char>(c.at[i] - 'A' + 'a') : c.at[i];
+    append(b, &ch, 1);
+  }
+}
+
+bool is_scheme(const Component& scheme, const char* name) {
+  return scheme.defined && scheme.len == std::strlen(name) &&
+         strncasecmp(scheme.at, name, scheme.len) == 0;
+}
+
+// The host and the port of an authority "user@host:port" (the host may be "[v6]"); the port
+// without its leading zeros, undefined when none is written.
+void split_authority(const Component& authority, Component& host, Component& port) {
+  host = authority;
+  for (std::size_t i = authority.len; i > 0; --i)
+    if (authority.at[i - 1] == '@') {
+      host = {authority.at + i, authority.len - i, true};
+      break;
+    }
+  std::size_t v6_end = host.len > 0 && host.at[0] == '[' ? span_until(host.at, "]") : 0;
+  for (std::size_t i = v6_end; i < host.len; ++i)
+    if (host.at[i] == ':') {
+      port = {host.at + i + 1, host.len - i - 1, true};
+      host.len = i;
+      while (port.len > 1 && port.at[0] == '0') ++port.at, --port.len;
+      return;
+    }
+  port = {};
+}
+
+}  // namespace
+
+void page_origin(const char* url, char* out, std::size_t size) {
+  const UrlParts parts = split(url);
+  Builder b{out, size, 0};
+  out[0] = '\0';
+  const bool http = is_scheme(parts.scheme, "http");
+  if ((!http && !is_scheme(parts.scheme, "https")) || parts.authority.len == 0) {
+    append(b, "null", 4);
+    return;
+  }
+  Component host, port;
+  split_authority(parts.authority, host, port);
+  append_lower(b, parts.scheme);
+  append(b, "://", 3);
+  append_lower(b, host);
+  if (port.len > 0 && !equals(port.at, port.len, http ? "80" : "443")) {
+    append(b, ":", 1);
+    append(b, port);
+  }
 }

@@ -1,5 +1,6 @@
 // Resolves a form's action against the URL of the page it came from, as a browser does
-// (RFC 3986, section 5.2), and shapes the target of a GET request. Pure: no files, no state.
+// (RFC 3986, section 5.2), shapes the target of a GET request, and names a page's origin.
+// Pure: no files, no state.
 #pragma once
 
 #include <cstddef>
@@ -20,3 +21,8 @@ void url_resolve(const char* base, const char* reference, char* out, std::size_t
 // Cuts `url` before its fragment ('#'), and before its query ('?') too when `drop_query`:
 // a GET form's own query takes the place of the action's.
 void url_strip(char* url, bool drop_query);
+
+// Writes the origin of the page `url` as a browser sends it in Origin: "scheme://host" with
+// ":port" unless it is the scheme's default, scheme and host in lower case, no user name; and
+// "null" for anything that is no http or https URL (a page read from a file).
+void page_origin(const char* url, char* out, std::size_t size);

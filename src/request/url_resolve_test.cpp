@@ -147,4 +147,30 @@ TEST(UrlResolve, StripCutsTheFragmentAndForGetTheQuery) {
   }
 }
 
+TEST(PageOrigin, SchemeHostAndPortAsBrowsersSendThem) {
+  struct Case {
+    const char* page;
+    const char* origin;
+  } cases[] = {
+      {"http://h/form.html?q#f", "http://h"},
+      {"HTTPS://Shop.Example/form", "https://shop.example"},
+      {"https://h:8443/", "https://h:8443"},
+      {"http://h:80/", "http://h"},
+      {"https://h:443", "https://h"},
+      {"http://h:0080/", "http://h"},
+      {"http://user:pw@h:8080/x", "http://h:8080"},
+      {"http://[::1]:8080/", "http://[::1]:8080"},
+      {"http://[::1]/", "http://[::1]"},
+      {"form.html", "null"},  // a page read from a file
+      {"/home/u/form.html", "null"},
+      {"ftp://h/", "null"},
+      {"", "null"},
+  };
+  for (const Case& c : cases) {
+    char origin[kUrlSize];
+    page_origin(c.page, origin, sizeof origin);
+    EXPECT_STREQ(origin, c.origin) << c.page;
+  }
+}
+
 }  // namespace

@@ -13,9 +13,9 @@ namespace {
 
 // The names of the files vorna writes in the working directory, '?' for a form letter A to Z.
 constexpr const char* kWorkingFiles[] = {
-    kFetchedPage, kLocationFile, kConvertedPage, "tmp_d?.$$$", "tmp_i?.$$$", kConversionInput,
-    kConversionOutput, kDefaultOrderName, "__ORDER_.bod", "__ORDER_.hed", kResponseHeaderFile,
-    kResponseBodyFile};
+    kFetchedPage, kLocationFile, kContentTypeFile, kCookieJarFile, kConvertedPage, "tmp_d?.$$$",
+    "tmp_i?.$$$", kConversionInput, kConversionOutput, kDefaultOrderName, "__ORDER_.bod",
+    "__ORDER_.hed", "__ORDER_.jar", kResponseHeaderFile, kResponseBodyFile};
 
 bool matches(const char* name, const char* pattern) {
   for (; *pattern; ++name, ++pattern)

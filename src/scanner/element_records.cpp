@@ -567,6 +567,8 @@ void meta_charset_test() {
     text[len++] = c;
     if (c == '>') break;
   }
+  // The byte order mark and the HTTP header come before any meta tag, as in browsers.
+  if (charset_locked) return;
   const long charset = find_word(text, len, "charset");
   if (charset < 0) return;
   auto named_after = [&](const char* word) { return find_word(text, len, word) > charset; };

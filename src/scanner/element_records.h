@@ -24,5 +24,6 @@ void reset_record_strings();
 void add_default_on();
 
 // Reads the rest of a meta tag (at most 128 bytes, through its '>') and sets charset_code
-// from the character set it names, if any.
+// from the character set it names, if any, unless charset_locked (the byte order mark or the
+// HTTP header named the code).
 void meta_charset_test();

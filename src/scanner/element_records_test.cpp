@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/charset.h"
+#include "scanner/form_scan.h"
 #include "scanner/scan_test_util.h"
 
 using namespace scan_test;
@@ -360,6 +361,19 @@ TEST(MetaCharset, Cases) {
   scan("<meta charset=iso-8859-1><form></form>");
   EXPECT_EQ(charset_code, kCharsetJis);  // a charset test that decides nothing keeps the code
   charset_code = kCharsetUnknown;
+}
+
+TEST(MetaCharset, ACodeNamedBeforeTheMarkupStays) {
+  // The byte order mark or the HTTP header named the code: the meta tags and the page after
+  // them are read as always, and the code stays.
+  for (std::int16_t code : {kCharsetUtf8, kCharsetEuc}) {
+    charset_code = code;
+    charset_locked = true;
+    scan("<meta charset=shift_jis><meta charset=iso-2022-jp><form><input name=a></form>");
+    EXPECT_EQ(charset_code, code);
+    EXPECT_EQ(form_count, 1);
+  }
+  reset_charset();
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int kSlots = 4;  // the response header, its body, the location file, one spare
+constexpr int kSlots = 4;  // at most three at once (a response and the jar; or a page, a file
+                           // of the fetch and the location file), one spare
 
 struct CleanupState {
   char paths[kSlots][kPathSize];      // the files to remove

@@ -7,8 +7,9 @@
 
 #include <cstddef>
 
-// The oldest libcurl whose options httpget sets: CURLOPT_PROTOCOLS_STR and
-// CURLOPT_REDIR_PROTOCOLS_STR came with 7.85.0. The package's Depends states the same version.
+// The oldest libcurl whose options httpget sets: CURLOPT_PROTOCOLS_STR came with 7.85.0 (the
+// URL API, CURLOPT_COOKIELIST, CURLINFO_COOKIELIST and CURLOPT_TIMEOUT_MS are older). The
+// package's Depends states the same version.
 #define HTTPGET_CURL_VERSION_NEEDED 0x075500
 #define HTTPGET_CURL_VERSION_TEXT "7.85.0"
 #if LIBCURL_VERSION_NUM < HTTPGET_CURL_VERSION_NEEDED

@@ -1,7 +1,9 @@
+#include <curl/curl.h>
 #include <unistd.h>
 
 #include "commands.h"
 #include "common/order_format.h"
+#include "cookie_jar.h"
 #include "order_file.h"
 #include "output_file.h"
 #include "report.h"
@@ -14,10 +16,11 @@ namespace {
 // and answered but the answer could not be stored.
 enum SendOutcome { kSentAndStored, kNotSent, kNotStored };
 
-// Sends the order and keeps the response; both response files appear only together. Nothing
-// is sent when either cannot take its name.
-SendOutcome send(const Order* order, const RequestEntity* entity, const TransferLimits* limits,
-                 char* reason) {
+// Sends the order and keeps the response: the cookies the answers set go into the jar, then
+// both response files appear, only together. Nothing is sent when either response file cannot
+// take its name.
+SendOutcome send(const Order* order, const RequestEntity* entity, curl_slist* cookies,
+                 const TransferLimits* limits, char* reason) {
   OutputFile header;
   OutputFile body;
   if (output_open(&header, order->response_header, kOutputPrivate, reason, kReasonSize) != 0)
@@ -27,17 +30,21 @@ SendOutcome send(const Order* order, const RequestEntity* entity, const Transfer
     return kNotSent;
   }
   SendOutcome outcome = kSentAndStored;
+  TransferResult result;
+  result.cookies = nullptr;
   if (output_check_name(&header, reason, kReasonSize) != 0 ||
       output_check_name(&body, reason, kReasonSize) != 0) {
     outcome = kNotSent;
   } else {
     TransferRequest request = {order->uri, order->post, entity->body, entity->body_size,
-                               entity->headers, limits};
-    TransferResult result;
+                               entity->headers, order->referer, cookies, limits};
     if (transfer_run(&request, &body, &header, &result) != 0) {
       format_reason(reason, kReasonSize, "%s", result.reason);
       // A write that failed on the way in: the request went out, its answer was lost.
       outcome = body.error != 0 || header.error != 0 ? kNotStored : kNotSent;
+    } else if (order->cookie_jar != nullptr &&
+               cookie_jar_write(order->cookie_jar, result.cookies, reason, kReasonSize) != 0) {
+      outcome = kNotStored;
     } else if (output_commit(&header, reason, kReasonSize) != 0) {
       outcome = kNotStored;
     } else if (output_commit(&body, reason, kReasonSize) != 0) {
@@ -45,6 +52,7 @@ SendOutcome send(const Order* order, const RequestEntity* entity, const Transfer
       outcome = kNotStored;
     }
   }
+  curl_slist_free_all(result.cookies);
   output_discard(&header);
   output_discard(&body);
   return outcome;
@@ -56,6 +64,7 @@ int run_order(const char* order_path, const TransferLimits* limits) {
   char reason[kReasonSize];
   Order order;
   RequestEntity entity = {};
+  curl_slist* cookies = nullptr;
   SendOutcome outcome = kNotSent;
   bool ready = order_read(order_path, &order, reason, kReasonSize) == 0;
   if (ready && !is_http_url(order.uri)) {
@@ -65,7 +74,10 @@ int run_order(const char* order_path, const TransferLimits* limits) {
   if (ready && order.post)
     ready = request_entity_read(order.request_body, order.request_header, &entity, reason,
                                 kReasonSize) == 0;
-  if (ready) outcome = send(&order, &entity, limits, reason);
+  if (ready && order.cookie_jar != nullptr)
+    ready = cookie_jar_read(order.cookie_jar, &cookies, reason, kReasonSize) == 0;
+  if (ready) outcome = send(&order, &entity, cookies, limits, reason);
+  curl_slist_free_all(cookies);
   request_entity_free(&entity);
   order_free(&order);
   if (outcome == kSentAndStored) return 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/order_format.h"
+#include "companions.h"
 #include "output_file.h"
 #include "regular_file.h"
 #include "report.h"
@@ -15,11 +16,30 @@
 namespace {
 
 // The fields of an order line; the enumerators index kFieldNames.
-enum Field { kMethod, kRequestHeader, kRequestBody, kResponseHeader, kResponseBody, kUri, kFields };
+enum Field {
+  kMethod, kRequestHeader, kRequestBody, kCookieJar, kResponseHeader, kResponseBody, kReferer,
+  kUri, kFields
+};
 
 const char* const kFieldNames[kFields] = {
-    kOrderMethod,         kOrderRequestHeader, kOrderRequestBody,
-    kOrderResponseHeader, kOrderResponseBody,  kOrderUri,
+    kOrderMethod,         kOrderRequestHeader, kOrderRequestBody, kOrderCookieJar,
+    kOrderResponseHeader, kOrderResponseBody,  kOrderReferer,     kOrderUri,
+};
+
+// The file each field names, and what it must be called: the order's name and a suffix, or a
+// fixed name beside it.
+struct FileField {
+  Field field;
+  OrderFile file;
+  const char* suffix;  // NAME + suffix, or nullptr
+  const char* name;    // this name beside the order, when no suffix
+};
+const FileField kFileFields[] = {
+    {kRequestHeader, kFileRequestHeader, kHeaderSuffix, nullptr},
+    {kRequestBody, kFileRequestBody, kBodySuffix, nullptr},
+    {kCookieJar, kFileCookieJar, kJarSuffix, nullptr},
+    {kResponseHeader, kFileResponseHeader, nullptr, kResponseHeaderFile},
+    {kResponseBody, kFileResponseBody, nullptr, kResponseBodyFile},
 };
 
 // Reads the whole file into a NUL-terminated heap buffer. Returns the length, or -1.
@@ -133,9 +153,12 @@ int check_fields(char* values[kFields], const char* path, Order* order, char* re
     format_reason(reason, reason_size, "%s: request entity lines need \"Method: POST\"", path);
     return -1;
   }
-  if (values[kRequestHeader] != nullptr && values[kRequestHeader][0] == '\0') {
-    format_reason(reason, reason_size, "%s: empty %s", path, kFieldNames[kRequestHeader]);
-    return -1;
+  const Field not_empty[] = {kRequestHeader, kCookieJar, kReferer};
+  for (Field f : not_empty) {
+    if (values[f] != nullptr && values[f][0] == '\0') {
+      format_reason(reason, reason_size, "%s: empty %s", path, kFieldNames[f]);
+      return -1;
+    }
   }
   for (int f = kRequestHeader; f <= kResponseBody; f++) {
     if (values[f] != nullptr && std::strlen(values[f]) >= kPathSize) {
@@ -144,6 +167,41 @@ int check_fields(char* values[kFields], const char* path, Order* order, char* re
     }
   }
   return 0;
+}
+
+// Every file the order names must be one of its own companions, and httpget uses that
+// companion beside the order, whatever the line wrote before its name.
+int check_files(char* values[kFields], const char* path, Order* order, char* reason,
+                std::size_t reason_size) {
+  for (const FileField& f : kFileFields) {
+    const char* value = values[f.field];
+    if (value == nullptr) continue;
+    bool own = f.suffix != nullptr ? names_own_companion(value, path, f.suffix)
+                                   : std::strcmp(value, f.name) == 0;
+    char* to = order->paths[f.file];
+    bool fits = f.suffix != nullptr
+                    ? std::snprintf(to, kPathSize, "%s%s", path, f.suffix) < static_cast<int>(kPathSize)
+                    : beside_order(path, f.name, to, kPathSize);
+    if (!own) {
+      if (f.suffix != nullptr)
+        format_reason(reason, reason_size,
+                      "%s: %s names \"%s\", not the order's own %s%s; nothing is sent", path,
+                      kFieldNames[f.field], value, path, f.suffix);
+      else
+        format_reason(reason, reason_size, "%s: %s names \"%s\", not %s; nothing is sent",
+                      path, kFieldNames[f.field], value, f.name);
+      return -1;
+    }
+    if (!fits) {
+      format_reason(reason, reason_size, "%s: %s is too long", path, kFieldNames[f.field]);
+      return -1;
+    }
+  }
+  return 0;
+}
+
+const char* file_of(char* values[kFields], Field field, Order* order, OrderFile file) {
+  return values[field] != nullptr ? order->paths[file] : nullptr;
 }
 
 }  // namespace
@@ -159,10 +217,13 @@ int order_read(const char* path, Order* order, char* reason, std::size_t reason_
   char* values[kFields] = {};
   if (collect_fields(order->text, len, path, values, reason, reason_size) != 0) return -1;
   if (check_fields(values, path, order, reason, reason_size) != 0) return -1;
-  order->request_header = values[kRequestHeader];
-  order->request_body = values[kRequestBody];
-  order->response_header = values[kResponseHeader];
-  order->response_body = values[kResponseBody];
+  if (check_files(values, path, order, reason, reason_size) != 0) return -1;
+  order->request_header = file_of(values, kRequestHeader, order, kFileRequestHeader);
+  order->request_body = file_of(values, kRequestBody, order, kFileRequestBody);
+  order->cookie_jar = file_of(values, kCookieJar, order, kFileCookieJar);
+  order->response_header = file_of(values, kResponseHeader, order, kFileResponseHeader);
+  order->response_body = file_of(values, kResponseBody, order, kFileResponseBody);
+  order->referer = values[kReferer];
   order->uri = values[kUri];
   return 0;
 }

@@ -1,13 +1,13 @@
 #include "transfer.h"
 
 #include <strings.h>
-#include <time.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "curl_options.h"
+#include "hops.h"
 #include "progress.h"
 #include "report.h"
 #include "speed_watch.h"
@@ -25,12 +25,6 @@ struct Sinks {
   bool too_slow;            // the low-speed limit ended the transfer
   SpeedWatch speed;         // the low-speed limit's measure
 };
-
-double now_seconds() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   Sinks* sinks = static_cast<Sinks*>(user);
@@ -77,19 +71,18 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   return len;
 }
 
-// Every option is checked (curl_options.h): a libcurl that refuses one, say the protocols
-// allowed on redirects, never sends the request without it.
+// The options of every hop; the URL, the method, the Referer and the time left are set by
+// each hop (hops.cpp). Redirects are followed there, not by libcurl, whose rules differ from
+// browsers' (a 307 carries the body to any host, https falls back to http). Every option is
+// checked (curl_options.h): a libcurl that refuses one, say the protocols allowed, never sends
+// the request without it.
 int set_common_options(CURL* curl, const TransferRequest* request, Sinks* sinks,
                        char* error_buffer, char* reason) {
   CurlOptions options = curl_options_start(curl);
   CurlOptions* o = &options;
-  curl_options_set(o, CURLOPT_URL, request->url);
   curl_options_set(o, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_options_set(o, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_options_set(o, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_options_set(o, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_options_set(o, CURLOPT_FOLLOWLOCATION, 0L);
   curl_options_set(o, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
-  curl_options_set(o, CURLOPT_TIMEOUT, request->limits->timeout);
   // A Content-Length beyond the cap is refused before any byte of the body is read.
   curl_options_set(o, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(request->limits->max_bytes));
@@ -99,28 +92,28 @@ int set_common_options(CURL* curl, const TransferRequest* request, Sinks* sinks,
   curl_options_set(o, CURLOPT_SSL_VERIFYHOST, 2L);
   const char* ca_file = ca_file_from_environment();
   if (ca_file != nullptr) curl_options_set(o, CURLOPT_CAINFO, ca_file);
-  curl_options_set(o, CURLOPT_USERAGENT, "httpget/1.0 (vorna)");
+  curl_options_set(o, CURLOPT_USERAGENT, kUserAgent);
+  // libcurl's cookie engine, on, with nothing read from a file: the jar's lines come in
+  // through CURLOPT_COOKIELIST (cookie_jar.h), and every answer's Set-Cookie lines go into it.
+  curl_options_set(o, CURLOPT_COOKIEFILE, "");
   curl_options_set(o, CURLOPT_ERRORBUFFER, error_buffer);
   curl_options_set(o, CURLOPT_WRITEFUNCTION, on_body);
   curl_options_set(o, CURLOPT_WRITEDATA, sinks);
   curl_options_set(o, CURLOPT_HEADERFUNCTION, on_header);
   curl_options_set(o, CURLOPT_HEADERDATA, sinks);
-  if (request->post) {
-    curl_options_set(o, CURLOPT_POST, 1L);
-    curl_options_set(o, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(request->body_size));
-    curl_options_set(o, CURLOPT_POSTFIELDS, request->body);
-  }
-  if (request->headers != nullptr) curl_options_set(o, CURLOPT_HTTPHEADER, request->headers);
   curl_options_set(o, CURLOPT_XFERINFOFUNCTION, on_progress);
   curl_options_set(o, CURLOPT_XFERINFODATA, sinks);
   curl_options_set(o, CURLOPT_NOPROGRESS, 0L);
+  // The starting cookies go to the engine; libcurl passes over a line it cannot parse, as a
+  // browser passes over a cookie it cannot store.
+  for (const curl_slist* line = request->cookies; line != nullptr; line = line->next)
+    curl_options_set(o, CURLOPT_COOKIELIST, line->data);
   return curl_options_result(o, reason, kReasonSize);
 }
 
 // Names the failure: a limit by its setting, a write error by its file, a refused redirect
 // plainly, anything else by libcurl's own words.
-void describe_failure(CURL* curl, CURLcode code, const TransferRequest* request,
+void describe_failure(CURLcode code, const TransferRequest* request, double elapsed,
                       const char* error_buffer, const Sinks* sinks, char* reason) {
   const char* url = request->url;
   long long cap = static_cast<long long>(request->limits->max_bytes);
@@ -141,8 +134,6 @@ void describe_failure(CURL* curl, CURLcode code, const TransferRequest* request,
     return;
   }
   // libcurl ends a transfer at its deadline to the millisecond, or a hair before it.
-  double elapsed = 0;
-  curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME, &elapsed);
   if (code == CURLE_OPERATION_TIMEDOUT &&
       elapsed + 0.5 >= static_cast<double>(request->limits->timeout)) {
     format_reason(reason, kReasonSize, "%s: no complete response within %ld seconds (--timeout)",
@@ -156,13 +147,6 @@ void describe_failure(CURL* curl, CURLcode code, const TransferRequest* request,
   if (code == CURLE_WRITE_ERROR && failed != nullptr) {
     format_reason(reason, kReasonSize, "%s: cannot write: %s", failed->name,
                   std::strerror(failed->error));
-    return;
-  }
-  long redirects = 0;
-  curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects);
-  if (code == CURLE_UNSUPPORTED_PROTOCOL && redirects > 0) {
-    format_reason(reason, kReasonSize, "%s: redirected to a URL that is not http or https",
-                  url);
     return;
   }
   const char* text = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
@@ -184,11 +168,31 @@ const char* ca_file_from_environment() {
   return nullptr;
 }
 
+namespace {
+
+// The final answer's status, URL, Content-Type and the cookies the engine holds.
+void take_final_answer(CURL* curl, TransferResult* result) {
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result->status);
+  const char* final_url = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &final_url) == CURLE_OK &&
+      final_url != nullptr && std::strlen(final_url) < kFinalUrlSize)
+    std::memcpy(result->final_url, final_url, std::strlen(final_url) + 1);
+  const char* type = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr &&
+      std::strlen(type) < kContentTypeSize)
+    std::memcpy(result->content_type, type, std::strlen(type) + 1);
+  curl_easy_getinfo(curl, CURLINFO_COOKIELIST, &result->cookies);
+}
+
+}  // namespace
+
 int transfer_run(const TransferRequest* request, OutputFile* body_out, OutputFile* header_out,
                  TransferResult* result) {
   result->status = 0;
   result->reason[0] = '\0';
   result->final_url[0] = '\0';
+  result->content_type[0] = '\0';
+  result->cookies = nullptr;
   if (!is_http_url(request->url)) {
     format_reason(result->reason, kReasonSize, "%s: not an http or https URL", request->url);
     return -1;
@@ -198,32 +202,36 @@ int transfer_run(const TransferRequest* request, OutputFile* body_out, OutputFil
     format_reason(result->reason, kReasonSize, "cannot set up libcurl");
     return -1;
   }
+  double started = now_seconds();
   Sinks sinks = {};
   sinks.body = body_out;
   sinks.header = header_out;
   sinks.max_bytes = request->limits->max_bytes;
   sinks.announced = -1;
-  speed_watch_start(&sinks.speed, now_seconds());
+  speed_watch_start(&sinks.speed, started);
   char error_buffer[CURL_ERROR_SIZE] = "";
   if (set_common_options(curl, request, &sinks, error_buffer, result->reason) != 0) {
     curl_easy_cleanup(curl);
     return -1;
   }
   progress_start();
-  CURLcode code = curl_easy_perform(curl);
+  HopsResult hops;
+  int outcome = run_hops(curl, request, started + static_cast<double>(request->limits->timeout),
+                         &hops);
   progress_finish(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result->status);
-  const char* final_url = nullptr;
-  if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &final_url) == CURLE_OK &&
-      final_url != nullptr && std::strlen(final_url) < kFinalUrlSize)
-    std::memcpy(result->final_url, final_url, std::strlen(final_url) + 1);
-  int outcome = 0;
-  if (code != CURLE_OK) {
-    describe_failure(curl, code, request, error_buffer, &sinks, result->reason);
-    outcome = -1;
+  take_final_answer(curl, result);
+  if (hops.refused) {
+    format_reason(result->reason, kReasonSize, "%s", hops.reason);
+  } else if (outcome != 0) {
+    describe_failure(hops.code, request, now_seconds() - started, error_buffer, &sinks,
+                     result->reason);
   } else if (result->status < 100) {
     format_reason(result->reason, kReasonSize, "%s: no HTTP response", request->url);
     outcome = -1;
+  }
+  if (outcome != 0) {
+    curl_slist_free_all(result->cookies);
+    result->cookies = nullptr;
   }
   curl_easy_cleanup(curl);
   return outcome;

@@ -1,0 +1,20 @@
+// What names a page's code before its markup does, as browsers read it: a byte order mark at
+// the start of the page, and the charset parameter of the HTTP Content-Type header, by the
+// encoding labels browsers know. Pure: owns nothing, touches nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The code of a byte order mark at the start of `bytes`: UTF-8 for EF BB BF, and for the
+// UTF-16 marks too, since a form on a UTF-16 page is sent in UTF-8; kCharsetUnknown for none.
+std::int16_t charset_of_bom(const unsigned char* bytes, std::size_t len);
+
+// The code an encoding label names (Shift_JIS, sjis, windows-31j, EUC-JP, ISO-2022-JP,
+// UTF-8, ... in any case, blanks around it ignored), kCharsetUnknown for a label of none of
+// them (ISO-8859-1, an unknown or empty label).
+std::int16_t charset_of_label(const char* label, std::size_t len);
+
+// The code the charset parameter of a Content-Type value names ("text/html; charset=EUC-JP",
+// quoted or not), kCharsetUnknown when it has none or names no code of ours.
+std::int16_t charset_of_content_type(const char* value);

@@ -1,0 +1,51 @@
+#include "common/charset_labels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/charset.h"
+
+namespace {
+
+TEST(CharsetLabels, ContentTypeCharsetByTheLabelsBrowsersKnow) {
+  struct Case {
+    const char* value;
+    std::int16_t code;
+  } cases[] = {
+      {"text/html; charset=utf-8", kCharsetUtf8},
+      {"text/html;charset=UTF-8", kCharsetUtf8},
+      {"text/html; charset=\"Shift_JIS\"", kCharsetSjis},
+      {"text/html; charset=Windows-31J; q=1", kCharsetSjis},
+      {"text/html; format=flowed; CHARSET=euc-jp", kCharsetEuc},
+      {"text/html; charset=x-euc-jp", kCharsetEuc},
+      {"text/html; charset=ISO-2022-JP", kCharsetJis},
+      {"text/html; charset=utf-16le", kCharsetUtf8},  // such a page's forms go in UTF-8
+      {"text/html; charset= sjis ", kCharsetSjis},
+      {"text/html; charset=iso-8859-1", kCharsetUnknown},
+      {"text/html; charset=", kCharsetUnknown},
+      {"text/html; charset=shift_jisx", kCharsetUnknown},
+      {"text/html; mycharset=utf-8", kCharsetUnknown},
+      {"text/html", kCharsetUnknown},
+      {"", kCharsetUnknown},
+  };
+  for (const Case& c : cases) EXPECT_EQ(charset_of_content_type(c.value), c.code) << c.value;
+}
+
+TEST(CharsetLabels, ByteOrderMarks) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string bytes;
+    std::int16_t code;
+  } cases[] = {
+      {"\xEF\xBB\xBF<html>"s, kCharsetUtf8}, {"\xFF\xFE<\0"s, kCharsetUtf8},
+      {"\xFE\xFF\0<"s, kCharsetUtf8},        {"\xEF\xBB<html>"s, kCharsetUnknown},
+      {"<html>"s, kCharsetUnknown},          {""s, kCharsetUnknown},
+  };
+  for (const Case& c : cases) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+    EXPECT_EQ(charset_of_bom(bytes, c.bytes.size()), c.code) << c.bytes;
+  }
+}
+
+}  // namespace

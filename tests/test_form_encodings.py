@@ -1,0 +1,138 @@
+"""A form's enctype and the page's code as the real vorna sends them to a local server, with
+the real nkf and the project's httpget: multipart/form-data byte for byte as browsers build
+it and as Python's email parser reads it, text/plain, unknown enctypes as urlencoded; and the
+page's code taken from its byte order mark, then its HTTP header, then its meta tag, the
+kanji-code question asked only when none of them names one."""
+
+import email.parser
+import email.policy
+import os
+import re
+import unittest
+
+from harness import BUILD_DIR, FAKE_REAL_NKF, SandboxTest, form_encode, main
+from http_server import TestServer
+
+ASK_KANJI_CODE = "-- 使用する漢字コードは？ --".encode("cp932")
+
+# Typed: the comment, Enter for the text area's default; the select's second item.
+PAGE = """<html><head>{meta}</head><body>
+<form action="/echo" method="{method}" enctype="{enctype}">
+<input type=hidden name="hidden &quot;quoted&quot;" value="隠し値">
+ご意見 <input name=comment>
+<textarea name=note>一行目
+二行目</textarea>
+<select name=city><option value="東京">東京<option value="大阪">大阪</select>
+<input type=submit name=go value="送信">
+</form></body></html>"""
+ANSWERS = "こんにちは 世界\n\n1\n\n0\n"
+PAIRS = [('hidden "quoted"', "隠し値"), ("comment", "こんにちは 世界"),
+         ("note", "一行目\n二行目"), ("city", "大阪"), ("go", "送信")]
+
+
+class Encodings(SandboxTest):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = TestServer().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def setUp(self):
+        super().setUp()
+        self.server.clear()
+        self.box.fake("nkf", FAKE_REAL_NKF)
+        self.box.fake("esewww", "sys.exit(0)")
+
+    def send(self, page, content_type, answers=ANSWERS):
+        self.server.add_route("/form.html", page, content_type)
+        env = {"PATH": os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin", "/bin"])}
+        r = self.box.run([self.server.url("/form.html")], stdin=answers, env=env)
+        self.assertEqual((r.returncode, r.stderr), (0, b""), r)
+        return r, self.server.requests[-1]
+
+    def page(self, codec, method="post", enctype="multipart/form-data", meta=""):
+        return PAGE.format(meta=meta, method=method, enctype=enctype).encode(codec)
+
+    def test_multipart_byte_for_byte_in_the_pages_code(self):
+        for charset, codec in (("Shift_JIS", "cp932"), ("EUC-JP", "euc_jp"),
+                               ("UTF-8", "utf-8")):
+            with self.subTest(charset=charset):
+                _, sent = self.send(self.page(codec), "text/html; charset=" + charset)
+                content_type = sent.headers["Content-Type"]
+                boundary = re.fullmatch(r"multipart/form-data; boundary=(-{4}vornaFormBoundary"
+                                        r"[A-Za-z0-9]{16})", content_type).group(1).encode()
+                expected = b"".join(
+                    b"--" + boundary + b"\r\nContent-Disposition: form-data; name=\"" +
+                    name.encode(codec).replace(b'"', b"%22") + b"\"\r\n\r\n" +
+                    value.encode(codec).replace(b"\n", b"\r\n") + b"\r\n"
+                    for name, value in PAIRS) + b"--" + boundary + b"--\r\n"
+                self.assertEqual(sent.body, expected)
+                self.assertEqual(sent.headers["Content-Length"], str(len(expected)))
+                # What a server's parser makes of it: each part, its name and its bytes.
+                message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+                    b"Content-Type: " + content_type.encode() + b"\r\n\r\n" + sent.body)
+                parts = [(part.get_param("name", header="content-disposition"),
+                          part.get_payload(decode=True)) for part in message.iter_parts()]
+                self.assertEqual(parts, [(name.replace('"', "%22"),
+                                          value.encode(codec).replace(b"\n", b"\r\n"))
+                                         for name, value in PAIRS])
+
+    def test_text_plain_and_unknown_enctypes(self):
+        cases = [
+            # (enctype, method, Content-Type sent, body sent)
+            ("text/plain", "post", "text/plain",
+             b"".join(n.encode("cp932") + b"=" + v.encode("cp932").replace(b"\n", b"\r\n") +
+                      b"\r\n" for n, v in PAIRS)),
+            ("application/json", "post", "application/x-www-form-urlencoded",
+             form_encode(PAIRS, "cp932")),
+            ("", "post", "application/x-www-form-urlencoded", form_encode(PAIRS, "cp932")),
+            ("multipart/form-data", "get", None, b""),  # a GET sends its query, nothing else
+        ]
+        for enctype, method, content_type, body in cases:
+            with self.subTest(enctype=enctype, method=method):
+                _, sent = self.send(self.page("cp932", method, enctype),
+                                    "text/html; charset=Shift_JIS")
+                self.assertEqual(sent.headers["Content-Type"], content_type)
+                self.assertEqual(sent.body, body)
+                if method == "get":
+                    self.assertEqual(sent.query, form_encode(PAIRS, "cp932"))
+
+    def test_the_pages_code_by_mark_then_header_then_meta(self):
+        meta = '<meta charset="{}">'
+        cases = [
+            # (page bytes' codec, BOM, header charset, meta charset, code shown, asked)
+            ("utf-8", True, "EUC-JP", "Shift_JIS", b"UTF8", False),
+            ("euc_jp", False, "EUC-JP", "Shift_JIS", b"EUC ", False),
+            ("cp932", False, "x-sjis", "utf-8", b"SJIS", False),
+            ("euc_jp", False, "iso-8859-1", "EUC-JP", b"EUC ", False),  # unknown: the meta's
+            ("cp932", False, None, "Shift_JIS", b"SJIS", False),
+            ("utf-8", False, None, None, b"????", True),
+            ("utf-8", False, "windows-1252", None, b"????", True),
+        ]
+        for codec, bom, header, meta_charset, shown, asked in cases:
+            with self.subTest(header=header, meta=meta_charset, bom=bom):
+                self.server.clear()
+                page = self.page(codec, meta=meta.format(meta_charset) if meta_charset else "")
+                if bom:
+                    page = b"\xef\xbb\xbf" + page
+                content_type = "text/html" + ("; charset=" + header if header else "")
+                answers = ("\n" if asked else "") + ANSWERS  # the question: nkf's guess
+                r, sent = self.send(page, content_type, answers)
+                self.assertIn(b"Character Set [" + shown + b"]\n", r.stdout)
+                self.assertEqual(ASK_KANJI_CODE in r.stdout, asked)
+                self.assertIn(b"name=\"comment\"\r\n\r\n" + PAIRS[1][1].encode(codec) + b"\r\n",
+                              sent.body)
+
+    def test_a_local_page_with_a_byte_order_mark(self):
+        self.box.write("page.htm", b"\xef\xbb\xbf" + self.page("utf-8", "get", "",
+                                                               '<meta charset="EUC-JP">'))
+        r = self.box.run(["page.htm"], stdin=ANSWERS.replace("0\n", "1\norder\n"))
+        self.assertEqual(r.returncode, 0, r)
+        self.assertIn(b"Character Set [UTF8]\n", r.stdout)
+        self.assertIn(b"?" + form_encode(PAIRS[:2], "utf-8") + b"&", self.box.read("order"))
+
+
+if __name__ == "__main__":
+    main()

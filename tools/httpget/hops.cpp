@@ -1,0 +1,91 @@
+#include "hops.h"
+
+#include <time.h>
+
+#include <cstring>
+
+#include "origins.h"
+#include "redirect_rules.h"
+#include "report.h"
+
+namespace {
+
+// What is asked at one hop; the first hop asks the request as it stands.
+struct Hop {
+  const char* url;  // the request's own URL, then the HopsResult's url
+  bool post;        // POST with the body and the entity's header lines; GET otherwise
+};
+
+void set_hop(CURL* curl, const TransferRequest* request, const Hop& hop, double remaining) {
+  curl_easy_setopt(curl, CURLOPT_URL, hop.url);
+  if (hop.post) {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request->body_size));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request->body);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, request->headers);
+  } else {
+    // A GET has no body, so none of the entity's lines (Content-Type, Origin) go with it.
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  }
+  char referer[kMaxReferer + 1] = "";
+  if (request->referrer != nullptr) referer_for(request->referrer, hop.url, referer, sizeof referer);
+  curl_easy_setopt(curl, CURLOPT_REFERER, referer[0] != '\0' ? referer : nullptr);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining * 1000) + 1);
+}
+
+bool copy_url(const char* url, char* out) {
+  std::size_t len = std::strlen(url);
+  if (len >= kFinalUrlSize) return false;
+  std::memmove(out, url, len + 1);
+  return true;
+}
+
+}  // namespace
+
+double now_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+int run_hops(CURL* curl, const TransferRequest* request, double deadline, HopsResult* result) {
+  result->code = CURLE_OK;
+  result->refused = false;
+  result->reason[0] = '\0';
+  result->url[0] = '\0';
+  Hop hop = {request->url, request->post};
+  for (long redirects = 0;; ++redirects) {
+    double remaining = deadline - now_seconds();
+    if (remaining <= 0) {
+      result->code = CURLE_OPERATION_TIMEDOUT;
+      return -1;
+    }
+    set_hop(curl, request, hop, remaining);
+    result->code = curl_easy_perform(curl);
+    if (result->code != CURLE_OK) return -1;
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    const char* location = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+    RedirectStep step = redirect_step(status, hop.post, hop.url, location, result->reason,
+                                      kReasonSize);
+    if (step == RedirectStep::kFinal) return 0;
+    result->refused = true;
+    if (step == RedirectStep::kRefuse) return -1;
+    if (redirects == kMaxRedirects) {
+      format_reason(result->reason, kReasonSize, "%s: more than %ld redirects", request->url,
+                    kMaxRedirects);
+      return -1;
+    }
+    if (!copy_url(location, result->url)) {
+      format_reason(result->reason, kReasonSize, "%s: redirected to a URL longer than %zu bytes",
+                    hop.url, kFinalUrlSize - 1);
+      return -1;
+    }
+    hop.url = result->url;
+    result->refused = false;
+    if (step == RedirectStep::kFollowGet) hop.post = false;
+  }
+}
