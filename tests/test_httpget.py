@@ -689,7 +689,7 @@ class RefusedOptionTest(ServerTestCase):
     """A libcurl that refuses an option httpget sets (an older one that does not know
     CURLOPT_PROTOCOLS_STR, say) ends httpget with the option named, before any request: without
     the protocols option a redirect to ftp:// would be followed. The options of the cookie
-    engine are checked the same way."""
+    engine and of each hop (its method, Referer and time left) are checked the same way."""
 
     def test_nothing_is_sent_without_every_option(self):
         self.write('__ORDER_', order_bytes(b'GET', self.server.url('/redirect-ftp').encode(),
@@ -698,7 +698,8 @@ class RefusedOptionTest(ServerTestCase):
         self.write('__ORDER_.jar', jar)
         fetch = [self.server.url('/redirect-ftp'), 'out']
         cases = [(option, args) for option in ('PROTOCOLS_STR', 'SSL_VERIFYPEER',
-                                               'MAXFILESIZE_LARGE', 'COOKIEFILE')
+                                               'MAXFILESIZE_LARGE', 'COOKIEFILE', 'HTTPGET',
+                                               'REFERER', 'TIMEOUT_MS')
                  for args in (fetch, ['@__ORDER_'])]
         cases.append(('COOKIELIST', ['@__ORDER_']))  # only an order starts with cookies
         for option, args in cases:

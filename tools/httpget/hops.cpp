@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "curl_options.h"
 #include "origins.h"
 #include "redirect_rules.h"
 #include "report.h"
@@ -16,23 +17,28 @@ struct Hop {
   bool post;        // POST with the body and the entity's header lines; GET otherwise
 };
 
-void set_hop(CURL* curl, const TransferRequest* request, const Hop& hop, double remaining) {
-  curl_easy_setopt(curl, CURLOPT_URL, hop.url);
+// Sets the options of one hop, each checked as the common ones are (curl_options.h).
+int set_hop(CURL* curl, const TransferRequest* request, const Hop& hop, double remaining,
+            char* reason) {
+  CurlOptions options = curl_options_start(curl);
+  CurlOptions* o = &options;
+  curl_options_set(o, CURLOPT_URL, hop.url);
   if (hop.post) {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+    curl_options_set(o, CURLOPT_POST, 1L);
+    curl_options_set(o, CURLOPT_POSTFIELDSIZE_LARGE,
                      static_cast<curl_off_t>(request->body_size));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request->body);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, request->headers);
+    curl_options_set(o, CURLOPT_POSTFIELDS, request->body);
+    curl_options_set(o, CURLOPT_HTTPHEADER, request->headers);
   } else {
     // A GET has no body, so none of the entity's lines (Content-Type, Origin) go with it.
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_options_set(o, CURLOPT_HTTPGET, 1L);
+    curl_options_set(o, CURLOPT_HTTPHEADER, nullptr);
   }
   char referer[kMaxReferer + 1] = "";
   if (request->referrer != nullptr) referer_for(request->referrer, hop.url, referer, sizeof referer);
-  curl_easy_setopt(curl, CURLOPT_REFERER, referer[0] != '\0' ? referer : nullptr);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining * 1000) + 1);
+  curl_options_set(o, CURLOPT_REFERER, referer[0] != '\0' ? referer : nullptr);
+  curl_options_set(o, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining * 1000) + 1);
+  return curl_options_result(o, reason, kReasonSize);
 }
 
 bool copy_url(const char* url, char* out) {
@@ -62,7 +68,10 @@ int run_hops(CURL* curl, const TransferRequest* request, double deadline, HopsRe
       result->code = CURLE_OPERATION_TIMEDOUT;
       return -1;
     }
-    set_hop(curl, request, hop, remaining);
+    if (set_hop(curl, request, hop, remaining, result->reason) != 0) {
+      result->refused = true;  // nothing more is sent
+      return -1;
+    }
     result->code = curl_easy_perform(curl);
     if (result->code != CURLE_OK) return -1;
     long status = 0;

@@ -10,7 +10,8 @@
 
 struct HopsResult {
   CURLcode code;             // the last transfer's result; CURLE_OK when an answer came whole
-  bool refused;              // a redirect was not followed: `reason` says why
+  bool refused;              // the hops stopped short, a redirect not followed or an option
+                             // of the next hop refused by libcurl: `reason` says why
   char url[kFinalUrlSize];   // the URL the last redirect pointed to (empty when none was
                              // followed); a longer one is refused
   char reason[kReasonSize];  // why the hops stopped, when `refused`
