@@ -567,24 +567,31 @@ class ResponseFileTest(ServerTestCase):
 
 
 class SignalTest(ServerTestCase):
-    """SIGINT, SIGTERM and SIGHUP while the answer trickles in: no file is left behind, and
-    httpget ends as killed by the signal."""
+    """SIGINT, SIGTERM and SIGHUP while the answer trickles in: no file is left behind (an
+    order's jar stays as it was), and httpget ends as killed by the signal."""
+
+    JAR = b'127.0.0.1\tFALSE\t/\tFALSE\t0\tsid\t1\n'
 
     def test_signal_removes_unfinished_files(self):
         self.server.add_route('/slow', b'x' * 200, interval=0.1)
         url = self.server.url('/slow')
         for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
-            for mode in ('fetch', 'order'):
+            for mode in ('fetch', 'order', 'order with a jar'):
                 with self.subTest(signal=sig.name, mode=mode):
+                    temporary = {'fetch': 1, 'order': 2, 'order with a jar': 3}[mode]
                     if mode == 'fetch':
                         args, inputs = [url, 'out'], []
-                    else:
+                    elif mode == 'order':
                         self.write('__ORDER_', order_bytes(b'GET', url.encode()))
                         args, inputs = ['@__ORDER_'], ['__ORDER_']
+                    else:
+                        self.write('__ORDER_', order_bytes(b'GET', url.encode(), jar=True))
+                        self.write('__ORDER_.jar', self.JAR)
+                        args, inputs = ['@__ORDER_'], ['__ORDER_', '__ORDER_.jar']
                     proc = subprocess.Popen([HTTPGET] + args, cwd=self.dir, env=ENV,
                                             stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
                     try:
-                        self.wait_for_temporary_files(len(inputs) + (1 if mode == 'fetch' else 2))
+                        self.wait_for_temporary_files(len(inputs) + temporary)
                         time.sleep(0.3)  # some bytes are in the temporary files now
                         proc.send_signal(sig)
                         proc.wait(timeout=30)
@@ -595,6 +602,8 @@ class SignalTest(ServerTestCase):
                         proc.stderr.close()
                     self.assertEqual(proc.returncode, -sig)
                     self.assertEqual(sorted(os.listdir(self.dir)), inputs)
+                    if '__ORDER_.jar' in inputs:
+                        self.assertEqual(self.read('__ORDER_.jar'), self.JAR)
                     for name in inputs:
                         os.unlink(self.path(name))
 

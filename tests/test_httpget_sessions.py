@@ -138,6 +138,20 @@ class CookieTest(SessionTest):
         self.order(b'GET', self.http.url('/echo'), name='o', extra=[b'Cookie-Jar: o.jar'])
         self.assertEqual(cookies_sent(self.http.requests[0]), {'session=new', 'user=me'})
 
+    def test_a_jar_that_cannot_be_made_stops_the_order_before_it_is_sent(self):
+        # The jar is made ready with the response files, before the request: its temporary
+        # name (the jar's and ".XXXXXX") is longer than a file name may be, the response files'
+        # are not. Sent first, its answer would be lost with the cookies it set.
+        name = 'o' * 247
+        self.write(name + '.jar', b'')
+        set_cookie_route(self.http, '/set', ['k=v'])
+        result = self.order(b'GET', self.http.url('/set'), name=name,
+                            extra=[b'Cookie-Jar: ' + name.encode() + b'.jar'])
+        self.assertFailed(result, b'.jar: cannot create: File name too long')
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(self.http.requests, [])
+        self.assertEqual(sorted(os.listdir(self.dir)), [name, name + '.jar'])
+
     def test_an_order_without_a_jar_keeps_cookies_only_between_its_hops(self):
         set_cookie_route(self.http, '/login', ['session=s1'], '/echo')
         result = self.order(b'GET', self.http.url('/login'))

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "output_file.h"
 #include "regular_file.h"
 #include "report.h"
 
@@ -74,15 +73,27 @@ int cookie_jar_read(const char* path, curl_slist** lines, char* reason, std::siz
   return outcome;
 }
 
+int cookie_jar_open(OutputFile* jar, const char* path, char* reason, std::size_t reason_size) {
+  if (output_open(jar, path, kOutputPrivate, reason, reason_size) != 0) return -1;
+  if (output_check_name(jar, reason, reason_size) == 0) return 0;
+  output_discard(jar);
+  return -1;
+}
+
+int cookie_jar_finish(OutputFile* jar, const curl_slist* cookies, char* reason,
+                      std::size_t reason_size) {
+  int outcome = output_write(jar, kJarHeader, sizeof kJarHeader - 1);
+  for (const curl_slist* line = cookies; outcome == 0 && line != nullptr; line = line->next) {
+    outcome = output_write(jar, line->data, std::strlen(line->data));
+    if (outcome == 0) outcome = output_write(jar, "\n", 1);
+  }
+  // A failed write is named by the commit, which also removes the temporary file.
+  return output_commit(jar, reason, reason_size);
+}
+
 int cookie_jar_write(const char* path, const curl_slist* cookies, char* reason,
                      std::size_t reason_size) {
   OutputFile jar;
-  if (output_open(&jar, path, kOutputPrivate, reason, reason_size) != 0) return -1;
-  int outcome = output_write(&jar, kJarHeader, sizeof kJarHeader - 1);
-  for (const curl_slist* line = cookies; outcome == 0 && line != nullptr; line = line->next) {
-    outcome = output_write(&jar, line->data, std::strlen(line->data));
-    if (outcome == 0) outcome = output_write(&jar, "\n", 1);
-  }
-  // A failed write is named by the commit, which also removes the temporary file.
-  return output_commit(&jar, reason, reason_size);
+  if (cookie_jar_open(&jar, path, reason, reason_size) != 0) return -1;
+  return cookie_jar_finish(&jar, cookies, reason, reason_size);
 }

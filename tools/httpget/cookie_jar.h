@@ -10,6 +10,8 @@
 
 #include <cstddef>
 
+#include "output_file.h"
+
 inline constexpr std::size_t kMaxCookieJar = 4u << 20;  // bytes of a jar file read
 
 // Reads the jar file `path` (a regular file of at most kMaxCookieJar bytes) into `lines`: its
@@ -21,3 +23,11 @@ int cookie_jar_read(const char* path, curl_slist** lines, char* reason, std::siz
 // 0, or -1 with a reason; the file under the name is then as it was.
 int cookie_jar_write(const char* path, const curl_slist* cookies, char* reason,
                      std::size_t reason_size);
+
+// The same in two steps, for a jar that a request updates: cookie_jar_open makes the jar's
+// temporary file and checks its name before the request is sent (0, or -1 with a reason);
+// cookie_jar_finish writes the cookies into it and puts it in place (0, or -1 with a reason,
+// the jar then as it was). An open jar that is not finished is dropped by output_discard.
+int cookie_jar_open(OutputFile* jar, const char* path, char* reason, std::size_t reason_size);
+int cookie_jar_finish(OutputFile* jar, const curl_slist* cookies, char* reason,
+                      std::size_t reason_size);

@@ -16,43 +16,55 @@ namespace {
 // and answered but the answer could not be stored.
 enum SendOutcome { kSentAndStored, kNotSent, kNotStored };
 
+// Opens the files a send stores into: the two response files and, for an order with one, the
+// jar. Each can take its name, or nothing is to be sent: an answer must never be fetched only
+// to be lost. 0, or -1 with a reason and none left open.
+int open_stores(const Order* order, OutputFile* header, OutputFile* body, OutputFile* jar,
+                char* reason) {
+  if (output_open(header, order->response_header, kOutputPrivate, reason, kReasonSize) != 0)
+    return -1;
+  if (output_open(body, order->response_body, kOutputPrivate, reason, kReasonSize) != 0) {
+    output_discard(header);
+    return -1;
+  }
+  jar->stream = nullptr;
+  if (output_check_name(header, reason, kReasonSize) == 0 &&
+      output_check_name(body, reason, kReasonSize) == 0 &&
+      (order->cookie_jar == nullptr ||
+       cookie_jar_open(jar, order->cookie_jar, reason, kReasonSize) == 0))
+    return 0;
+  output_discard(header);
+  output_discard(body);
+  return -1;
+}
+
 // Sends the order and keeps the response: the cookies the answers set go into the jar, then
-// both response files appear, only together. Nothing is sent when either response file cannot
-// take its name.
+// both response files appear, only together.
 SendOutcome send(const Order* order, const RequestEntity* entity, curl_slist* cookies,
                  const TransferLimits* limits, char* reason) {
   OutputFile header;
   OutputFile body;
-  if (output_open(&header, order->response_header, kOutputPrivate, reason, kReasonSize) != 0)
-    return kNotSent;
-  if (output_open(&body, order->response_body, kOutputPrivate, reason, kReasonSize) != 0) {
-    output_discard(&header);
-    return kNotSent;
-  }
+  OutputFile jar;
+  if (open_stores(order, &header, &body, &jar, reason) != 0) return kNotSent;
   SendOutcome outcome = kSentAndStored;
+  TransferRequest request = {order->uri, order->post, entity->body, entity->body_size,
+                             entity->headers, order->referer, cookies, limits};
   TransferResult result;
-  result.cookies = nullptr;
-  if (output_check_name(&header, reason, kReasonSize) != 0 ||
-      output_check_name(&body, reason, kReasonSize) != 0) {
-    outcome = kNotSent;
-  } else {
-    TransferRequest request = {order->uri, order->post, entity->body, entity->body_size,
-                               entity->headers, order->referer, cookies, limits};
-    if (transfer_run(&request, &body, &header, &result) != 0) {
-      format_reason(reason, kReasonSize, "%s", result.reason);
-      // A write that failed on the way in: the request went out, its answer was lost.
-      outcome = body.error != 0 || header.error != 0 ? kNotStored : kNotSent;
-    } else if (order->cookie_jar != nullptr &&
-               cookie_jar_write(order->cookie_jar, result.cookies, reason, kReasonSize) != 0) {
-      outcome = kNotStored;
-    } else if (output_commit(&header, reason, kReasonSize) != 0) {
-      outcome = kNotStored;
-    } else if (output_commit(&body, reason, kReasonSize) != 0) {
-      unlink(order->response_header);  // never a new header beside an old body
-      outcome = kNotStored;
-    }
+  if (transfer_run(&request, &body, &header, &result) != 0) {
+    format_reason(reason, kReasonSize, "%s", result.reason);
+    // A write that failed on the way in: the request went out, its answer was lost.
+    outcome = body.error != 0 || header.error != 0 ? kNotStored : kNotSent;
+  } else if (order->cookie_jar != nullptr &&
+             cookie_jar_finish(&jar, result.cookies, reason, kReasonSize) != 0) {
+    outcome = kNotStored;
+  } else if (output_commit(&header, reason, kReasonSize) != 0) {
+    outcome = kNotStored;
+  } else if (output_commit(&body, reason, kReasonSize) != 0) {
+    unlink(order->response_header);  // never a new header beside an old body
+    outcome = kNotStored;
   }
   curl_slist_free_all(result.cookies);
+  output_discard(&jar);
   output_discard(&header);
   output_discard(&body);
   return outcome;
