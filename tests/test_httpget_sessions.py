@@ -251,6 +251,30 @@ class RedirectTest(SessionTest):
                 self.assertEqual(sorted(os.listdir(self.dir)),
                                  ['__ORDER_', '__ORDER_.bod', '__ORDER_.hed'])
 
+    def test_a_refused_redirect_is_told_without_secrets(self):
+        # Both URLs are named whole, each without its userinfo and query: the line shows no
+        # password of the request or of the redirect, and keeps what follows each URL.
+        http_port = self.http.port
+        cases = [
+            (self.https, 302, None, 'http://user:hunter3@127.0.0.1:%d/echo?token=hunter4' %
+             http_port, b'/send: redirected from https to http, to http://127.0.0.1:%d/echo: '
+             b'not followed, nothing sent there' % http_port),
+            (self.http, 307, b'pw=hunter5', self.http.url('/echo?token=hunter4',
+                                                           host='b.localhost'),
+             b'/send: redirected with status 307 to another origin, ' +
+             self.http.url('/echo', host='b.localhost').encode() +
+             b': the form is not sent there'),
+        ]
+        for server, status, body, target, told in cases:
+            with self.subTest(status):
+                self.pair.clear()
+                server.add_redirect('/send', target, status=status)
+                result = self.order(b'POST' if body else b'GET', server.url('/send?pw=hunter2'),
+                                    body)
+                self.assertFailed(result, told)
+                self.assertNotIn(b'hunter', result.stderr)
+                self.assertEqual(len(server.requests), 1)
+
     def test_a_page_on_https_redirected_to_http_is_not_fetched(self):
         self.https.add_redirect('/moved', self.http.url('/page'))
         result = self.fetch(self.https.url('/moved'))

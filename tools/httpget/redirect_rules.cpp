@@ -27,8 +27,10 @@ RedirectStep redirect_step(long status, bool post, const char* from, const char*
   // Whatever was sent over https stays there: a redirect to http is never followed, so that
   // neither the request nor its cookies nor the answer travel in the clear.
   if (is_scheme(from, "https:") && is_scheme(to, "http:")) {
+    // Each URL stands apart, followed by a blank or a colon: a failure line shows it without
+    // its query, and keeps what follows it (report.h).
     format_reason(reason, reason_size,
-                  "%s: redirected from https to http (%s); not followed, nothing sent there",
+                  "%s: redirected from https to http, to %s: not followed, nothing sent there",
                   from, to);
     return RedirectStep::kRefuse;
   }
@@ -36,8 +38,8 @@ RedirectStep redirect_step(long status, bool post, const char* from, const char*
   // A 307 or 308 would carry the body, a typed password with it, wherever it points.
   if (post && !same_origin(from, to)) {
     format_reason(reason, reason_size,
-                  "%s: redirected with status %ld to another origin (%s); the form is not "
-                  "sent there",
+                  "%s: redirected with status %ld to another origin, %s: the form is not sent "
+                  "there",
                   from, status, to);
     return RedirectStep::kRefuse;
   }

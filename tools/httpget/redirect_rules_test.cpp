@@ -48,7 +48,7 @@ TEST(RedirectRules, RefusalsSayWhy) {
   redirect_step(302, false, "https://h/a", "http://h/b", reason, sizeof reason);
   EXPECT_NE(std::string(reason).find("from https to http"), std::string::npos) << reason;
   redirect_step(307, true, "http://h/a", "http://g/b", reason, sizeof reason);
-  EXPECT_NE(std::string(reason).find("another origin (http://g/b)"), std::string::npos) << reason;
+  EXPECT_NE(std::string(reason).find("another origin, http://g/b: "), std::string::npos) << reason;
 }
 
 }  // namespace
