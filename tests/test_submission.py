@@ -182,6 +182,8 @@ class Menu(SandboxTest):
             ("notes\n\nkept\n", ask.replace(b"{}", b"notes"), "kept"),
             ("notes\ny\n", ask.replace(b"{}", b"notes"), "notes"),
             ("old\nY\n", ask.replace(b"{}", b"old.hed"), "old"),
+            ("jarred\ny\n", ask.replace(b"{}", b"jarred.jar"), "jarred"),
+            ("jarred\nn\nkept\n", ask.replace(b"{}", b"jarred.jar"), "kept"),
         ]
         page = PAGE.format(method="post").encode("cp932")
         for typed, shown, saved in cases:
@@ -191,6 +193,7 @@ class Menu(SandboxTest):
                 self.box.write("form.htm", page)
                 self.box.write("notes", b"my notes")
                 self.box.write("old.hed", b"an old header")
+                self.box.write("jarred.jar", b"# an old jar\n")
                 r = self.box.run(["form.htm"], stdin="a b\n1\n" + typed)
                 self.assertEqual((r.returncode, r.stderr), (0, b""), r)
                 self.assertTrue(r.stdout.split(SAVE_PROMPT, 1)[1].startswith(shown), r)
@@ -198,6 +201,8 @@ class Menu(SandboxTest):
                 self.assertEqual(self.box.read("form.htm"), page)
                 self.assertEqual(self.box.read("notes"), b"my notes" if saved != "notes" else
                                  order_bytes(b"POST", b"cgi/q", b"notes", jar=True))
+                self.assertEqual(self.box.read("jarred.jar"), b"# an old jar\n"
+                                 if saved != "jarred" else b"")  # a page's own file: no cookies
                 self.assertEqual(self.box.read("tmp_iA.$$$")[:2], b"\x01\x00")  # still the index
 
     def test_an_empty_save_name_is_asked_again(self):

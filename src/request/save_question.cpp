@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/limits.h"
+#include "common/order_format.h"
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
@@ -36,8 +37,10 @@ bool said_yes() {
 }  // namespace
 
 bool save_name_may_be_used(const char* name, bool post) {
-  const std::string names[] = {name, std::string(name) + ".bod", std::string(name) + ".hed"};
-  const int count = post ? 3 : 1;
+  // Every order has its jar; a POST its body and header too.
+  const std::string names[] = {name, std::string(name) + kJarSuffix,
+                               std::string(name) + kBodySuffix, std::string(name) + kHeaderSuffix};
+  const int count = post ? 4 : 2;
   // A local page is a file of its own; a fetched one is tmp_url.$$$, a working file.
   const char* page = is_url(form_target.page_argument) ? nullptr : form_target.page_argument;
   for (int i = 0; i < count; ++i) {

@@ -612,6 +612,7 @@ TEST_F(SubmissionMenuTest, FailedSendRemovesTheOrderFiles) {
 TEST_F(SubmissionMenuTest, SavingOverAFileAsksFirst) {
   const std::string ask_r = with_name(kTextAskReplace, "r") + ">";
   const std::string ask_bod = with_name(kTextAskReplace, "r.bod") + ">";
+  const std::string ask_jar = with_name(kTextAskReplace, "r.jar") + ">";
   struct Case {
     const char* what;
     std::uint8_t method;
@@ -626,7 +627,10 @@ TEST_F(SubmissionMenuTest, SavingOverAFileAsksFirst) {
       {"Enter alone is no", 0, {"r"}, "1\nr\n\ns\n", ask_r + kTextSaveNamePrompt + ">", "s",
        {"r"}},
       {"a companion of a POST", 1, {"r.bod"}, "1\nr\ny\n", ask_bod, "r", {}},
-      {"a GET has no companions", 0, {"r.bod"}, "1\nr\n", "", "r", {"r.bod"}},
+      {"the jar of a GET", 0, {"r.jar"}, "1\nr\ny\n", ask_jar, "r", {}},
+      {"the jar of a POST, kept", 1, {"r.jar"}, "1\nr\nn\ns\n",
+       ask_jar + kTextSaveNamePrompt + ">", "s", {"r.jar"}},
+      {"a GET has no body or header", 0, {"r.bod"}, "1\nr\n", "", "r", {"r.bod"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -674,11 +678,11 @@ TEST_F(SubmissionMenuTest, ThePageAndTheWorkingFilesAreNeverSavedOver) {
     ::unlink("saved");
     ::unlink("saved.jar");
   }
-  // A companion that is the page is refused too: a POST's body.
+  // A companion that is the page is refused too: a POST's body, and the jar of every order.
   struct Companion {
     std::uint8_t method;
     std::string page;
-  } companions[] = {{1, "form.bod"}};
+  } companions[] = {{1, "form.bod"}, {0, "form.jar"}, {1, "form.jar"}};
   for (const Companion& c : companions) {
     SCOPED_TRACE(c.page);
     write_file(c.page, "<form>", 0644);
