@@ -246,6 +246,35 @@ class Menu(SandboxTest):
         self.assertEqual(self.sends(), [["httpget.exe", "@__ORDER_"]])
 
 
+class SessionAfterTheSend(SandboxTest):
+    """The cookies that a send's answers set stay with the run, in its jar, once the request
+    files are gone: the page's cookie and the login's new session, through the build's
+    httpget."""
+
+    def test_the_runs_jar_keeps_the_cookies_of_the_send(self):
+        server = TestServer().start()
+        self.addCleanup(server.stop)
+        page = SJIS_META + "<form action=/login method=post><input name=user>" \
+                           "<input type=password name=pw></form>"
+        server.add_route("/form.htm", page.encode("cp932"), "text/html; charset=Shift_JIS",
+                         headers=[("Set-Cookie", "page=1; Path=/")])
+        server.add_route("/login", b"", status=303,
+                         headers=[("Set-Cookie", "session=new; Path=/"), ("Location", "/echo")])
+        self.box.fake("nkf", FAKE_COPY)
+        self.box.fake("esewww", "sys.exit(0)")
+        r = self.box.run([server.url("/form.htm")], stdin="me\nsecret\n0\n")
+        self.assertEqual(r.returncode, 0, r)
+        form, login, echo = server.requests
+        self.assertEqual((login.method, login.headers["Cookie"]), ("POST", "page=1"))
+        self.assertEqual(sorted(echo.headers["Cookie"].split("; ")), ["page=1", "session=new"])
+        jar = self.box.read("tmp_jar.$$$")
+        for cookie in (b"\tpage\t1", b"\tsession\tnew"):
+            self.assertIn(cookie, jar)
+        self.assertEqual(os.stat(self.box.file("tmp_jar.$$$")).st_mode & 0o777, 0o600)
+        self.assertEqual([name for name in os.listdir(self.box.dir)
+                          if name.startswith("__ORDER_")], [])
+
+
 class ManyPairs(SandboxTest):
     """A form of a thousand hidden fields sends every one of them, the submit pair last."""
 

@@ -28,6 +28,19 @@ void check_response_files() {
   }
 }
 
+// The jar httpget sent the order's cookies from holds, after the send, the cookies its answers
+// set as well: it becomes the run's jar, so that a request made later in the run goes on with
+// them, before the order's files are removed. A rename: the jar stays the file httpget made
+// anew, owner-only, and a link planted under the run's jar is replaced, never followed. The
+// rename stays within the directory the run holds locked and has just written in, under a name
+// whose earlier file (or planted directory) the run removed when it began: should it fail even
+// so, the run's jar keeps the cookies from before the send.
+void keep_answer_cookies(const char* name) {
+  char jar[kTextSize + kSuffixLength];
+  std::snprintf(jar, sizeof jar, "%s%s", name, kJarSuffix);
+  (void)::rename(jar, kCookieJarFile);
+}
+
 }  // namespace
 
 void send_order(const char* name) {
@@ -36,6 +49,7 @@ void send_order(const char* name) {
   std::snprintf(argument, sizeof argument, "@%s", name);
   const char* argv[] = {"httpget.exe", argument, nullptr};
   int status = run_program_status("httpget", argv);
+  if (status == 0) keep_answer_cookies(name);
   // The request files hold the answers, a password among them: once httpget has read them
   // they go, whatever became of the send (a fatal error would remove them too).
   signal_cleanup_run();

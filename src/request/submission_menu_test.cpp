@@ -41,6 +41,9 @@ std::string post_order(const std::string& name, const std::string& uri) {
 constexpr char kFourOwnFiles[] =
     "regular file 1 600\nregular file 1 600\nregular file 1 600\nregular empty file 1 600\n";
 
+// The cookie that the fake httpget adds to the order's jar, as the answer's Set-Cookie would.
+constexpr char kAnswerCookie[] = "h\tFALSE\t/\tFALSE\t0\tanswer\t1\n";
+
 std::string menu_output() { return std::string(kTextMenu) + kTextMenuPrompt + ">"; }
 std::string save_output() { return menu_output() + kTextSaveNamePrompt + ">"; }
 
@@ -110,7 +113,8 @@ class SubmissionMenuTest : public ScratchTest {
   void SetUp() override {
     ScratchTest::SetUp();
     // httpget keeps what it was sent, and what each file was (type, links, mode), so the
-    // test sees the files as they were at sending: they are gone after it.
+    // test sees the files as they were at sending: they are gone after it. Its answer sets a
+    // cookie, which it adds to the order's jar.
     fake_program("httpget",
                  "n=\"${1#@}\"\n"
                  "for f in \"$n\" \"$n.bod\" \"$n.hed\" \"$n.jar\"; do\n"
@@ -119,6 +123,7 @@ class SubmissionMenuTest : public ScratchTest {
                  "    stat -c '%F %h %a' \"$f\" >> \"$VORNA_FAKE_BIN/sent.stat\"\n"
                  "  fi\n"
                  "done\n"
+                 "printf 'h\\tFALSE\\t/\\tFALSE\\t0\\tanswer\\t1\\n' >> \"$n.jar\"\n"
                  ": > __HEAD__; : > __BODY__");
     fake_program("esewww", "exit 42");
   }
@@ -254,6 +259,41 @@ TEST_F(SubmissionMenuTest, APlantedJarLinkIsNotFollowed) {
   ChildResult child = menu({{"q", "v"}}, "http://h/", 0, "1\nr\n");
   EXPECT_EQ(child.code, 0);
   EXPECT_EQ(read_file("r.jar"), "");
+}
+
+// After a send the cookies its answers set stay with the run: the order's jar, which httpget
+// updated, becomes the run's jar before the request files go. A link planted under the run's
+// jar is replaced, never written through; a send that failed leaves the run's jar as it was.
+TEST_F(SubmissionMenuTest, TheAnswersCookiesStayWithTheRun) {
+  const std::string jar = "# Netscape HTTP Cookie File\nh\tFALSE\t/\tFALSE\t0\tsid\t1\n";
+  write_file(kCookieJarFile, jar, 0600);
+  ChildResult child = menu({{"q", "v"}}, "http://h/", 1, "0\n");
+  EXPECT_EQ(child.code, 42);
+  EXPECT_EQ(read_file(bin_ + "/sent.jar"), jar);
+  EXPECT_EQ(read_file(kCookieJarFile), jar + kAnswerCookie);
+  struct stat st;
+  ASSERT_EQ(::lstat(kCookieJarFile, &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_TRUE(request_files().empty());
+
+  const std::string outside = bin_ + "/outside";
+  write_file(outside, "outside", 0666);
+  ::unlink(kCookieJarFile);
+  ASSERT_EQ(::symlink(outside.c_str(), kCookieJarFile), 0);
+  child = menu({{"q", "v"}}, "http://h/", 0, "0\n");
+  EXPECT_EQ(child.code, 42);
+  EXPECT_EQ(read_file(outside), "outside");
+  ASSERT_EQ(::lstat(kCookieJarFile, &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(read_file(kCookieJarFile), kAnswerCookie);
+
+  write_file(kCookieJarFile, jar, 0600);
+  fake_program("httpget", "printf 'h\\tFALSE\\t/\\tFALSE\\t0\\tlost\\t1\\n' >> __ORDER_.jar; exit 1");
+  child = menu({{"q", "v"}}, "http://h/", 0, "0\n");
+  EXPECT_EQ(child.code, 255);
+  EXPECT_EQ(read_file(kCookieJarFile), jar);
+  EXPECT_TRUE(request_files().empty());
 }
 
 // Saving writes under the typed name, nothing is sent, and the program ends with 0. Any
