@@ -152,6 +152,30 @@ class CookieTest(SessionTest):
         self.assertEqual(self.http.requests, [])
         self.assertEqual(sorted(os.listdir(self.dir)), [name, name + '.jar'])
 
+    def test_a_jar_past_the_file_size_limit_fails_with_its_reason(self):
+        # Three hops set a cookie of 1500 bytes each: every header fits below the limit, the
+        # jar of all three does not. SIGXFSZ at its default (`ulimit -f`) would end httpget on
+        # the spot; ignored, the write fails with its reason and nothing is left half written.
+        for i in range(3):
+            set_cookie_route(self.http, '/big%d' % i, ['c%d=%s' % (i, 'v' * 1500)],
+                             '/big%d' % (i + 1))
+        self.http.add_route('/big3', b'ok')
+        limit = 3000
+        fetch = run_httpget([self.http.url('/big0'), 'out'], self.dir, env=self.pair.env(),
+                            max_file_size=limit, ignore_xfsz=False)
+        self.assertFailed(fetch, JAR.encode() + b': cannot write: File too large')
+        self.assertEqual(fetch.returncode, 1)
+        self.assertEqual(os.listdir(self.dir), [])
+        self.write('o', order_bytes(b'GET', self.http.url('/big0').encode(), b'o', jar=True))
+        self.write('o.jar', b'')
+        order = run_httpget(['@o'], self.dir, env=self.pair.env(), max_file_size=limit,
+                            ignore_xfsz=False)
+        self.assertFailed(order, b'the request was sent, but its answer could not be stored: '
+                          b'o.jar: cannot write: File too large')
+        self.assertEqual(order.returncode, 5)
+        self.assertEqual(sorted(os.listdir(self.dir)), ['o', 'o.jar'])
+        self.assertEqual(self.read('o.jar'), b'')
+
     def test_an_order_without_a_jar_keeps_cookies_only_between_its_hops(self):
         set_cookie_route(self.http, '/login', ['session=s1'], '/echo')
         result = self.order(b'GET', self.http.url('/login'))
@@ -380,7 +404,8 @@ class CompanionTest(SessionTest):
     def test_a_saved_order_sends_wherever_its_lines_still_name_it(self):
         os.mkdir(self.path('saved'))
         uri = self.http.url('/echo').encode()
-        elsewhere = tempfile.gettempdir()
+        elsewhere = tempfile.mkdtemp()  # a directory of its own: httpget locks where it runs
+        self.addCleanup(os.rmdir, elsewhere)
         cases = [
             # (the name its lines were written with, where httpget runs, its argument, sent)
             ('saved/o', self.dir, '@saved/o', True),
