@@ -610,6 +610,18 @@ TEST_F(SubmissionMenuTest, RequestFileThatCannotBeWritten) {
     EXPECT_FALSE(sent());
     EXPECT_TRUE(listing().empty());  // no cut request file stays behind
   }
+  // The jar, a copy of the run's cookies, past the limit: the same, the run's jar untouched.
+  const std::string cookies(400, 'c');
+  write_file(kCookieJarFile, cookies, 0600);
+  child = menu({{"q", "v"}}, "http://h/", 0, "1\nr\n", [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit rl = {150, 150};
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+  });
+  EXPECT_EQ(child.code, 255);
+  EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotWrite, "r.jar")));
+  EXPECT_EQ(listing(), (std::vector<std::string>{kCookieJarFile}));
+  EXPECT_EQ(read_file(kCookieJarFile), cookies);
 }
 
 // A failed send ends with its message, and the order files, which hold what was typed, do not
