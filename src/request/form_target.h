@@ -1,20 +1,22 @@
-// The current form's target: the page argument, the page address it gives and the form's
-// action as the page wrote it; the form header resolves base_url into the URL the request goes
-// to. Owns form_target.
+// The current form's target: the page argument, the page address it gives, the form's action
+// as the page wrote it and its method; the form header resolves base_url into the URL the
+// request goes to. Owns form_target.
 #pragma once
 
-#include "common/limits.h"
+#include <cstdint>
+#include <string>
 
 struct FormTarget {
-  const char* page_argument;    // the page argument: a URL or a local file name; once
-                                // fetched, the URL the page came from after redirects
-  char base_url[kUrlSize];      // the page's URL (empty for a file); then the current
-                                // form's resolved action URL
-  char action_text[kActionSize];  // the current form's action as the page wrote it
+  const char* page_argument;  // the page argument: a URL or a local file name; once
+                              // fetched, the URL the page came from after redirects
+  std::string base_url;       // the page's URL (empty for a file); then the current form's
+                              // resolved action URL, at most kMaxUrl bytes
+  std::string action_text;    // the current form's action as the page wrote it
+  std::uint8_t form_method;   // 0 GET, 1 POST: set by the current form's header
 };
 extern FormTarget form_target;
 
-// Puts the target back as at start-up: no page argument, both texts empty.
+// Puts the target back as at start-up: no page argument, both texts empty, GET.
 void reset_form_target();
 
 // True for an argument that begins with "http://", "HTTP://", "https://" or "HTTPS://" (only

@@ -2,18 +2,17 @@
 
 #include <cstring>
 
+#include "common/limits.h"
 #include "common/order_format.h"
 #include "common/texts.h"
+#include "platform/fatal.h"
 #include "platform/file_writes.h"
 #include "platform/fresh_file.h"
 #include "request/file_error.h"
 
-OrderState order_state = {"__ORDER_"};
+OrderState order_state = {kDefaultOrderName};
 
-void reset_order_state() {
-  order_state = {};
-  std::memcpy(order_state.order_name, kDefaultOrderName, sizeof kDefaultOrderName);
-}
+void reset_order_state() { order_state.order_name = kDefaultOrderName; }
 
 namespace {
 
@@ -25,66 +24,58 @@ bool is_alnum(unsigned char c) {
 // The request files hold the query, typed passwords included, and the working directory may
 // be shared: each is made afresh, owner-only, never written through a link, a FIFO or another
 // user's file left under its name. When that cannot be done nothing is written at all.
-std::FILE* create_request_file(const char* name) {
-  std::FILE* file = fresh_file_stream(name);
-  if (!file) fatal_file_error(kTextCannotCreate, name);
+std::FILE* create_request_file(const std::string& name) {
+  std::FILE* file = fresh_file_stream(name.c_str());
+  if (!file) fatal_file_error(kTextCannotCreate, name.c_str());
   return file;
 }
 
 // A write error stays on the stream until it is flushed and closed, so checking here covers
 // every write to it; a file that is not whole is never reported as saved nor sent.
-void finish_request_file(std::FILE* file, const char* name) {
-  if (!close_written(file)) fatal_file_error(kTextCannotWrite, name);
+void finish_request_file(std::FILE* file, const std::string& name) {
+  if (!close_written(file)) fatal_file_error(kTextCannotWrite, name.c_str());
 }
 
 // The URL comes from the page: a line end or other control byte in it would add lines of its
 // own to the order file, so those bytes (and blanks) are written as %XX.
-void write_uri(const char* url, std::FILE* out) {
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(url); *p; ++p) {
-    if (*p < 0x21 || *p == 0x7F)
-      std::fprintf(out, "%%%02X", *p);
+void write_uri(const std::string& url, std::FILE* out) {
+  for (unsigned char c : url) {
+    if (c < 0x21 || c == 0x7F)
+      std::fprintf(out, "%%%02X", c);
     else
-      std::fputc(*p, out);
+      std::fputc(c, out);
   }
-}
-
-// order_name followed by a suffix (".bod" or ".hed"); the menu has refused names longer than
-// kMaxOrderName, so both fit in kTextSize.
-void companion_name(char (&out)[kTextSize], const char* suffix) {
-  std::size_t len = strnlen(order_state.order_name, kMaxOrderName);
-  std::memcpy(out, order_state.order_name, len);
-  std::memcpy(out + len, suffix, 5);
 }
 
 }  // namespace
 
-void write_order_files(FieldTable* table, const char* url, bool post) {
-  char companion[kTextSize];
-  std::FILE* order = create_request_file(order_state.order_name);
+void write_order_files(FieldTable* table, const std::string& url, bool post) {
+  if (url.size() > kMaxUrl) fatal_limit(kTextUrlTooLong, kMaxUrl);
+  const std::string& name = order_state.order_name;
+  std::FILE* order = create_request_file(name);
   std::fprintf(order, "%s: %s\r\n", kOrderMethod, post ? "POST" : "GET");
   if (post) {
-    std::fprintf(order, "%s: %s.hed\r\n", kOrderRequestHeader, order_state.order_name);
-    std::fprintf(order, "%s: %s.bod\r\n", kOrderRequestBody, order_state.order_name);
+    std::fprintf(order, "%s: %s.hed\r\n", kOrderRequestHeader, name.c_str());
+    std::fprintf(order, "%s: %s.bod\r\n", kOrderRequestBody, name.c_str());
   }
   std::fprintf(order, "%s: %s\r\n", kOrderResponseHeader, kResponseHeaderFile);
   std::fprintf(order, "%s: %s\r\n", kOrderResponseBody, kResponseBodyFile);
   std::fprintf(order, "%s: ", kOrderUri);
   write_uri(url, order);
   if (post) {
-    companion_name(companion, ".bod");
-    std::FILE* body = create_request_file(companion);
+    const std::string body_name = name + ".bod", header_name = name + ".hed";
+    std::FILE* body = create_request_file(body_name);
     write_query(table, body);
-    finish_request_file(body, companion);
-    companion_name(companion, ".hed");
-    std::FILE* header = create_request_file(companion);
+    finish_request_file(body, body_name);
+    std::FILE* header = create_request_file(header_name);
     std::fputs("Content-Type: application/x-www-form-urlencoded\r\n", header);
-    finish_request_file(header, companion);
+    finish_request_file(header, header_name);
   } else {
     std::fputc('?', order);
     write_query(table, order);
   }
   std::fputs("\r\n", order);
-  finish_request_file(order, order_state.order_name);
+  finish_request_file(order, name);
 }
 
 void url_encode(const char* text, std::FILE* out) {

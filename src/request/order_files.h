@@ -4,17 +4,16 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
-#include "common/limits.h"
 #include "request/field_table.h"
 
 // The order file's name when the request is sent rather than saved under a typed name.
 inline constexpr char kDefaultOrderName[] = "__ORDER_";
 
 struct OrderState {
-  char order_name[kTextSize];  // the order file's base name: "__ORDER_", or the name typed at
-                               // the save prompt (at most kMaxOrderName characters, so that
-                               // ".bod" and ".hed" still fit)
+  std::string order_name;  // the order file's base name: "__ORDER_", or the name typed at the
+                           // save prompt, as typed
 };
 extern OrderState order_state;
 
@@ -22,8 +21,9 @@ extern OrderState order_state;
 void reset_order_state();
 
 // Writes the order file order_name for a request to `url` and, for `post`, its companions.
-// Ends the program with a message naming the file when one cannot be created or written whole.
-void write_order_files(FieldTable* table, const char* url, bool post);
+// Ends the program with a message naming the file when one cannot be created or written
+// whole, and before any file is made when `url` is longer than kMaxUrl.
+void write_order_files(FieldTable* table, const std::string& url, bool post);
 
 // Writes the table's pairs as an application/x-www-form-urlencoded query to `out`.
 void write_query(FieldTable* table, std::FILE* out);

@@ -1,8 +1,8 @@
 #include "request/send_view.h"
 
 #include <cstdio>
+#include <string>
 
-#include "common/limits.h"
 #include "common/order_format.h"
 #include "common/texts.h"
 #include "platform/fatal.h"
@@ -10,9 +10,8 @@
 
 
 void send_order(const char* name) {
-  char argument[kTextSize + 1];  // "@" and a name of at most 79 characters
-  std::snprintf(argument, sizeof argument, "@%s", name);
-  const char* argv[] = {"httpget.exe", argument, nullptr};
+  const std::string argument = std::string("@") + name;
+  const char* argv[] = {"httpget.exe", argument.c_str(), nullptr};
   if (run_program("httpget", argv) != 0) fatal_error("%s", kTextSendFailed);
 }
 

@@ -1,12 +1,11 @@
 #include "request/submission_menu.h"
 
-#include <cstring>
+#include <string>
 
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/fatal.h"
-#include "request/file_error.h"
 #include "request/order_files.h"
 #include "request/send_view.h"
 
@@ -29,8 +28,8 @@ bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 // which quits at every choice prompt, a number out of range, digits with more after them) is
 // no choice, since taking it for send would send the form on a typo. The value stops growing
 // once it is out of range, so a long run of digits cannot overflow.
-int menu_choice(const char* answer) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(answer);
+int menu_choice(const std::string& answer) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(answer.c_str());
   if (*p == '\0') return kChoiceSend;
   while (is_space(*p)) ++p;
   if (*p == '+') ++p;
@@ -42,8 +41,8 @@ int menu_choice(const char* answer) {
 }
 
 // Reads one answer line; the end of standard input ends the program before anything is written.
-void read_answer(char* buffer, std::size_t size) {
-  if (console_read_line(buffer, size, true) < 0) fatal_error("%s", kTextInputEnded);
+void read_answer(std::string& line) {
+  if (console_read_line(line, true) < 0) fatal_error("%s", kTextInputEnded);
 }
 
 // Shows the menu until it is answered with one of its choices.
@@ -51,8 +50,8 @@ int ask_menu() {
   for (;;) {
     console_puts(kTextMenu);
     show_prompt(kTextMenuPrompt);
-    char answer[kTextSize];  // a longer line keeps its first 79 characters
-    read_answer(answer, sizeof answer);
+    std::string answer;
+    read_answer(answer);
     int choice = menu_choice(answer);
     if (choice != kNoChoice) return choice;
     console_puts(kTextMenuRetry);
@@ -60,22 +59,19 @@ int ask_menu() {
 }
 
 // The save prompt: the typed name replaces "__ORDER_"; an empty one is asked again. The name
-// is kept as typed, in the terminal's own code, since it names a file that the user's shell
-// and httpget must find. A name too long to take its ".bod" and ".hed" suffixes is refused
-// like a name that cannot be created, rather than cut to a name that the user did not type.
+// is kept as typed, whole, in the terminal's own code, since it names a file that the user's
+// shell and httpget must find; a name the system cannot create a file of is refused when the
+// file is made.
 void read_order_name() {
   do {
     show_prompt(kTextSaveNamePrompt);
-    if (console_read_name(order_state.order_name, sizeof order_state.order_name) < 0)
-      fatal_error("%s", kTextInputEnded);
-  } while (order_state.order_name[0] == '\0');
-  if (std::strlen(order_state.order_name) > kMaxOrderName)
-    fatal_file_error(kTextCannotCreate, order_state.order_name);
+    if (console_read_name(order_state.order_name) < 0) fatal_error("%s", kTextInputEnded);
+  } while (order_state.order_name.empty());
 }
 
 }  // namespace
 
-std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t method) {
+std::uint8_t submission_menu(FieldTable* table, const std::string& url, std::uint8_t method) {
   reset_order_state();
   int choice = ask_menu();
   if (choice == kChoiceQuit) end_program(255);
@@ -86,5 +82,5 @@ std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t me
   if (choice == kChoiceSave) read_order_name();
   write_order_files(table, url, method == 1);
   if (choice == kChoiceSave) end_program(0);
-  send_and_view(order_state.order_name);
+  send_and_view(order_state.order_name.c_str());
 }

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "request/field_table.h"
 
 // Offers send and view, save, next form and quit for a completed form. Returns 0, and only
 // when the user chose the next form (the table is then freed); every other choice ends or
 // replaces the program.
-std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t method);
+std::uint8_t submission_menu(FieldTable* table, const std::string& url, std::uint8_t method);
