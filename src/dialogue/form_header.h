@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "dialogue/record_reader.h"
 
 // Handles the header record (kind 0x00; subtype: the method letter). Returns 0, or the
 // navigation key pressed at the kanji-code question.
-std::uint8_t play_form_header(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
+std::uint8_t play_form_header(const RecordHead& head);
 
 // Resolves `action` against the page URL in base_url, in place, as a browser does; on a page
 // read from a file (empty base_url) the action stands for itself, a leading '/' dropped. The
 // fragment goes, and for a GET form (`get`) the query, which the form's own replaces. A
-// result that does not fit in base_url is cut at 79 bytes, on a character boundary.
-void resolve_action(const char* action, bool get);
+// result longer than kMaxUrl ends the program with kTextUrlTooLong: nothing is sent.
+void resolve_action(const std::string& action, bool get);

@@ -1,6 +1,6 @@
 // The page, made ready for the scan: a local page checked (a regular file, none of vorna's own
 // working files), a URL fetched by httpget (the URL it came from after redirects read from
-// tmp_loc.$$$), its code guessed and the page converted to Shift-JIS by nkf. Writes
+// tmp_loc.$$$), named for the guess of its code and converted to Shift-JIS by nkf. Writes
 // tmp_url.$$$ and tmp_txt.$$$ anew (httpget and nkf write into them).
 #pragma once
 
@@ -10,6 +10,7 @@ inline constexpr char kConvertedPage[] = "tmp_txt.$$$";
 inline constexpr char kFetchedPage[] = "tmp_url.$$$";
 
 // Makes form_target.page_argument ready as kConvertedPage: fetched first when `url` is set.
-// Sets guessed_charset, and for a URL that was redirected points page_argument at the URL the
-// page came from. Ends the program with the step's message when a step fails.
+// Names the page for the guess of its code (set_guess_page), and for a URL that was
+// redirected points page_argument at the URL the page came from. A URL longer than kMaxUrl is
+// refused before anything runs; every step that fails ends the program with its message.
 void prepare_page(bool url);

@@ -12,5 +12,9 @@
 // with one "%zu", is filled with `limit`.
 [[noreturn]] void fatal_limit(const char* text, std::size_t limit);
 
+// Makes memory that runs out, wherever the system asks for it, end the program with the
+// message kTextNoMemory (exit code 255) rather than with an exception. Called once at start-up.
+void report_memory_exhaustion();
+
 // Writes the text and ">" to standard output, without a newline.
 void show_prompt(const char* text);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,41 +20,27 @@
 namespace {
 
 
-// Why a file could not be read into memory; each has its own message.
-enum class LoadError { kNone, kCannotOpen, kNoMemory };
-
-// Reads the whole of `name`, to its end, into `text`; a text cut short by a read error would
-// be sent as if it were whole, so an error fails the load.
-LoadError load_file(const char* name, std::string* text) {
+// Reads the whole of `name`, to its end, into `text`; false when it cannot be read. A text cut
+// short by a read error would be sent as if it were whole, so an error fails the load. (Memory
+// that runs out ends the program with its own message.)
+bool load_file(const char* name, std::string* text) {
   int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return LoadError::kCannotOpen;
+  if (fd < 0) return false;
   text->clear();
-  LoadError error = LoadError::kNone;
-  try {
-    for (;;) {
-      char chunk[65536];
-      ssize_t n = ::read(fd, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        error = LoadError::kCannotOpen;
-        break;
-      }
-      if (n == 0) break;
-      text->append(chunk, static_cast<std::size_t>(n));
-    }
-  } catch (const std::bad_alloc&) {
-    error = LoadError::kNoMemory;
+  bool read_whole = true;
+  for (;;) {
+    char chunk[65536];
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) read_whole = false;
+    if (n <= 0) break;
+    text->append(chunk, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  if (error == LoadError::kNone && !text->empty() && text->back() == '\x1A') text->pop_back();
+  if (!text->empty() && text->back() == '\x1A') text->pop_back();
   // A 0 byte would end the text wherever it is passed on as a C string: it is no character.
-  if (error == LoadError::kNone) text->erase(std::remove(text->begin(), text->end(), '\0'), text->end());
-  return error;
-}
-
-[[noreturn]] void report_load_error(LoadError error, const char* name) {
-  if (error == LoadError::kNoMemory) fatal_error("%s", kTextNoMemory);
-  fatal_file_error(kTextCannotOpenFile, name);
+  text->erase(std::remove(text->begin(), text->end(), '\0'), text->end());
+  return read_whole;
 }
 
 void remove_temporaries() {
@@ -117,9 +102,9 @@ std::string convert_value(const std::string& text) {
     fatal_error("%s", kTextNkfFailed);
   }
   std::string converted;
-  LoadError error = load_file(kConversionOutput, &converted);
+  const bool loaded = load_file(kConversionOutput, &converted);
   remove_temporaries();
-  if (error != LoadError::kNone) report_load_error(error, kConversionOutput);
+  if (!loaded) fatal_file_error(kTextCannotOpenFile, kConversionOutput);
   // Nothing out of something is no conversion: the answer would go out empty without a word.
   if (converted.empty() && !text.empty()) fatal_error("%s", kTextNkfFailed);
   return converted;
@@ -146,7 +131,6 @@ void to_crlf_line_ends(std::string& text) {
 
 std::string read_whole_file(const char* name) {
   std::string text;
-  LoadError error = load_file(name, &text);
-  if (error != LoadError::kNone) report_load_error(error, name);
+  if (!load_file(name, &text)) fatal_file_error(kTextCannotOpenFile, name);
   return text;
 }

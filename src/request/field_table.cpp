@@ -1,10 +1,5 @@
 #include "request/field_table.h"
 
-#include <new>
-
-#include "common/texts.h"
-#include "platform/fatal.h"
-
 FieldTable field_table = {false, {}, 0};
 
 int field_table_create(FieldTable* table) {
@@ -15,11 +10,7 @@ int field_table_create(FieldTable* table) {
 
 int field_table_add(FieldTable* table, const char* name, const char* value) {
   if (!table->created) return -1;
-  try {
-    table->slots.push_back({name, value});
-  } catch (const std::bad_alloc&) {
-    fatal_error("%s", kTextNoMemory);
-  }
+  table->slots.push_back({name, value});
   return 0;
 }
 

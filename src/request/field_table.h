@@ -21,8 +21,8 @@ extern FieldTable field_table;  // the one table of the system
 
 // Empties the table and makes it take pairs. Returns 0.
 int field_table_create(FieldTable* table);
-// Adds a copy of the pair. Returns 0, or -1 for a table not created. Memory that runs out ends
-// the program with its message: a pair is never lost without a word.
+// Adds a copy of the pair. Returns 0, or -1 for a table not created. (Memory that runs out ends
+// the program with its message: a pair is never lost without a word.)
 int field_table_add(FieldTable* table, const char* name, const char* value);
 void field_table_rewind(FieldTable* table);
 // The next pair of the walk, its texts owned by the table until it is freed. 0 or -1 at its end.

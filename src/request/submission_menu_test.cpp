@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/limits.h"
 #include "common/texts.h"
 #include "request/order_files.h"
 #include "request/request_test_support.h"
@@ -86,7 +87,7 @@ TEST(WriteQuery, JoinsThePairsInTableOrder) {
       {{{"c", "1"}, {"c", "2"}, {"s", "\x82\xA0"}}, "c=1&c=2&s=%82%A0"},
   };
   for (const Case& c : cases) {
-    FieldTable table = {nullptr, 0};
+    FieldTable table = {false, {}, 0};
     fill(&table, c.pairs);
     EXPECT_EQ(written([&](std::FILE* f) { write_query(&table, f); }), c.query);
     // A second query of the same table starts again at its first pair.
@@ -114,11 +115,11 @@ class SubmissionMenuTest : public ScratchTest {
                    const std::string& input, const std::function<void()>& before = nullptr) {
     return run_child(
         [&] {
-          FieldTable table = {nullptr, 0};
+          FieldTable table = {false, {}, 0};
           fill(&table, pairs);
           if (before) before();
-          submission_menu(&table, url.c_str(), method);
-          if (table.slots != nullptr) ::_exit(98);
+          submission_menu(&table, url, method);
+          if (table.created) ::_exit(98);
         },
         input);
   }
@@ -259,8 +260,7 @@ TEST_F(SubmissionMenuTest, ControlBytesInTheUrlAreEscaped) {
 
 // An empty line sends; otherwise only blanks, an optional '+' and digits whose value is 0 to 3
 // choose. Anything else shows "\n再入力をどうぞ" and the menu again, until a choice comes (here
-// 2, next form, or the end of the input). A line longer than 79 characters is decided by its
-// first 79.
+// 2, next form, or the end of the input). A line is decided whole, however long.
 TEST_F(SubmissionMenuTest, MenuAnswers) {
   enum Outcome { kSend, kNext, kQuit, kRetry };
   struct Case {
@@ -298,7 +298,7 @@ TEST_F(SubmissionMenuTest, MenuAnswers) {
       {"word\n", kRetry},
       {"99999999999999999999999999\n", kRetry},
       {"2" + std::string(100, 'x') + "\n", kRetry},
-      {std::string(85, ' ') + "3\n", kRetry},
+      {std::string(85, ' ') + "3\n", kQuit},  // a line is decided whole
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -380,15 +380,14 @@ TEST_F(SubmissionMenuTest, AnEmptySaveNameIsAskedAgain) {
   EXPECT_EQ(listing(), (std::vector<std::string>{"saved"}));
 }
 
-// Names that cannot be used: too long for the suffixes, or naming a directory. A '%' in a
-// name is shown as typed.
+// Names that cannot be used: longer than a file name can be, or naming a directory. The name
+// is shown whole, as typed, a '%' in it included.
 TEST_F(SubmissionMenuTest, SaveNamesThatCannotBeUsed) {
   ASSERT_EQ(::mkdir("a%sb", 0755), 0);
   struct Case {
     std::string typed, shown;
   } cases[] = {
-      {std::string(76, 'n'), std::string(76, 'n')},
-      {std::string(100, 'n'), std::string(79, 'n')},
+      {std::string(300, 'n'), std::string(300, 'n')},
       {"a%sb", "a%sb"},
   };
   for (const Case& c : cases) {
@@ -398,8 +397,8 @@ TEST_F(SubmissionMenuTest, SaveNamesThatCannotBeUsed) {
     EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotCreate, c.shown)));
     EXPECT_EQ(listing(), (std::vector<std::string>{"a%sb"}));
   }
-  // 75 characters still take their suffixes.
-  std::string longest(75, 'n');
+  // The longest name whose companions are still file names takes its suffixes.
+  std::string longest(251, 'n');
   ChildResult child = menu({{"q", "v"}}, "http://h/", 1, "1\n" + longest + "\n");
   EXPECT_EQ(child.code, 0);
   EXPECT_EQ(read_file(longest), post_order(longest, "http://h/"));
@@ -474,6 +473,26 @@ TEST_F(SubmissionMenuTest, RequestFileThatCannotBeWritten) {
     EXPECT_FALSE(sent());
     for (const std::string& name : listing()) ::unlink(name.c_str());
   }
+}
+
+// A URL of the longest length is written whole; one byte more is refused before any file is
+// made, and nothing is sent.
+TEST_F(SubmissionMenuTest, TheUrlLimit) {
+  const std::string url = "http://h/" + std::string(kMaxUrl - 9, 'u');
+  ChildResult child = menu({{"q", "v"}}, url, 1, "1\nr\n");
+  EXPECT_EQ(child.code, 0);
+  EXPECT_EQ(read_file("r"), post_order("r", url));
+  for (const std::string& name : listing()) ::unlink(name.c_str());
+  child = menu({{"q", "v"}}, url + "x", 1, "\n");
+  EXPECT_EQ(child.code, 255);
+  char message[256];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the system's own text
+  std::snprintf(message, sizeof message, kTextUrlTooLong, kMaxUrl);
+#pragma GCC diagnostic pop
+  EXPECT_EQ(child.err, fatal_text(message));
+  EXPECT_TRUE(listing().empty());
+  EXPECT_FALSE(sent());
 }
 
 // A failed send ends with the send message; the order files stay on disk.

@@ -43,20 +43,20 @@ const std::string kExampleData = hex(
     "00"                                //    the empty text run before the select
     "20 00 00000000 03000000 6E 70 00"  // 112: select, 'n' p
     "00"
-    "30 00 00000000 09000000"           // 126: option
+    "30 00 00000000 0A000000"           // 126: option
     "76 31 00 6C 54 6F 6B 79 6F 00"     //    'v' 1, 'l' Tokyo
     "00"
-    "30 00 01000000 06000000"           // 146: option, selected
+    "30 00 01000000 07000000"           // 147: option, selected
     "6C 4F 73 61 6B 61 00"              //    'l' Osaka
-    "00"                                // 162: written for the end-of-select tag
+    "00"                                // 164: written for the end-of-select tag
     "0A 00");                           // "\n" and the final 0
 
 TEST(FormFiles, WorkedExampleByteForByte) {
-  ASSERT_EQ(kExampleData.size(), 165u);
+  ASSERT_EQ(kExampleData.size(), 167u);
   Scan s = scan(kExampleForm);
   ASSERT_EQ(s.forms, 1);
   EXPECT_EQ(to_hex(s.data[0]), to_hex(kExampleData));
-  EXPECT_EQ(to_hex(s.index[0]), to_hex(offsets({5, 31, 49, 65, 88, 112, 126, 146})));
+  EXPECT_EQ(to_hex(s.index[0]), to_hex(offsets({5, 31, 49, 65, 88, 112, 126, 147})));
 }
 
 TEST(FormFiles, IndexFileRule) {
@@ -65,7 +65,7 @@ TEST(FormFiles, IndexFileRule) {
   no_text.replace(no_text.find("<input name=nm>"), 15, "");
   std::string expect_data = kExampleData;
   expect_data.erase(30, 18);  // the input record with the 0 before it (its label was inside)
-  const std::string expect_index = offsets({5, 31, 47, 70, 94, 108, 128});
+  const std::string expect_index = offsets({5, 31, 47, 70, 94, 108, 129});
 
   Scan plain = scan(no_text);
   ASSERT_EQ(plain.forms, 1);

@@ -537,8 +537,8 @@ TEST(ScanDifferential, TheStringLimit) {
       "<form><select name=s><option>" + full + "w</select></form>",
       "<form><textarea name=t>" + full + "</textarea></form>",
       "<form><textarea name=t>" + full + "w</textarea></form>",
+      "<form><input name=a>" + full.substr(1) + " after</form>",  // the label ends in its blank
       "<form><input name=a>" + full + " after</form>",
-      "<form><input name=a>" + full + "w after</form>",
   };
   int refused = 0;
   for (const std::string& page : pages) {

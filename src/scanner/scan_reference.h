@@ -354,11 +354,6 @@ struct Scanner {
       if (c == '>') return list;
     }
   }
-  void place(unsigned char tag, const std::string& value) {
-    open_string(tag);
-    for (char c : value) string_byte(static_cast<unsigned char>(c));
-    close_string();
-  }
   static char type_letter(const std::string& value) {
     const std::map<std::string, char> letters = {
         {"text", 't'},     {"password", 'p'}, {"hidden", 'h'}, {"submit", 's'},

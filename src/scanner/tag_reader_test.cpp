@@ -218,7 +218,7 @@ TEST(TextRuns, BrCounterWraps) {
     std::string page = "<form>a";
     for (int i = 0; i < c.brs; ++i) page += "<br>";
     Scan s = scan(page + "b</form>");
-    EXPECT_EQ(to_hex(body_of(s)), to_hex(c.breaks ? "a" + brk() + "b\0" : "ab\0"s)) << c.brs;
+    EXPECT_EQ(to_hex(body_of(s)), to_hex(c.breaks ? "a" + brk() + "b\0"s : "ab\0"s)) << c.brs;
   }
 }
 
