@@ -365,6 +365,24 @@ def order_bytes(method, uri, name=b"__ORDER_", lines=None):
     return b"".join(line + b"\r\n" for line in lines)
 
 
+# The form files, as the scanner writes them (doc/ARCHITECTURE.md): a data file begins with
+# its signature; each record follows the 0 that ends the text run before it.
+FORM_SIGNATURE = b"VF\x02S"
+
+
+def form_record(kind, subtype, flags, strings):
+    """The 0 before a record and the record: its head (kind, subtype, flags, the length of its
+    strings, little-endian) and each string (bytes, its tag first) with its 0."""
+    body = b"".join(s + b"\0" for s in strings)
+    return (b"\0" + bytes([kind]) + subtype + flags.to_bytes(4, "little") +
+            len(body).to_bytes(4, "little") + body)
+
+
+def form_offsets(offsets):
+    """An index file: each record's offset in eight bytes, little-endian."""
+    return b"".join(o.to_bytes(8, "little") for o in offsets)
+
+
 def bracketed(message):
     """The bytes fatal_error writes for a message given in Unicode."""
     return b"[" + message.encode("cp932") + b"]\a\n"

@@ -24,7 +24,8 @@ NARROW_LINE_LENGTHS = (22, 30, 40, 60)
 
 # The system's texts that vorna.1 quotes, by their names in src/common/texts.cpp.
 QUOTED_TEXTS = (
-    "kTextConverting", "kTextScanning", "kTextWrapped", "kTextUrlTooLong",
+    "kTextConverting", "kTextScanning", "kTextWrapped", "kTextUrlTooLong", "kTextStringTooLong",
+    "kTextRecordTooLong", "kTextLineTooLong",
     "kTextInputEnded", "kTextAskKanjiCode", "kTextAskSubmitButton", "kTextEnterPlease",
     "kTextSingleChoicePrompt", "kTextSingleRetry", "kTextMultiplePageHeader",
     "kTextNextListPrompt", "kTextSinglePageHeader", "kTextCurrentChoicePrompt",
@@ -103,7 +104,7 @@ def fixed_parts(text):
     """The parts of a text that every showing of it holds: the lines of it without the
     printf conversions, blanks at their ends dropped."""
     parts = []
-    for piece in re.split(r"%[ds]|\n", text):
+    for piece in re.split(r"%(?:zu|[ds])|\n", text):
         piece = piece.strip(" ")
         if piece:
             parts.append(piece)

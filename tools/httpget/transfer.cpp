@@ -182,7 +182,7 @@ int transfer_run(const TransferRequest* request, OutputFile* body_out, OutputFil
                  TransferResult* result) {
   result->status = 0;
   result->reason[0] = '\0';
-  result->final_url[0] = '\0';
+  result->final_url.clear();
   if (!is_http_url(request->url)) {
     format_reason(result->reason, kReasonSize, "%s: not an http or https URL", request->url);
     return -1;
@@ -205,9 +205,8 @@ int transfer_run(const TransferRequest* request, OutputFile* body_out, OutputFil
   progress_finish(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result->status);
   const char* final_url = nullptr;
-  if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &final_url) == CURLE_OK &&
-      final_url != nullptr && std::strlen(final_url) < kFinalUrlSize)
-    std::memcpy(result->final_url, final_url, std::strlen(final_url) + 1);
+  if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &final_url) == CURLE_OK && final_url != nullptr)
+    result->final_url = final_url;
   int outcome = 0;
   if (code != CURLE_OK) {
     describe_failure(curl, code, request, error_buffer, &sinks, result->reason);

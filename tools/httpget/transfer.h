@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 
 #include <cstddef>
+#include <string>
 
 #include "limits.h"
 #include "output_file.h"
@@ -16,7 +17,6 @@
 inline constexpr long kMaxRedirects = 10;
 inline constexpr long kConnectTimeout = 30;  // seconds to set up a connection
 inline constexpr std::size_t kReasonSize = 1024;
-inline constexpr std::size_t kFinalUrlSize = 8192;  // longest final URL kept, with its NUL
 
 struct TransferRequest {
   const char* url;
@@ -30,8 +30,8 @@ struct TransferRequest {
 struct TransferResult {
   long status;               // the final response's status code, 0 when none came
   char reason[kReasonSize];  // why the transfer failed, when it did
-  char final_url[kFinalUrlSize];  // the URL of the final response, after redirects; empty
-                                  // when there was none or it was longer than the buffer
+  std::string final_url;     // the URL of the final response after redirects, whole (vorna
+                             // refuses one that is too long); empty when there was none
 };
 
 // True when `url` begins with "http://" or "https://", in any case of the letters.
