@@ -43,6 +43,20 @@ NKF_LINK = ('if [ "$1" = --guess ]; then exit 0; fi\n'
             'exec /bin/cp "$3" "$4"')
 
 
+def system_limits():
+    """The limits of src/common/limits.h by name ("kMaxUrl": 8192, ...): what the READMEs and
+    the manual pages must state."""
+    import re
+    with open(os.path.join(SOURCE_DIR, "src", "common", "limits.h")) as f:
+        text = f.read()
+    limits = {}
+    for name, value in re.findall(r"inline constexpr std::size_t (k\w+) = ([^;]+);", text):
+        expression = re.sub(r"std::size_t\{(\d+)\}", r"\1", value)
+        if re.fullmatch(r"[\d\s<]+", expression):
+            limits[name] = eval(expression)  # digits and shifts only
+    return limits
+
+
 def corpus_places():
     """Where the corpus of real pages is looked for: $VORNA_CORPUS_DIR when it is set,
     otherwise shared/corpus/pages one or two levels above the source directory."""
