@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 #include "common/limits.h"
 #include "common/texts.h"
@@ -57,6 +58,31 @@ TEST(FormFiles, WorkedExampleByteForByte) {
   ASSERT_EQ(s.forms, 1);
   EXPECT_EQ(to_hex(s.data[0]), to_hex(kExampleData));
   EXPECT_EQ(to_hex(s.index[0]), to_hex(offsets({5, 31, 49, 65, 88, 112, 126, 147})));
+}
+
+// doc/ARCHITECTURE.md shows the layout with an example in hex: it is what the scanner writes.
+TEST(FormFiles, TheArchitectureExampleIsWhatTheScannerWrites) {
+  const std::string doc = read_file(VORNA_SOURCE_DIR "/doc/ARCHITECTURE.md");
+  const std::string page =
+      "<form action=\"/cgi/q\" method=post>\nName: <input name=nm> kg\n"
+      "<select name=p><option value=1>Tokyo<option selected>Osaka</select>\n</form>\n";
+  ASSERT_NE(doc.find(page.substr(0, page.find('\n'))), std::string::npos);
+  // The bytes of the lines "    offset N   XX XX ...", up to the words after them.
+  std::string shown;
+  std::istringstream lines(doc);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("    offset ", 0) != 0) continue;
+    std::istringstream words(line.substr(11));
+    std::string word;
+    words >> word;  // the offset
+    while (words >> word && (word.size() == 2 || word.size() == 8) &&
+           word.find_first_not_of("0123456789ABCDEF") == std::string::npos)
+      shown += hex(word.c_str());
+  }
+  Scan s = scan(page, true);
+  ASSERT_EQ(s.forms, 1);
+  EXPECT_EQ(to_hex(shown), to_hex(s.data[0]));
+  EXPECT_EQ(to_hex(s.index[0]), to_hex(offsets({5, 31, 52, 66, 87})));
 }
 
 TEST(FormFiles, IndexFileRule) {
