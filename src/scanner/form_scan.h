@@ -1,5 +1,5 @@
 // The form extraction loop: each call of scan_form reads page_file on to the next form and
-// writes it into its pair of form files (tmp_dX.$$$ and tmp_iX.$$$, X the form letter), with
+// writes it into its pair of form files (tmp_dX.$$$ and tmp_iX.$$$, form_file_name), with
 // a progress mark on standard output for every tag handled inside the form. Owns form_count.
 #pragma once
 
