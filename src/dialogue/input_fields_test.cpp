@@ -53,6 +53,31 @@ TEST(TextField, PromptWithDefaultAndTheAnswerTaken) {
   }
 }
 
+// A textarea's value goes with CR LF line ends, as a browser sends it, whatever line ends
+// its content had; a text field's value goes as it stands.
+TEST(TextField, TextareaLineEndsGoAsCrLf) {
+  struct Case {
+    const char* what;
+    bool textarea;
+    std::string input, pair;
+  } cases[] = {
+      {"textarea default", true, "\n", "t=one\r\ntwo\r\n\r\nfour\r\nfive\n"},
+      {"textarea typed over", true, "typed\n", "t=typed\n"},
+      {"text field default", false, "\n", "t=one\ntwo\n\nfour\rfive\n"},
+  };
+  for (const Case& c : cases) {
+    FormBuilder b = form();
+    const std::initializer_list<std::string> strings = {"nt", "vone\ntwo\n\nfour\rfive"};
+    if (c.textarea) {
+      b.textarea(strings);
+    } else {
+      b.input('t', false, strings);
+    }
+    ChildRun run = play(b.label("").end(), c.input);
+    EXPECT_EQ(run.report, completed(c.pair)) << c.what;
+  }
+}
+
 // A field without a name (or with an empty one) is no control a browser sends: it is not
 // asked and adds nothing; the page text around it is shown, and a pending group stays
 // pending across it.
