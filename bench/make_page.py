@@ -5,8 +5,9 @@ The page is what a large portal or catalogue page looks like after nkf: mostly o
 (div, p, a, table, td, img, span, br, lists, headings, a little script) with attributes,
 entities, comments and Japanese text, plus up to 26 forms of realistic fields (text, password,
 hidden, radio groups, checkboxes, selects with options, textareas, submit and reset buttons)
-spread evenly over the page. Every form stays well inside what one pair of form files holds
-(fewer than 1024 records, a data file below 64 KB), so the scanner keeps every byte of it.
+spread evenly over the page. Every form is of the size real forms are (fewer than 1024 records,
+a data file below 64 KB), as it was when those were the limits of a form, so that pages stay
+the same from version to version and timings compare.
 
 The same size, seed and options always give the same bytes.
 
@@ -17,7 +18,7 @@ import argparse
 import random
 import sys
 
-# What one form may hold: its records and its data file (a form file's limits, with room).
+# What one form holds at most: its records and its data file (the sizes of a real form).
 MAX_FORM_RECORDS = 900
 MAX_FORM_BYTES = 60000
 # No block outside a form is longer than this; the page is filled up to its size after them.
@@ -195,7 +196,7 @@ class Page:
     # --- forms ---------------------------------------------------------------------------------
 
     def field(self):
-        """One field row of a form; the value strings stay short (the dialogue keeps 79)."""
+        """One field row of a form; the value strings stay short, as on real forms."""
         rng, w = self.rng, self.w
         k = self.n()
         label = b'<td class="label">%s</td>' % w.jp(rng.randint(1, 3))

@@ -53,7 +53,7 @@ std::string make_page(const std::string& size, const std::string& forms) {
 }
 
 // One form whose inside is the inside of the page's first form, four times over: the work
-// inside a form without the cost of creating 52 form files. Stays within a form's limits.
+// inside a form without the cost of creating 52 form files. Of the size of a real form.
 std::string one_form(const std::string& page) {
   std::size_t start = page.find("<form"), end = page.find("</form>");
   if (start == std::string::npos || end == std::string::npos) return "";

@@ -16,6 +16,7 @@
 #include "platform/exit.h"
 #include "platform/page_reader.h"
 #include "platform/process.h"
+#include "request/charset_guess.h"
 #include "request/field_table.h"
 #include "request/form_target.h"
 #include "request/order_files.h"
@@ -139,6 +140,7 @@ void fuzz_reset(const std::uint8_t* answers, std::size_t answers_len, std::uint8
   set_form_dir("");
   scan_options = {};
   reset_replay_state();
+  reset_charset_guess();
   reset_choice_state();
   field_table_free(&field_table);
   reset_order_state();

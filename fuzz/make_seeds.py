@@ -3,9 +3,10 @@
 and OUT/dialogue/ (a flags byte, the page's length, the page and typed answers).
 
 The pages are the project's own: the bundled example, the pages of the end-to-end tests, and
-pages made here at every limit of the form files and the dialogue (forms, records, record
-bytes, strings, data file size, group items, fields), with every known tag, markup that
-never ends, and odd bytes (NUL, Ctrl-Z, CR, escape sequences, Shift-JIS)."""
+pages made here past the sizes that once cut forms (26 forms, 1024 records, 128-byte records,
+79-byte strings, 64 KB data files, 80 items a group, 32 fields) and around the string limit,
+with every known tag, labels that begin with a tag letter, markup that never ends, and odd
+bytes (NUL, Ctrl-Z, CR, escape sequences, Shift-JIS)."""
 
 import importlib
 import os
@@ -51,22 +52,26 @@ def generated_pages():
         p["meta-" + charset] = "<meta http-equiv=Content-Type content=\"text/html; charset=%s\">" \
             % charset + form("<input name=a>")
     p["meta-window"] = "<meta " + "x" * 118 + " charset=euc-jp>" + form("<input name=a>")
-    for n in (26, 27):
+    for n in (26, 27, 40):
         p["forms-%d" % n] = SJIS + "".join(form("<input name=f%d>" % i, "action=q%d" % i)
                                            for i in range(n))
-    for n in (1022, 1023, 1024, 1025):
+    for n in (1024, 1025, 3000):
         p["records-%d" % n] = SJIS + form("<input name=t>" + "".join(
             "<input type=hidden name=h%d value=%d>" % (i, i) for i in range(n - 2)))
-    for n in (118, 122, 126, 130):  # around the 128-byte record buffer
+    for n in (126, 130, 400):  # past the 128-byte record buffer of old
         p["record-bytes-%d" % n] = SJIS + form(
             "<input type=checkbox name=%s value=%s>L" % ("n" * (n // 2), "v" * (n // 2)))
-    for n in (77, 78, 79, 80, 100000 // 1000):
+    for n in (79, 80, 300, 20000):
         p["strings-%d" % n] = SJIS + form(
             "<input name=%s value=\"%s\"><input type=submit name=%s value=%s>" %
             ("n" * n, "v" * n, "s" * (n // 4), "w" * (n // 4)), "action=" + "a" * n)
-    for n in (65400, 65540):  # around the 16-bit data file
+    p["string-limit"] = SJIS + form("<input type=hidden name=h value=" + "v" * (1 << 20) + ">"
+                                    "<input name=a>")
+    p["string-limit-passed"] = SJIS + form("<select name=s><option>" + "o" * ((1 << 20) + 1) +
+                                           "</select><input name=a>")
+    for n in (65400, 65540, 200000):  # past the 16-bit data file of old
         p["data-file-%d" % n] = SJIS + form("<input name=a>" + "x" * n + "<input name=b>")
-    for n in (9, 10, 11, 79, 80, 81):
+    for n in (9, 10, 11, 79, 80, 81, 205):
         p["radios-%d" % n] = SJIS + form("".join(
             "<input type=radio name=r value=%d%s>R%d " % (i, " checked" if i == n // 2 else "", i)
             for i in range(n)))
@@ -75,7 +80,7 @@ def generated_pages():
         p["options-%d" % n] = SJIS + form("<select name=s%s>" % (" multiple" if n > 10 else "") +
                                           "".join("<option>O%d\n" % i for i in range(n)) +
                                           "</select>")
-    for n in (31, 32, 33):
+    for n in (31, 32, 33, 100):
         p["fields-%d" % n] = SJIS + form("".join("<input name=t%d>" % i for i in range(n)))
     for end in ("<input name=a value=xyz", "<input name=\"a", "<!-- no end", "<a href=x>no",
                 "<select>no end", "<option value=\"1", "&am", "<inp", "<meta charset"):

@@ -43,6 +43,20 @@ NKF_LINK = ('if [ "$1" = --guess ]; then exit 0; fi\n'
             'exec /bin/cp "$3" "$4"')
 
 
+def system_limits():
+    """The limits of src/common/limits.h by name ("kMaxUrl": 8192, ...): what the READMEs and
+    the manual pages must state."""
+    import re
+    with open(os.path.join(SOURCE_DIR, "src", "common", "limits.h")) as f:
+        text = f.read()
+    limits = {}
+    for name, value in re.findall(r"inline constexpr std::size_t (k\w+) = ([^;]+);", text):
+        expression = re.sub(r"std::size_t\{(\d+)\}", r"\1", value)
+        if re.fullmatch(r"[\d\s<]+", expression):
+            limits[name] = eval(expression)  # digits and shifts only
+    return limits
+
+
 def corpus_places():
     """Where the corpus of real pages is looked for: $VORNA_CORPUS_DIR when it is set,
     otherwise shared/corpus/pages one or two levels above the source directory."""
@@ -387,6 +401,24 @@ def order_bytes(method, uri, name=b"__ORDER_", lines=None, jar=False, referer=No
             lines.append(b"Referer: " + referer)
         lines += [b"Response-Header: __HEAD__", b"Response-Entity-Body: __BODY__", b"URI: " + uri]
     return b"".join(line + b"\r\n" for line in lines)
+
+
+# The form files, as the scanner writes them (doc/ARCHITECTURE.md): a data file begins with
+# its signature; each record follows the 0 that ends the text run before it.
+FORM_SIGNATURE = b"VF\x02S"
+
+
+def form_record(kind, subtype, flags, strings):
+    """The 0 before a record and the record: its head (kind, subtype, flags, the length of its
+    strings, little-endian) and each string (bytes, its tag first) with its 0."""
+    body = b"".join(s + b"\0" for s in strings)
+    return (b"\0" + bytes([kind]) + subtype + flags.to_bytes(4, "little") +
+            len(body).to_bytes(4, "little") + body)
+
+
+def form_offsets(offsets):
+    """An index file: each record's offset in eight bytes, little-endian."""
+    return b"".join(o.to_bytes(8, "little") for o in offsets)
 
 
 def bracketed(message):

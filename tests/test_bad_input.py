@@ -15,6 +15,8 @@ from harness import BUILD_DIR, NKF_LINK, VORNA, SandboxTest, bracketed
 PEAK_RSS = os.path.join(BUILD_DIR, "peak_rss")
 
 INPUT_ENDED = bracketed("入力が終わりました。何も送信していません。")
+STRING_TOO_LONG = bracketed("FORM の文字列が長すぎます。(1048576 バイトまで)")
+URL_TOO_LONG = bracketed("URL が長すぎます。(8192 バイトまで)")
 # The ways a run may end on a page that is not what it should be.
 DEFINED_ERRORS = {
     INPUT_ENDED,
@@ -22,10 +24,12 @@ DEFINED_ERRORS = {
     bracketed("このページには入力できる FORM がありません。(-e ですべての FORM を表示します)"),
     b"unexpect EOF \n",
     bracketed("HTTPGET が正常に終了しませんでした。"),
+    STRING_TOO_LONG,
+    URL_TOO_LONG,
 }
 # ... or without a message: the quit choice of the menu, or the dialogue's own messages.
 DEFINED_OUTPUT_ENDS = ("選択>".encode("cp932"), b"File Read Error?\n")
-KNOWN_FILES = re.compile(r"^(page\.htm|tmp_url\.\$\$\$|tmp_txt\.\$\$\$|tmp_[di][A-Z]\.\$\$\$|"
+KNOWN_FILES = re.compile(r"^(page\.htm|tmp_url\.\$\$\$|tmp_txt\.\$\$\$|tmp_[di]([A-Z]|[0-9]+)\.\$\$\$|"
                          r"__ORDER_(\.bod|\.hed|\.jar)?|__HEAD__|__BODY__|saved(\.bod|\.hed|\.jar)?)$")
 # Peak memory may grow this much over that of a run on a small page (kB).
 MEMORY_MARGIN_KB = 8 * 1024
@@ -157,7 +161,7 @@ class Garbage(BadInputTest):
         for page, stderr in (
                 (big, bracketed("FORM　タグが見つかりませんでした。")),
                 (b"<" + big, bracketed("FORM　タグが見つかりませんでした。")),
-                (b"<form action=" + big, b"unexpect EOF \n")):
+                (b"<form action=" + big, STRING_TOO_LONG)):
             with self.subTest(start=page[:14]):
                 r = self.scan(page)
                 self.assertEqual((r.returncode, r.stderr), (255, stderr), r)
@@ -173,37 +177,43 @@ class Garbage(BadInputTest):
 
 
 class BeyondTheLimits(BadInputTest):
-    def test_a_value_and_an_action_of_100_kilobytes(self):
+    """What once was cut (79-byte strings, 1024 records, 26 forms, 80 items of a group) is
+    whole now; only a URL past its limit is refused, with its message."""
+
+    def test_values_of_100_kilobytes_and_an_action_past_the_url_limit(self):
         long = "v" * 100000
         r = self.scan(META + "<form action=q><input name=a value=%s>" % long +
                       "<input type=hidden name=h value=\"%s\"></form>" % long, "\n" + SAVE)
         self.assertEqual(r.returncode, 0, r)
-        self.assertEqual(self.saved_query(), ("a=%s&h=%s" % ("v" * 78, "v" * 78)).encode())
+        self.assertEqual(self.saved_query(), ("a=%s&h=%s" % (long, long)).encode())
         r = self.scan(META + "<form action=\"%s\"><input name=a></form>" % long, "x\n" + SAVE)
-        self.assertEqual(r.returncode, 0, r)
-        self.assertIn(b"URI: " + b"v" * 79 + b"?a=x\r\n", self.box.read("saved"))
+        self.assertEqual((r.returncode, r.stderr), (255, URL_TOO_LONG))
+        self.assertNotIn("入力をどうぞ".encode("cp932"), r.stdout)
+        self.assertFalse(self.box.exists("saved"))
 
     def test_2000_inputs_in_one_form(self):
         page = (META + "<form action=q><input name=first>" +
                 "".join("<input type=hidden name=h%d value=%d>" % (i, i) for i in range(2000)) +
-                "<input name=never_reached></form>")
-        r = self.scan(page, "typed\n" + SAVE)
+                "<input name=last></form>")
+        r = self.scan(page, "typed\nend\n" + SAVE)
         self.assertEqual(r.returncode, 0, r)
-        self.assertEqual(os.path.getsize(self.box.file("tmp_iA.$$$")), 2 * 1024)
-        # The form keeps 1024 records: its header, the text field and the first 1022 hidden
-        # fields, and every one of them is sent.
+        # An offset of eight bytes for each record: the header, 2002 inputs.
+        self.assertEqual(os.path.getsize(self.box.file("tmp_iA.$$$")), 8 * 2003)
         pairs = self.saved_query().split(b"&")
-        self.assertEqual(pairs, [b"first=typed"] + [b"h%d=%d" % (i, i) for i in range(1022)])
+        self.assertEqual(pairs, [b"first=typed"] + [b"h%d=%d" % (i, i) for i in range(2000)] +
+                         [b"last=end"])
 
     def test_100_forms(self):
         page = META + "".join("<form action=q%d><input name=f%d></form>" % (i, i) for i in range(100))
-        r = self.scan(page, "x\n2\n" * 26 + "y\n" + SAVE)
+        r = self.scan(page, "x\n2\n" * 100 + "y\n" + SAVE)
         self.assertEqual(r.returncode, 0, r)
         letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
         self.assertEqual(sorted(n for n in os.listdir(self.box.dir) if n.startswith("tmp_d")),
-                         ["tmp_d%s.$$$" % c for c in letters])
-        # After the 26th form the walk starts again at the first.
-        self.assertEqual(r.stdout.count(b"[FORM TYPE:"), 27)
+                         sorted(["tmp_d%s.$$$" % c for c in letters] +
+                                ["tmp_d%d.$$$" % n for n in range(27, 101)]))
+        # After the 100th form the walk starts again at the first.
+        self.assertEqual(r.stdout.count(b"[FORM TYPE:"), 101)
+        self.assertIn(b"URL:q99]", r.stdout)
         self.assertIn(b"URI: q0?f0=y\r\n", self.box.read("saved"))
 
     def test_100_radio_buttons_of_one_name(self):
@@ -211,12 +221,11 @@ class BeyondTheLimits(BadInputTest):
                 "".join("<input type=radio name=r value=%d%s>Label%d " %
                         (i, " checked" if i == 57 else "", i) for i in range(100)) +
                 "</form>")
-        # Each full page of ten is asked: Enter alone keeps the choice. The group holds 80.
-        r = self.scan(page, "\n" * 8 + SAVE)
+        # Each full page of ten is asked: Enter alone keeps the choice; the last at the end.
+        r = self.scan(page, "\n" * 10 + SAVE)
         self.assertEqual(r.returncode, 0, r)
         self.assertEqual(self.saved_query(), b"r=57")
-        self.assertIn(b"Label79", r.stdout)
-        self.assertNotIn(b"\n80 ", r.stdout)
+        self.assertIn(b"\n99 \x81\x9bLabel99 ", r.stdout)
 
     def test_40_text_fields(self):
         page = (META + "<form action=q>" + "".join("<input name=t%d>" % i for i in range(40)) +

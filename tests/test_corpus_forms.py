@@ -16,6 +16,7 @@ markup).
 
 import html
 import html.parser
+import itertools
 import os
 import shutil
 import struct
@@ -27,20 +28,16 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (FAKE_REAL_NKF, REAL_NKF, Sandbox, VORNA, corpus_dir,  # noqa: E402
                      main, no_corpus)
 
-# A browser sees 112 forms. 16 of them stand after a page's 26th form, where the form letters
-# A to Z end; the other 6 named below follow from rules vorna keeps on purpose (CRs dropped by
-# the page reader, 79-byte record strings, the select record, comments and anchors as the scan
-# has always passed over them). Every other form must match: 90.
-MIN_MATCHING = 90
+# A browser sees 112 forms. The 5 named below follow from rules vorna keeps on purpose (CRs
+# dropped by the page reader, a list box read as a single select, comments and anchors as the
+# scan has always passed over them). Every other form must match: 107.
+MIN_MATCHING = 107
 
 # (page, form number from 1) -> why vorna's default request differs from a browser's.
 KNOWN_DIFFERENCES = {
     ("en-frontpage-guestbook-iso8859.html", 1):
         "the page's lines end in a carriage return alone, and vorna's page reader drops every "
         "CR: the blank line that is the textarea's content is gone",
-    ("en-magazine-competition-hidden-between-radios.html", 1):
-        "hidden values of more than 78 characters: a record string keeps its first 79 bytes, "
-        "the tag letter included",
     ("en-servlet-example-select-size5-br-in-options.html", 1):
         "a list box (size=5) with no option selected: a browser sends nothing, vorna the first "
         "option, as for every single select",
@@ -54,9 +51,6 @@ KNOWN_DIFFERENCES = {
     ("utf8-town-game-hidden-unquoted.html", 4):
         "passed over inside the <a> left open in form 3",
 }
-KNOWN_DIFFERENCES.update({("sjis-town-game-42-forms.html", k):
-                          "beyond the 26 forms a page can give (form letters A to Z)"
-                          for k in range(27, 43)})
 
 
 # ---- Controls, and the default request a browser makes of them -----------------------------
@@ -112,52 +106,20 @@ def comparable(pairs):
 
 # ---- The form files, read as the dialogue reads them ---------------------------------------
 
-STRING_KEPT = 79  # a record string keeps its first 79 bytes
+def record_strings(data, start):
+    """(kind, subtype, flags, {tag: [strings]}) of the record whose head begins at `start`."""
+    kind, subtype = data[start], data[start + 1:start + 2]
+    flags = int.from_bytes(data[start + 2:start + 6], "little")
+    length = int.from_bytes(data[start + 6:start + 10], "little")
+    strings = {}
+    for text in data[start + 10:start + 10 + length].split(b"\0")[:-1]:
+        strings.setdefault(text[:1], []).append(text[1:])
+    return kind, subtype, flags, strings
 
 
-class RecordReader:
-    """The strings of one record, from `pos` up to `end` (the next record's offset)."""
-
-    def __init__(self, data, pos, end):
-        self.data, self.pos, self.end = data, pos, end
-
-    def string(self):
-        """(the string cut to 79 bytes, its whole length)."""
-        stop = self.data.find(b"\0", self.pos)
-        if stop < 0:
-            stop = len(self.data)
-        text = self.data[self.pos:stop]
-        self.pos = stop + 1
-        return text[:STRING_KEPT], len(text)
-
-    def blank_follows(self):
-        return self.data[self.pos:self.pos + 1] in (b" ", b"\n")
-
-    def at_end(self):
-        return self.pos >= self.end or self.pos >= len(self.data)
-
-
-def has_label_shape(text, length):
-    if length == 0 or length > STRING_KEPT:
-        return False
-    return (b" " not in text[:-1] and b"\n" not in text[:-1]) and text[-1:] in (b" ", b"\n")
-
-
-def input_strings(reader, choice_item):
-    """(name, value) of an input record, its label told from tagged strings as the dialogue
-    tells it."""
-    name = value = b""
-    value_seen = False
-    while True:
-        text, length = reader.string()
-        if (text[:1] not in (b"n", b"v") or reader.at_end()
-                or (not (choice_item and not value_seen) and has_label_shape(text, length)
-                    and not reader.blank_follows())):
-            return name, value
-        if text[:1] == b"n":
-            name = text[1:]
-        else:
-            value, value_seen = text[1:], True
+def last(strings, tag):
+    """The last string of `tag`, b"" when there is none: the dialogue takes the last."""
+    return strings.get(tag, [b""])[-1]
 
 
 def cut_at_line_end(text):
@@ -167,12 +129,11 @@ def cut_at_line_end(text):
     return text
 
 
-def option_value(reader):
+def option_value(strings):
     """The value of an option record: its value string, or the line its text begins on."""
-    text, _ = reader.string()
-    if text[:1] == b"v" and not reader.at_end():
-        return text[1:]
-    return cut_at_line_end(text.lstrip(b" \r\n")).rstrip(b" ")
+    if b"v" in strings:
+        return last(strings, b"v")
+    return cut_at_line_end(last(strings, b"l").lstrip(b" \r\n")).rstrip(b" ")
 
 
 def sjis(text):
@@ -182,41 +143,41 @@ def sjis(text):
 def controls_of_form_files(data, offsets):
     controls = []
     select = None  # the select whose options follow
-    for k, start in enumerate(offsets):
-        end = offsets[k + 1] if k + 1 < len(offsets) else len(data)
-        kind, subtype, flag = data[start], data[start + 1:start + 2], data[start + 2]
-        reader = RecordReader(data, start + 3, end)
+    for start in offsets:
+        kind, subtype, flags, strings = record_strings(data, start)
         if kind == 0x10:
             select = None
-            choice = subtype in (b"c", b"a")
-            name, value = input_strings(reader, choice)
+            name, value = last(strings, b"n"), last(strings, b"v")
             if subtype in (b"t", b"p", b"h"):
                 controls.append(Control("text", sjis(name), sjis(value)))
-            elif choice:
+            elif subtype in (b"c", b"a"):
                 controls.append(Control("checkbox" if subtype == b"c" else "radio", sjis(name),
-                                        sjis(value), checked=bool(flag)))
+                                        sjis(value), checked=bool(flags & 1)))
         elif kind == 0x20:
-            name, _ = reader.string()
-            select = Control("select", sjis(name), multiple=bool(flag))
+            select = Control("select", sjis(last(strings, b"n")), multiple=bool(flags & 1))
             controls.append(select)
         elif kind == 0x30 and select is not None:
-            select.options.append((sjis(option_value(reader)), bool(flag)))
+            select.options.append((sjis(option_value(strings)), bool(flags & 1)))
     return controls
+
+
+def form_file_name(which, number):
+    """tmp_dA.$$$ ... tmp_dZ.$$$ for the first 26 forms, tmp_d27.$$$ and on after them."""
+    return "tmp_%s%s.$$$" % (which, chr(0x40 + number) if number <= 26 else str(number))
 
 
 def read_form_files(directory):
     """The controls of every form that vorna's scan wrote, in form order."""
     forms = []
-    for number in range(1, 27):
-        letter = chr(0x40 + number)
-        data_path = os.path.join(directory, "tmp_d%s.$$$" % letter)
+    for number in itertools.count(1):
+        data_path = os.path.join(directory, form_file_name("d", number))
         if not os.path.exists(data_path):
             break
         with open(data_path, "rb") as f:
             data = f.read()
-        with open(os.path.join(directory, "tmp_i%s.$$$" % letter), "rb") as f:
+        with open(os.path.join(directory, form_file_name("i", number)), "rb") as f:
             index = f.read()
-        offsets = list(struct.unpack("<%dH" % (len(index) // 2), index))
+        offsets = [int.from_bytes(index[i:i + 8], "little") for i in range(0, len(index), 8)]
         forms.append(controls_of_form_files(data, offsets))
     return forms
 

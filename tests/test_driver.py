@@ -3,8 +3,8 @@
 import os
 import unittest
 
-from harness import (FAKE_COPY, FAKE_FAIL, FAKE_KILLED, FAKE_OK, FAKE_REAL_NKF, SOURCE_DIR,
-                     SandboxTest, bracketed)
+from harness import (FAKE_COPY, FAKE_FAIL, FAKE_KILLED, FAKE_OK, FAKE_REAL_NKF, FORM_SIGNATURE,
+                     SOURCE_DIR, SandboxTest, bracketed, form_offsets, form_record)
 
 with open(os.path.join(SOURCE_DIR, "VERSION"), "rb") as version_file:
     VERSION = version_file.readline().strip()
@@ -16,7 +16,8 @@ SCANNING = "\nvorna :　解析中".encode("cp932")
 FORM_PAGE = "<html><form action=/cgi method=post>名前 <input name=nm></form></html>\n"
 # httpget as a fake that stores a page: it writes FORM_PAGE to its last argument.
 FAKE_FETCH = "open(args[-1], 'wb').write(%r)" % FORM_PAGE.encode("cp932")
-URL_TOO_LONG = bracketed("URL が長すぎます。(79 文字まで)")
+URL_TOO_LONG = bracketed("URL が長すぎます。(8192 バイトまで)")
+MAX_URL = 8192
 
 
 class Usage(SandboxTest):
@@ -49,8 +50,8 @@ class PageArgument(SandboxTest):
                     "https://127.0.0.1/contact/form.html", "HTTPS://EXAMPLE.ORG/x?y=1"):
             self.assertEqual(self.calls_for(url), [
                 ("httpget", ["httpget.exe", url, "tmp_url.$$$"]),
-                ("nkf", ["nkf.exe", "--guess", "tmp_url.$$$"]),
                 ("nkf", ["nkf.exe", "-sO", "tmp_url.$$$", "tmp_txt.$$$"]),
+                ("nkf", ["nkf.exe", "--guess", "tmp_url.$$$"]),  # at the kanji-code question
             ], url)
 
     def test_a_local_file_is_converted_without_fetching(self):
@@ -60,8 +61,8 @@ class PageArgument(SandboxTest):
         for name in ("page.htm", "Http://x", "Https://x", "httpS://x", "https:/x"):
             self.box.write(name, FORM_PAGE)
             self.assertEqual(self.calls_for(name), [
-                ("nkf", ["nkf.exe", "--guess", name]),
                 ("nkf", ["nkf.exe", "-sO", name, "tmp_txt.$$$"]),
+                ("nkf", ["nkf.exe", "--guess", name]),
             ], name)
         self.assertFalse(self.box.exists("tmp_url.$$$"))
 
@@ -71,21 +72,36 @@ class PageArgument(SandboxTest):
         for args in (["-e", "page.htm"], ["-ex", "page.htm", "-e"], ["-E", "-", "page.htm"],
                      ["page.htm", "http://x/"]):
             self.assertEqual(self.calls_for(*args), [
-                ("nkf", ["nkf.exe", "--guess", "page.htm"]),
                 ("nkf", ["nkf.exe", "-sO", "page.htm", "tmp_txt.$$$"]),
+                ("nkf", ["nkf.exe", "--guess", "page.htm"]),
             ], args)
+
+    def test_the_page_is_guessed_only_when_the_kanji_code_question_is_asked(self):
+        # nkf reads the whole page to guess its code: a page that names its code is never
+        # guessed, one that names none once, however often its forms are shown.
+        named = "<meta charset=shift_jis>" + FORM_PAGE
+        for page, keys, guesses in ((named, "a\n2\n" * 3, 0), (FORM_PAGE, "\na\n2\n" * 3, 1)):
+            with self.subTest(guesses=guesses):
+                self.box.write("page.htm", page)
+                if os.path.exists(self.box.log):
+                    os.remove(self.box.log)
+                r = self.box.run(["page.htm"], stdin=keys)
+                self.assertEqual(r.stdout.count(b"Character Set ["), 4, r)  # the fourth ends the input
+                calls = [argv for _, argv in self.box.calls("nkf")]
+                self.assertEqual(calls[0], ["nkf.exe", "-sO", "page.htm", "tmp_txt.$$$"])
+                self.assertEqual(calls.count(["nkf.exe", "--guess", "page.htm"]), guesses)
 
     def test_every_form_option_offers_forms_without_text_fields(self):
         # A form with only a hidden field gets an index file only with -e.
         self.box.write("page.htm", "<form><input type=hidden name=h value=1></form>")
-        for args, index_size in ((["page.htm"], 0), (["-e", "page.htm"], 4),
-                                 (["-exyz", "page.htm"], 4), (["-E", "page.htm"], 0),
+        for args, index_size in ((["page.htm"], 0), (["-e", "page.htm"], 16),
+                                 (["-exyz", "page.htm"], 16), (["-E", "page.htm"], 0),
                                  (["page.htm", "-e"], 0)):
             self.run_vorna(*args)
             self.assertEqual(os.path.getsize(self.box.file("tmp_iA.$$$")), index_size, args)
 
-    def test_a_url_longer_than_79_characters_is_refused_before_fetching(self):
-        ok = "https://127.0.0.1/" + "a" * (79 - len("https://127.0.0.1/"))
+    def test_a_url_longer_than_the_limit_is_refused_before_fetching(self):
+        ok = "https://127.0.0.1/" + "a" * (MAX_URL - len("https://127.0.0.1/"))
         self.assertEqual(self.calls_for(ok)[0], ("httpget", ["httpget.exe", ok, "tmp_url.$$$"]))
         os.remove(self.box.log)
         r = self.run_vorna(ok + "b")
@@ -119,7 +135,7 @@ class FinalUrl(SandboxTest):
 
     def test_actions_resolve_against_the_url_the_page_came_from(self):
         typed = "http://127.0.0.1/old/form.htm"
-        longest = "https://127.0.0.1/" + "m" * (79 - len("https://127.0.0.1/"))
+        longest = "https://127.0.0.1/" + "m" * (MAX_URL - len("https://127.0.0.1/"))
         cases = [
             (None, b"http://127.0.0.1/old/send.cgi"),
             (b"https://127.0.0.1/new/form.htm", b"https://127.0.0.1/new/send.cgi"),
@@ -136,8 +152,8 @@ class FinalUrl(SandboxTest):
                 self.assertEqual(lines, [b"[FORM TYPE:POST URL:" + target + b"]"], r)
                 self.assertEqual(self.box.read(".found"), b"False")  # removed before httpget
 
-    def test_a_final_url_longer_than_79_characters_ends_the_fetch(self):
-        self.fetch_with(b"https://127.0.0.1/" + b"m" * (80 - len("https://127.0.0.1/")) + b"\n")
+    def test_a_final_url_longer_than_the_limit_ends_the_fetch(self):
+        self.fetch_with(b"https://127.0.0.1/" + b"m" * (MAX_URL + 1 - len("https://127.0.0.1/")) + b"\n")
         r = self.box.run(["http://127.0.0.1/form.htm"], stdin="")
         self.assertEqual((r.returncode, r.stderr), (255, URL_TOO_LONG))
         self.assertEqual([name for name, _ in self.box.calls()], ["httpget"])
@@ -182,8 +198,8 @@ class PageFile(SandboxTest):
         self.box.write("sub/tmp_txt.$$$", FORM_PAGE)
         self.box.run(["sub/tmp_txt.$$$"])
         self.assertEqual(self.box.calls("nkf"), [
-            ("nkf", ["nkf.exe", "--guess", "sub/tmp_txt.$$$"]),
-            ("nkf", ["nkf.exe", "-sO", "sub/tmp_txt.$$$", "tmp_txt.$$$"])])
+            ("nkf", ["nkf.exe", "-sO", "sub/tmp_txt.$$$", "tmp_txt.$$$"]),
+            ("nkf", ["nkf.exe", "--guess", "sub/tmp_txt.$$$"])])
         self.assertEqual(self.box.read("sub/tmp_txt.$$$"), FORM_PAGE.encode("cp932"))
 
     def test_a_link_named_as_the_converted_page_is_removed_before_nkf_runs(self):
@@ -281,21 +297,24 @@ class Scan(SandboxTest):
         self.box.write("page.htm", "<form action=a><input name=x></form><form action=b><input name=")
         r = self.box.run(["page.htm"])
         self.assertEqual((r.returncode, r.stderr), (255, b"unexpect EOF \n"))
-        self.assertEqual(self.box.read("tmp_dA.$$$"), b"\0\0g\0a\0\0\x10t\0nx\0\0")
-        self.assertEqual(self.box.read("tmp_iA.$$$"), b"\x01\x00\x07\x00")
-        self.assertEqual(self.box.read("tmp_dB.$$$"), b"\0\0g\0b\0\0")
-        self.assertFalse(self.box.exists("tmp_iB.$$$"))
+        self.assertEqual(self.box.read("tmp_dA.$$$"), FORM_SIGNATURE + form_record(
+            0x00, b"g", 0, [b"aa"]) + form_record(0x10, b"t", 0, [b"nx", b"l"]) + b"\0")
+        self.assertEqual(self.box.read("tmp_iA.$$$"), form_offsets([5, 19]))
+        self.assertEqual(self.box.read("tmp_dB.$$$"),
+                         FORM_SIGNATURE + form_record(0x00, b"g", 0, [b"ab"]) + b"\0")
+        self.assertEqual(self.box.read("tmp_iB.$$$"), form_offsets([5]))
 
-    def test_forms_after_the_26th_are_not_scanned(self):
+    def test_forms_after_the_26th_are_scanned_under_their_numbers(self):
         self.box.write("page.htm", "".join("<form action=f%d><input name=t></form>" % i
                                            for i in range(1, 29)))
         r = self.box.run(["page.htm"], stdin="")  # the first form's prompt ends the run
         self.assertEqual(r.returncode, 255)
-        self.assertTrue(r.stdout.startswith(CONVERTING + SCANNING + b"\xa5" * 26 + b"\n"),
+        self.assertTrue(r.stdout.startswith(CONVERTING + SCANNING + b"\xa5" * 28 + b"\n"),
                         r.stdout[:80])
-        self.assertTrue(self.box.exists("tmp_dZ.$$$"))
         self.assertEqual(sorted(n for n in os.listdir(self.box.dir) if n.startswith("tmp_d")),
-                         ["tmp_d%c.$$$" % c for c in "ABCDEFGHIJKLMNOPQRSTUVWXYZ"])
+                         sorted(["tmp_d%c.$$$" % c for c in "ABCDEFGHIJKLMNOPQRSTUVWXYZ"] +
+                                ["tmp_d27.$$$", "tmp_d28.$$$"]))
+        self.assertIn(b"af28\0", self.box.read("tmp_d28.$$$"))
 
     def test_a_page_whose_forms_are_all_skipped_ends_with_a_message(self):
         self.box.write("page.htm", "<form><input type=hidden name=h></form><form></form>")

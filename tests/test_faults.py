@@ -13,8 +13,8 @@ import sys
 import tempfile
 import unittest
 
-from harness import (FAKE_COPY, FAKE_FAIL, FAKE_KILLED, FAKE_OK, NKF_LINK, VORNA, SandboxTest,
-                     bracketed)
+from harness import (FAKE_COPY, FAKE_FAIL, FAKE_KILLED, FAKE_OK, FORM_SIGNATURE, NKF_LINK, VORNA,
+                     SandboxTest, bracketed)
 
 # Each page names its code, so no kanji-code question comes before the field.
 TEXT_PAGE = "<meta charset=shift_jis><form action=/cgi method={method}>Name <input name=nm></form>"
@@ -220,7 +220,7 @@ class Files(FaultTest):
                 self.assertEqual((r.returncode, r.stderr), (255, stderr))
                 self.assertNotIn(b"Character Set", r.stdout)
         # The first form's pair was written whole before the second failed.
-        self.assertEqual(len(self.box.read("tmp_iA.$$$")), 4)
+        self.assertEqual(len(self.box.read("tmp_iA.$$$")), 2 * 8)
 
     def as_an_ordinary_user(self, program):
         """A preexec that runs `program` as the unprivileged user 65534 (the superuser could
@@ -344,7 +344,7 @@ class Files(FaultTest):
              bracketed("__ORDER_ が書き込めませんでした。"), None),
             (TEXT_PAGE.format(method="post"), long_answer + "0\n", 512,
              bracketed("__ORDER_.bod が書き込めませんでした。"), None),
-            (TEXT_PAGE.format(method="post"), "x\n0\n", 40,
+            (TEXT_PAGE.format(method="post"), "x\n0\n", 46,
              bracketed("__ORDER_.hed が書き込めませんでした。"), None),
         ]
         for page, typed, limit, stderr, gone in cases:
@@ -425,7 +425,7 @@ class InputEnds(FaultTest):
                 self.assertEqual((r.returncode, r.stderr), (255, INPUT_ENDED), r)
                 self.assertNothingSent(r)
                 self.assertFalse(self.box.exists("saved by the page"))
-                self.assertEqual(self.box.read("tmp_dA.$$$")[:3], b"\0\0g")
+                self.assertEqual(self.box.read("tmp_dA.$$$")[:7], FORM_SIGNATURE + b"\0\0g")
 
 
 if __name__ == "__main__":

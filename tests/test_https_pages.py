@@ -13,7 +13,8 @@ PAGE = ('<meta charset="Shift_JIS"><form action="{action}" method=post>'
         '<input name=t></form>\n').encode("cp932")
 OK = b"<html><body>ok</body></html>\n"
 FETCH_FAILED = bracketed("httpget が正常に終了しませんでした。")
-URL_TOO_LONG = bracketed("URL が長すぎます。(79 文字まで)")
+URL_TOO_LONG = bracketed("URL が長すぎます。(8192 バイトまで)")
+MAX_URL = 8192
 
 
 class HttpsPages(SandboxTest):
@@ -128,7 +129,7 @@ class HttpsPages(SandboxTest):
 
     def test_a_redirect_to_a_url_that_does_not_fit_ends_the_fetch(self):
         https = self.pair.https
-        room = 79 - len(https.url("/"))
+        room = MAX_URL - len(https.url("/"))
         for length, fits in ((room, True), (room + 1, False)):
             with self.subTest(length=length):
                 self.pair.clear()

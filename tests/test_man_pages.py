@@ -13,7 +13,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import SOURCE_DIR  # noqa: E402
+from harness import SOURCE_DIR, system_limits  # noqa: E402
 
 PROGRAMS = ("vorna", "httpget", "esewww")
 PAGES = [os.path.join("doc", lang, name + ".1")
@@ -24,7 +24,8 @@ NARROW_LINE_LENGTHS = (22, 30, 40, 60)
 
 # The system's texts that vorna.1 quotes, by their names in src/common/texts.cpp.
 QUOTED_TEXTS = (
-    "kTextConverting", "kTextScanning", "kTextWrapped", "kTextUrlTooLong",
+    "kTextConverting", "kTextScanning", "kTextWrapped", "kTextUrlTooLong", "kTextStringTooLong",
+    "kTextRecordTooLong", "kTextLineTooLong",
     "kTextInputEnded", "kTextAskKanjiCode", "kTextAskSubmitButton", "kTextEnterPlease",
     "kTextSingleChoicePrompt", "kTextSingleRetry", "kTextMultiplePageHeader",
     "kTextNextListPrompt", "kTextSinglePageHeader", "kTextCurrentChoicePrompt",
@@ -103,7 +104,7 @@ def fixed_parts(text):
     """The parts of a text that every showing of it holds: the lines of it without the
     printf conversions, blanks at their ends dropped."""
     parts = []
-    for piece in re.split(r"%[ds]|\n", text):
+    for piece in re.split(r"%(?:zu|[ds])|\n", text):
         piece = piece.strip(" ")
         if piece:
             parts.append(piece)
@@ -193,6 +194,17 @@ class Content(unittest.TestCase):
                 for part in fixed_parts(texts[name]):
                     with self.subTest(page=page, text=name):
                         self.assertTrue(part in shown, "%r is not quoted" % part)
+
+    def test_vorna_pages_state_the_limits_the_program_has(self):
+        limits = system_limits()
+        for page in ("doc/vorna.1", "doc/ja/vorna.1"):
+            shown = plain_text(read_page(page))
+            for name in ("kMaxString", "kMaxRecord", "kMaxUrl", "kMaxTypedLine"):
+                with self.subTest(page=page, limit=name):
+                    self.assertIn(str(limits[name]), shown)
+            for gone in ("79 characters", "79 bytes", "79 文字", "79 バイト", "26 forms a page",
+                         "26 個まで", "1024 elements", "1024 個まで"):
+                self.assertFalse(gone in shown, "%s still states %r" % (page, gone))
 
     def test_the_japanese_pages_state_the_facts_of_the_english_ones(self):
         for program in PROGRAMS:

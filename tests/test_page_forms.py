@@ -43,13 +43,14 @@ class PageForms(SandboxTest):
 
     def test_a_contact_page_asks_its_textarea(self):
         # The nameless search box is not asked; the textarea is, its content the default,
-        # shown on one line; Enter alone sends it with its line break.
+        # shown on one line; Enter alone sends it with its line break, CR LF as a browser
+        # sends a textarea's line ends.
         r = self.run_page(self.CONTACT, "山田\n\n" + SAVE)
         default = "ご意見を お書きください".encode("cp932")
         self.assertIn(b"\n" + PROMPT + default + b"\r" + PROMPT, r.stdout)
         self.assertEqual(r.stdout.count(PROMPT), 4)  # two fields, each prompt written twice
         self.assertEqual(self.box.read("order.bod"),
-                         form_encode([("name", "山田"), ("message", "ご意見を\nお書きください")],
+                         form_encode([("name", "山田"), ("message", "ご意見を\r\nお書きください")],
                                      "cp932"))
 
     def test_a_typed_answer_replaces_the_textarea_content(self):

@@ -14,7 +14,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import SOURCE_DIR  # noqa: E402
+from harness import SOURCE_DIR, system_limits  # noqa: E402
 
 # Developer sections: in full in English, summed up in Japanese.
 SUMMED_UP = {"en": {"Performance", "Bad pages, faults and fuzzing", "Inside"},
@@ -240,6 +240,19 @@ class Readmes(unittest.TestCase):
             self.assertTrue(items, "nothing found for %s in README.md" % kind)
         found = differences(english, japanese, ("README.md", "README.ja.md"))
         self.assertEqual(found, [], "\n" + report(found))
+
+    def test_the_readmes_state_the_limits_the_program_has(self):
+        # Each limit of limits.h stands in both READMEs as its number; the sizes that once cut
+        # strings and forms are gone.
+        limits = system_limits()
+        for path in ("README.md", "README.ja.md"):
+            text = read(path)
+            for name in ("kMaxString", "kMaxUrl", "kMaxTypedLine"):
+                with self.subTest(readme=path, limit=name):
+                    self.assertIn(str(limits[name]), text)
+            for gone in ("79 characters", "79 bytes", "79 文字", "79 バイト", "26 forms a page",
+                         "26 個まで", "1024 elements", "1024 個まで"):
+                self.assertFalse(gone in text, "%s still states %r" % (path, gone))
 
     def test_the_readmes_link_to_each_other(self):
         self.assertIn("[README.ja.md](README.ja.md)", read("README.md"))

@@ -152,7 +152,7 @@ class Menu(SandboxTest):
         cases = [
             # (typed name, the name in the message) -- exit 255, nothing saved
             ("no such dir/x", "no such dir/x"),
-            ("x" * 76, "x" * 76),  # no room left for ".bod" and ".hed"
+            ("x" * 300, "x" * 300),  # longer than a file name can be: shown whole
         ]
         for typed, shown in cases:
             with self.subTest(typed=typed):
@@ -161,9 +161,10 @@ class Menu(SandboxTest):
                                  (255, bracketed(shown + " がオープンできません。")))
                 self.assertEqual(self.files(), SCAN_FILES)
                 self.assertEqual(self.sends(), [])
-        r = self.run_form("a b\n1\n" + "x" * 75 + "\n", method="post")
+        # A name is taken whole, as long as its companions can be made.
+        r = self.run_form("a b\n1\n" + "x" * 251 + "\n", method="post")
         self.assertEqual(r.returncode, 0, r)
-        self.assertEqual(self.box.read("x" * 75 + ".bod"), QUERY)
+        self.assertEqual(self.box.read("x" * 251 + ".bod"), QUERY)
 
     def test_saving_never_replaces_a_file_unasked(self):
         # The page being filled in and vorna's own files are never replaced; a file that is

@@ -2,10 +2,10 @@
 
 std::int16_t charset_code = kCharsetUnknown;
 bool charset_locked = false;
-std::int16_t guessed_charset = kCharsetEuc;
+std::int16_t guessed_charset = kCharsetNotGuessed;
 
 void reset_charset() {
   charset_code = kCharsetUnknown;
   charset_locked = false;
-  guessed_charset = kCharsetEuc;
+  guessed_charset = kCharsetNotGuessed;
 }

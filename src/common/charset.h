@@ -15,11 +15,15 @@ enum : std::int16_t {
   kCharsetUtf8 = 4,
 };
 
+// guessed_charset before nkf was asked for its guess.
+inline constexpr std::int16_t kCharsetNotGuessed = -1;
+
 extern std::int16_t charset_code;     // kCharsetSjis .. kCharsetUtf8; kCharsetUnknown at start
 extern bool charset_locked;           // true when the byte order mark or the HTTP header named
                                       // the code: a meta tag changes it no more, as in browsers
 extern std::int16_t guessed_charset;  // the code nkf guessed for the page as fetched: the
-                                      // kanji-code question's default (kCharsetEuc if none)
+                                      // kanji-code question's default (kCharsetEuc if none);
+                                      // kCharsetNotGuessed until the question is first asked
 
-// Puts all three back as at start-up: the code undetermined and open, the guess EUC.
+// Puts all three back as at start-up: the code undetermined and open, not guessed yet.
 void reset_charset();

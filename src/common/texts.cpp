@@ -18,8 +18,14 @@ const char kTextNoFormTag[] = "FORM\x81@\x83^\x83O\x82\xAA\x8C\xA9\x82\xC2\x82\x
 const char kTextWrapped[] = "\n\n \x81\x9A\x81\x9A\x81@1\x83y\x81[\x83W\x96\xDA\x82\xC9\x96\xDF\x82\xE8\x82\xDC\x82\xB5\x82\xBD \x81\x9A\x81\x9A\n\n\n";
 // "このページには入力できる FORM がありません。(-e ですべての FORM を表示します)"
 const char kTextNoFormOffered[] = "\x82\xB1\x82\xCC\x83y\x81[\x83W\x82\xC9\x82\xCD\x93\xFC\x97\xCD\x82\xC5\x82\xAB\x82\xE9 FORM \x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B(-e \x82\xC5\x82\xB7\x82\xD7\x82\xC4\x82\xCC FORM \x82\xF0\x95\\\x8E\xA6\x82\xB5\x82\xDC\x82\xB7)";
-// "URL が長すぎます。(79 文字まで)"
-const char kTextUrlTooLong[] = "URL \x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B(79 \x95\xB6\x8E\x9A\x82\xDC\x82\xC5)";
+// "URL が長すぎます。(%zu バイトまで)"
+const char kTextUrlTooLong[] = "URL \x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B(%zu \x83o\x83" "C\x83g\x82\xDC\x82\xC5)";
+// "FORM の文字列が長すぎます。(%zu バイトまで)"
+const char kTextStringTooLong[] = "FORM \x82\xCC\x95\xB6\x8E\x9A\x97\xF1\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B(%zu \x83o\x83" "C\x83g\x82\xDC\x82\xC5)";
+// "FORM の要素が大きすぎます。(%zu バイトまで)"
+const char kTextRecordTooLong[] = "FORM \x82\xCC\x97v\x91" "f\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B(%zu \x83o\x83" "C\x83g\x82\xDC\x82\xC5)";
+// "入力した行が長すぎます。(%zu バイトまで)"
+const char kTextLineTooLong[] = "\x93\xFC\x97\xCD\x82\xB5\x82\xBD\x8Ds\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B(%zu \x83o\x83" "C\x83g\x82\xDC\x82\xC5)";
 // "入力が終わりました。何も送信していません。"
 const char kTextInputEnded[] = "\x93\xFC\x97\xCD\x82\xAA\x8FI\x82\xED\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81" "B\x89\xBD\x82\xE0\x91\x97\x90M\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B";
 // "-- 使用する漢字コードは？ --"
@@ -60,8 +66,6 @@ const char kMarkOptionOpenOn[] = "\x81y";
 const char kMarkOptionCloseOn[] = "\x81z";
 // "%s がオープンできませんでした。"
 const char kTextCannotOpenFile[] = "%s \x82\xAA\x83I\x81[\x83v\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";
-// "テキストが大きすぎます。"
-const char kTextTooLarge[] = "\x83" "e\x83L\x83X\x83g\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B";
 // "メモリが足りません。"
 const char kTextNoMemory[] = "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
 // "\n[0]送信して応答をESEWWWで閲覧 [1]送信せず保存 [2]次のFORM [3]終了\n"
@@ -121,6 +125,9 @@ const NamedText kAllTexts[] = {
     {"kTextWrapped", kTextWrapped},
     {"kTextNoFormOffered", kTextNoFormOffered},
     {"kTextUrlTooLong", kTextUrlTooLong},
+    {"kTextStringTooLong", kTextStringTooLong},
+    {"kTextRecordTooLong", kTextRecordTooLong},
+    {"kTextLineTooLong", kTextLineTooLong},
     {"kTextInputEnded", kTextInputEnded},
     {"kTextAskKanjiCode", kTextAskKanjiCode},
     {"kTextAskSubmitButton", kTextAskSubmitButton},
@@ -141,7 +148,6 @@ const NamedText kAllTexts[] = {
     {"kMarkOptionOpenOn", kMarkOptionOpenOn},
     {"kMarkOptionCloseOn", kMarkOptionCloseOn},
     {"kTextCannotOpenFile", kTextCannotOpenFile},
-    {"kTextTooLarge", kTextTooLarge},
     {"kTextNoMemory", kTextNoMemory},
     {"kTextMenu", kTextMenu},
     {"kTextMenuPrompt", kTextMenuPrompt},

@@ -19,8 +19,15 @@ extern const char kTextNoFormTag[];
 extern const char kTextWrapped[];
 // Every form was skipped: none has a text field.
 extern const char kTextNoFormOffered[];
-// A page URL, typed or reached through redirects, that does not fit base_url.
+// A URL longer than kMaxUrl: typed, reached through redirects, or a form's resolved action;
+// "%zu" is the limit.
 extern const char kTextUrlTooLong[];
+// A string of a form longer than kMaxString; "%zu" is the limit.
+extern const char kTextStringTooLong[];
+// A record of a form longer than kMaxRecord; "%zu" is the limit.
+extern const char kTextRecordTooLong[];
+// A typed line longer than kMaxTypedLine; "%zu" is the limit.
+extern const char kTextLineTooLong[];
 // Standard input ended at a prompt.
 extern const char kTextInputEnded[];
 // Title of the kanji-code question.
@@ -61,8 +68,6 @@ extern const char kMarkOptionOpenOn[];
 extern const char kMarkOptionCloseOn[];
 // The value conversion cannot open a file.
 extern const char kTextCannotOpenFile[];
-// A converted text over 32767 bytes.
-extern const char kTextTooLarge[];
 // Memory ran out.
 extern const char kTextNoMemory[];
 // The submission menu.

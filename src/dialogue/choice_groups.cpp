@@ -1,12 +1,12 @@
 #include "dialogue/choice_groups.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "dialogue/choice_prompts.h"
-#include "dialogue/form_playback.h"
 #include "dialogue/input_strings.h"
-#include "dialogue/page_text.h"
+#include "common/form_format.h"
+#include "dialogue/record_reader.h"
 #include "request/convert_value.h"
 #include "request/field_table.h"
 
@@ -14,55 +14,41 @@ namespace {
 
 // The selection marker at the end of an option's label; the listing makes it the bracket.
 constexpr char kSelectionMarker[] = "@?";
-// make_room: the item does not fit and is dropped.
-constexpr std::uint8_t kDropItem = 1;
 
-std::uint8_t item_count() { return choices.group_state & kGroupCountMask; }
+int item_count() { return static_cast<int>(choices.group_state & kGroupCountMask); }
 
-// The tables hold kMaxGroupItems items. One more item of a multiple choice (a checkbox, an
-// option of a multiple select) ends the full group, whose pairs are complete as they are, and
-// starts a new group of the same name. One more of a single choice is dropped: a second group
-// of the name would send the name twice. Returns 0 when the item can be stored, kDropItem, or
-// the navigation key pressed at the commit.
-std::uint8_t make_room(bool multiple) {
-  if (choices.group_state == 0 || item_count() < kMaxGroupItems) return 0;
-  if (!multiple) return kDropItem;
-  return commit_group();
-}
-
-void add_pair(const char* name, const char* value) {
-  char* value_sent = convert_page_value(value);
-  field_table_add(&field_table, name, value_sent);
-  std::free(value_sent);
+void add_pair(const std::string& name, const std::string& value) {
+  field_table_add(&field_table, name.c_str(), convert_page_value(value).c_str());
 }
 
 // Adds the pair of item `item` (or, for every flagged item, of each) under the group's name.
 void add_chosen_pairs(bool every_flagged, int item) {
-  char* name = nullptr;  // converted once, when the first pair is added
-  int count = item_count();
+  std::string name;  // converted once, when the first pair is added
+  bool named = false;
+  const int count = item_count();
+  choices_hold(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     bool chosen = every_flagged ? choices.choice_flags[i] != 0 : i == item;
     if (!chosen) continue;
-    if (!name) name = convert_page_value(choices.group_name);
+    if (!named) name = convert_page_value(choices.group_name);
+    named = true;
     add_pair(name, choices.choice_values[i]);
   }
-  std::free(name);
 }
 
 int lowest_flagged(int count) {
+  choices_hold(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     if (choices.choice_flags[i]) return i;
   return -1;
 }
 
-// Checkbox and radio items: the item joins the pending group when the names agree, else the
-// pending group is committed first. Returns 0, a navigation key, or kDropItem.
-std::uint8_t start_choice_item(const char* name, bool multiple) {
-  if (choices.group_state != 0 && std::strcmp(choices.group_name, name) != 0) {
-    std::uint8_t key = commit_group();
-    if (key) return key;
-  }
-  return make_room(multiple);
+// Stores item k of the pending group: its value, its flag and its label.
+void store_item(int k, const std::string& value, bool flag, const std::string& label) {
+  choices_hold(static_cast<std::size_t>(k) + 1);
+  choices.choice_values[k] = value;
+  choices.choice_flags[k] = flag ? 1 : 0;
+  choices.page_labels[k % kPageSlots] = label;
 }
 
 // A radio button or checkbox without a name is no control a browser sends: it is not asked,
@@ -70,31 +56,33 @@ std::uint8_t start_choice_item(const char* name, bool multiple) {
 // browser groups radio buttons by name alone, so a nameless one between two of one name
 // splits nothing; ending the group there would ask and send that name twice.
 std::uint8_t add_choice_item(std::uint8_t flag, bool checkbox) {
-  char name[kTextSize], value[kTextSize], label[kTextSize];
-  read_input_strings(name, value, label, true);
-  if (name[0] == '\0') return 0;
+  std::string name, value, label;
+  read_input_strings(name, value, label);
+  if (name.empty()) return 0;
   cut_at_line_end(label);
-  std::uint8_t room = start_choice_item(name, checkbox);
-  if (room == kDropItem) return 0;
-  if (room) return room;
-  if (std::uint8_t key = ask_if_page_full(choices.group_state)) return key;
-  int k = item_count();
-  choices.group_kind = checkbox ? 'C' : 'R';
-  copy_text(choices.group_name, kTextSize, name);
-  copy_text(choices.choice_values[k], kTextSize, value);
-  choices.choice_flags[k] = flag ? 1 : 0;
-  copy_text(choices.page_labels[k % kPageSlots], kTextSize, label);
-  if (!checkbox) {
-    if (k == 0) choices.current_choice_label[0] = '\0';
-    if (flag) copy_text(choices.current_choice_label, kTextSize, label);
+  if (choices.group_state != 0 && choices.group_name != name) {
+    std::uint8_t key = commit_group();
+    if (key) return key;
   }
-  choices.group_state = static_cast<std::uint8_t>((k + 1) | (checkbox ? kGroupMultiple : 0));
+  if (std::uint8_t key = ask_if_page_full(choices.group_state)) return key;
+  const int k = item_count();
+  choices.group_kind = checkbox ? 'C' : 'R';
+  choices.group_name = name;
+  store_item(k, value, flag != 0, label);
+  if (!checkbox) {
+    if (k == 0) choices.current_choice_label.clear();
+    if (flag) choices.current_choice_label = label;
+  }
+  choices.group_state = static_cast<std::uint32_t>(k + 1) | (checkbox ? kGroupMultiple : 0);
   return 0;
 }
 
 }  // namespace
 
-void cut_at_line_end(char* text) { text[std::strcspn(text, "\r\n")] = '\0'; }
+void cut_at_line_end(std::string& text) {
+  std::size_t end = text.find_first_of("\r\n");
+  if (end != std::string::npos) text.resize(end);
+}
 
 namespace {
 
@@ -103,69 +91,58 @@ namespace {
 // an indented line of its own begins the text with a line break, which would otherwise cut
 // it to nothing; a browser leaves those blanks out as well. No Shift-JIS trail byte is a
 // blank, so the trimmed bytes are whole characters.
-void trim_option_text(char* text) {
-  std::size_t start = std::strspn(text, " \r\n");
-  std::memmove(text, text + start, std::strlen(text + start) + 1);
+void trim_option_text(std::string& text) {
+  const std::size_t start = text.find_first_not_of(" \r\n");
+  text.erase(0, start == std::string::npos ? text.size() : start);
   cut_at_line_end(text);
-  std::size_t len = std::strlen(text);
-  while (len > 0 && text[len - 1] == ' ') text[--len] = '\0';
+  while (!text.empty() && text.back() == ' ') text.pop_back();
 }
 
 }  // namespace
 
-std::uint8_t add_checkbox_item(std::uint8_t, std::uint8_t, std::uint8_t flag) {
-  return add_choice_item(flag, true);
+std::uint8_t add_checkbox_item(const RecordHead& head) {
+  return add_choice_item(head.flags & kFlagChecked, true);
 }
 
-std::uint8_t add_radio_item(std::uint8_t, std::uint8_t, std::uint8_t flag) {
-  return add_choice_item(flag, false);
+std::uint8_t add_radio_item(const RecordHead& head) {
+  return add_choice_item(head.flags & kFlagChecked, false);
 }
 
-std::uint8_t start_select(std::uint8_t, std::uint8_t, std::uint8_t flag) {
+std::uint8_t start_select(const RecordHead& head) {
   if (choices.group_state != 0) {
     std::uint8_t key = commit_group();
     if (key) return key;
   }
-  choices.select_multiple = flag ? kGroupMultiple : 0;
-  char name[kTextSize];
-  read_record_string(name);
-  copy_text(choices.group_name, kTextSize, name);
+  choices.select_multiple = head.flags & kFlagMultiple ? kGroupMultiple : 0;
+  std::string text;
+  choices.group_name.clear();
+  for (unsigned char tag; (tag = read_record_string(text)) != 0;)
+    if (tag == kStringName) choices.group_name = text;
   choices.group_state = 0;
   return 0;
 }
 
-std::uint8_t add_option_item(std::uint8_t, std::uint8_t, std::uint8_t flag) {
+std::uint8_t add_option_item(const RecordHead& head) {
   choices.group_kind = 'S';
-  char value[kTextSize], label[kTextSize];
+  std::string value, label;
   bool value_is_label = read_option_strings(value, label);
   trim_option_text(label);
-  if (value_is_label) copy_text(value, kTextSize, label);  // one text: trimmed together
-  // A full multiple select goes on as a new group of the same select.
-  char select_name[kTextSize];
-  copy_text(select_name, kTextSize, choices.group_name);
-  std::uint8_t room = make_room(choices.select_multiple != 0);
-  if (room == kDropItem) return 0;
-  if (room) return room;
+  if (value_is_label) value = label;  // one text: trimmed together
   if (std::uint8_t key = ask_if_page_full(choices.group_state)) return key;
-  copy_text(choices.group_name, kTextSize, select_name);
   choices.group_kind = 'S';
-  int k = item_count();
-  copy_text(choices.choice_values[k], kTextSize, value);
-  // The label keeps room for the marker, cut on a character boundary.
-  char* slot = choices.page_labels[k % kPageSlots];
-  sjis_copy(slot, kTextSize - 2, label);
-  std::strcat(slot, kSelectionMarker);
-  if (k == 0) choices.current_choice_label[0] = '\0';
-  bool selected = flag != 0;
+  const int k = item_count();
+  bool selected = (head.flags & kFlagSelected) != 0;
+  store_item(k, value, false, label + kSelectionMarker);
+  if (k == 0) choices.current_choice_label.clear();
   if (selected && choices.choice_flags[0]) choices.choice_flags[0] = 0;  // a later selected option wins
   if (k == 0 && choices.select_multiple == 0) selected = true;    // a single select's default
   choices.choice_flags[k] = selected ? 1 : 0;
-  if (selected) sjis_copy(choices.current_choice_label, kTextSize - 2, label);
-  choices.group_state = static_cast<std::uint8_t>((choices.group_state + 1) | choices.select_multiple);
+  if (selected) choices.current_choice_label = label;
+  choices.group_state = (choices.group_state + 1) | choices.select_multiple;
   return 0;
 }
 
-std::uint8_t end_group_at_break(std::uint8_t, std::uint8_t, std::uint8_t) {
+std::uint8_t end_group_at_break(const RecordHead&) {
   return choices.group_state != 0 ? commit_group() : 0;
 }
 
@@ -173,8 +150,8 @@ std::uint8_t end_group_at_break(std::uint8_t, std::uint8_t, std::uint8_t) {
 // its tenth item has been read into that item's label, and the new item, not yet stored, has
 // not taken the first item's label slot. A group that ends with a full page has it asked by
 // the commit instead, so a group of exactly ten is one short list with its default.
-std::uint8_t ask_if_page_full(std::uint8_t state) {
-  int n = state & kGroupCountMask;
+std::uint8_t ask_if_page_full(std::uint32_t state) {
+  int n = static_cast<int>(state & kGroupCountMask);
   if (n == 0 || n % 10 != 0) return 0;
   return state & kGroupMultiple ? ask_multiple_page(n) : ask_single_page(n);
 }
@@ -197,7 +174,7 @@ std::uint8_t commit_group() {
     add_chosen_pairs(false, chosen);
   }
   choices.group_state = 0;
-  choices.group_name[0] = '\0';
+  choices.group_name.clear();
   choices.group_kind = 0;
   return 0;
 }

@@ -5,14 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// Record handlers, given the record's three header bytes (the flag byte: checked, multiple
-// or selected). Each returns 0, or the navigation key pressed in a prompt.
-std::uint8_t add_checkbox_item(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
-std::uint8_t add_radio_item(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
-std::uint8_t start_select(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
-std::uint8_t add_option_item(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
-std::uint8_t end_group_at_break(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
+#include "dialogue/record_reader.h"
+
+// Record handlers, given the record's head (its flags: checked, multiple or selected). Each
+// returns 0, or the navigation key pressed in a prompt.
+std::uint8_t add_checkbox_item(const RecordHead& head);
+std::uint8_t add_radio_item(const RecordHead& head);
+std::uint8_t start_select(const RecordHead& head);
+std::uint8_t add_option_item(const RecordHead& head);
+std::uint8_t end_group_at_break(const RecordHead& head);
 
 // Ends the pending group (group_state not 0): asks what is unasked, adds the chosen pairs and
 // clears the group. Returns 0, or the navigation key (nothing added, the group stays).
@@ -20,7 +23,7 @@ std::uint8_t commit_group();
 
 // Before an item joins the group (`state` the group_state it joins): asks the group's latest
 // page when it is full, since the group goes on past it.
-std::uint8_t ask_if_page_full(std::uint8_t state);
+std::uint8_t ask_if_page_full(std::uint32_t state);
 
 // Ends `text` at its first CR or LF.
-void cut_at_line_end(char* text);
+void cut_at_line_end(std::string& text);

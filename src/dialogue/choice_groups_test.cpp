@@ -125,18 +125,15 @@ TEST(ChoiceGroups, OptionTextIsItsLineTrimmed) {
 
 // The marker always fits: a label too long for it is cut to 77 bytes, never half a
 // character, so the listing closes its bracket. The value stays whole.
-TEST(ChoiceGroups, LongOptionLabelKeepsRoomForTheMarker) {
-  std::string ascii(78, 'x');
-  std::string japanese = std::string(76, 'y') + "\x82\xA0";  // 78 bytes, a character at 77
-  struct Case {
-    std::string text, shown;
-  } cases[] = {{ascii, std::string(77, 'x')}, {japanese, std::string(76, 'y')}};
-  for (const Case& c : cases) {
+// An option's label is listed whole, however long, with its closing bracket.
+TEST(ChoiceGroups, LongOptionLabelsAreWhole) {
+  const std::string ascii(300, 'x'), japanese = std::string(76, 'y') + "\x82\xA0";
+  for (const std::string& text : {ascii, japanese}) {
     FormBuilder b = form();
-    b.select(false, "s").option(false, {"v1"}).text(c.text);
+    b.select(false, "s").option(false, {"v1"}).text(text);
     ChildRun run = play(b.end_select().end(), "\n");
     EXPECT_EQ(run.report, completed("s=1\n"));
-    EXPECT_NE(run.out.find("\n0 \x81\x79" + c.shown + "\x81\x7A "), std::string::npos) << c.text;
+    EXPECT_NE(run.out.find("\n0 \x81\x79" + text + "\x81\x7A "), std::string::npos) << text;
   }
 }
 
@@ -332,10 +329,9 @@ TEST(ChoiceGroups, EscAtTheCommitDropsBothGroups) {
   EXPECT_EQ(run.report, "result=27\ncharset=0\nh=1\n");
 }
 
-// A group holds 80 items. Checkboxes beyond them go on in a new group of the same name, so
-// every checked one is sent; radio buttons beyond them are dropped, since a second group of
-// the name would send the name twice.
-TEST(ChoiceGroups, MoreThanEightyItems) {
+// A group holds any number of items: past 80 every item stays in one group, asked page by page
+// of ten, and every chosen value is sent.
+TEST(ChoiceGroups, GroupsOfAnySize) {
   {
     FormBuilder b = form();
     for (int i = 0; i < 85; ++i) {
@@ -346,16 +342,16 @@ TEST(ChoiceGroups, MoreThanEightyItems) {
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.report, completed("c=0\nc=79\nc=80\nc=84\n"));
     EXPECT_EQ(count_of(run.out, format(kTextMultiplePageHeader, 70, 79)), 1);
-    EXPECT_EQ(count_of(run.out, format(kTextMultiplePageHeader, 0, 4)), 1);
+    EXPECT_EQ(count_of(run.out, format(kTextMultiplePageHeader, 80, 84)), 1);
   }
   {
     FormBuilder b = form();
-    for (int i = 0; i < 85; ++i) b.input('a', i == 5 || i == 82, {"nr", "v" + std::to_string(i)}).label("");
+    for (int i = 0; i < 85; ++i) b.input('a', i == 82, {"nr", "v" + std::to_string(i)}).label("");
     b.input('h', false, {"nh", "v1"}).label("");
-    ChildRun run = play(b.end(), std::string(8, '\n'));
+    ChildRun run = play(b.end(), std::string(9, '\n'));
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.report, completed("h=1\nr=5\n"));
-    EXPECT_EQ(run.out.find("\n80 "), std::string::npos);
+    EXPECT_EQ(run.report, completed("h=1\nr=82\n"));
+    EXPECT_NE(run.out.find("\n82 \x81\x9C"), std::string::npos);
   }
   {
     FormBuilder b = form();
@@ -367,9 +363,9 @@ TEST(ChoiceGroups, MoreThanEightyItems) {
   {
     FormBuilder b = form();
     b.select(false, "s");
-    for (int i = 0; i < 83; ++i) b.option(i == 81, {"v" + std::to_string(i)}).text("o");
-    ChildRun run = play(b.end_select().end(), std::string(8, '\n'));
-    EXPECT_EQ(run.report, completed("s=0\n"));
+    for (int i = 0; i < 1000; ++i) b.option(i == 981, {"v" + std::to_string(i)}).text("o");
+    ChildRun run = play(b.end_select().end(), std::string(100, '\n'));
+    EXPECT_EQ(run.report, completed("s=981\n"));
   }
 }
 
@@ -378,9 +374,8 @@ TEST(ChoiceGroups, CutAtLineEnd) {
     std::string text, cut;
   } cases[] = {{"ab\ncd", "ab"}, {"ab\rcd", "ab"}, {"abc", "abc"}, {"\n", ""}, {"", ""}};
   for (const Case& c : cases) {
-    char text[kTextSize];
-    std::snprintf(text, sizeof text, "%s", c.text.c_str());
+    std::string text = c.text;
     cut_at_line_end(text);
-    EXPECT_EQ(std::string(text), c.cut);
+    EXPECT_EQ(text, c.cut);
   }
 }

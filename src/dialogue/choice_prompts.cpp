@@ -1,5 +1,6 @@
 #include "dialogue/choice_prompts.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/texts.h"
@@ -12,6 +13,13 @@ ChoiceState choices = {};
 
 void reset_choice_state() { choices = {}; }
 
+void choices_hold(std::size_t count) {
+  if (choices.choice_flags.size() < count) choices.choice_flags.resize(count, 0);
+  if (choices.choice_values.size() < count) choices.choice_values.resize(count);
+}
+
+void clear_choice_flags() { std::fill(choices.choice_flags.begin(), choices.choice_flags.end(), 0); }
+
 namespace {
 
 // The first number of the range that a page prompt announces: the latest block of ten.
@@ -22,6 +30,7 @@ int first_announced(int count) {
 
 // The lowest-numbered flagged item among the first `count`, or -1.
 int lowest_flagged(int count) {
+  choices_hold(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     if (choices.choice_flags[i]) return i;
   return -1;
@@ -42,7 +51,7 @@ bool accepted_on_page(int v, int count) { return v < count && v >= count - 10; }
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 void print_numbers(const char* format, int first, int last) { console_printf(format, first, last); }
 void print_number(const char* format, int number) { console_printf(format, number); }
-void print_text(const char* format, const char* text) { console_printf(format, text); }
+void print_text(const char* format, const std::string& text) { console_printf(format, text.c_str()); }
 #pragma GCC diagnostic pop
 
 }  // namespace
@@ -77,10 +86,9 @@ KeyAnswer read_answer(char* answer) {
 }
 
 void list_choice_page(int last) {
+  choices_hold(static_cast<std::size_t>(last) + 1);
   for (int i = last > 9 ? last - 9 : 0; i <= last; ++i) {
-    char work[kTextSize];
-    std::memcpy(work, choices.page_labels[i % kPageSlots], kTextSize);
-    work[kTextSize - 1] = '\0';
+    std::string work = choices.page_labels[i % kPageSlots];
     bool flagged = choices.choice_flags[i] != 0;
     const char* open = "";
     const char* tail = "";
@@ -91,14 +99,13 @@ void list_choice_page(int last) {
         open = flagged ? kMarkOptionOpenOn : kMarkOptionOpenOff;
         tail = " ";
         const char* close = flagged ? kMarkOptionCloseOn : kMarkOptionCloseOff;
-        if (char* marker = find_selection_marker(work)) std::memcpy(marker, close, 2);
+        std::size_t marker = find_selection_marker(work);
+        if (marker != std::string::npos) work.replace(marker, 2, close);
         break;
       }
       default: break;
     }
-    char shown[kTextSize];
-    copy_for_screen(shown, sizeof shown, work);
-    console_printf("\n%d %s%s%s", i, open, shown, tail);
+    console_printf("\n%d %s%s%s", i, open, copy_for_screen(work).c_str(), tail);
   }
 }
 
@@ -119,7 +126,7 @@ std::uint8_t ask_single_choice(int count) {
       console_puts(kTextSingleRetry);
       continue;
     }
-    std::memset(choices.choice_flags, 0, sizeof choices.choice_flags);
+    clear_choice_flags();
     choices.choice_flags[d] = 1;
   }
 }
@@ -168,16 +175,15 @@ std::uint8_t ask_single_page(int count) {
     print_numbers(kTextSinglePageHeader, first_announced(count), count - 1);
     int previous = lowest_flagged(count);
     console_puts("\r");
-    if (char* marker = find_selection_marker(choices.current_choice_label)) *marker = '\0';
-    char shown[kTextSize];
-    copy_for_screen(shown, sizeof shown, choices.current_choice_label);
-    print_text(kTextCurrentChoicePrompt, shown);
+    std::size_t marker = find_selection_marker(choices.current_choice_label);
+    if (marker != std::string::npos) choices.current_choice_label.resize(marker);
+    print_text(kTextCurrentChoicePrompt, copy_for_screen(choices.current_choice_label));
     int v = read_page_answer(count);
     if (v == kPageNavigation) return choices.nav_key;
     if (v == kPageDone) return 0;
     if (v < 0) continue;
     if (previous >= 0) choices.choice_flags[previous] = 0;
     choices.choice_flags[v] = 1;
-    std::memcpy(choices.current_choice_label, choices.page_labels[v % kPageSlots], kTextSize);
+    choices.current_choice_label = choices.page_labels[v % kPageSlots];
   }
 }

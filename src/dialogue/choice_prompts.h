@@ -4,13 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/limits.h"
 
-// Bit 7 of group_state: the pending group allows several choices.
-inline constexpr std::uint8_t kGroupMultiple = 0x80;
-// Bits 0 to 6 of group_state: the items gathered so far.
-inline constexpr std::uint8_t kGroupCountMask = 0x7F;
+// The top bit of group_state: the pending group allows several choices.
+inline constexpr std::uint32_t kGroupMultiple = 0x80000000u;
+// The other bits of group_state: the items gathered so far.
+inline constexpr std::uint32_t kGroupCountMask = 0x7FFFFFFFu;
 // What read_answer comes to: Enter, or a navigation key (in nav_key).
 enum class KeyAnswer : std::uint8_t { kEntered = 0, kNavigation = 255 };
 // ask_single_choice's result for a navigation key, beside the item numbers (0 to 9).
@@ -18,24 +20,31 @@ inline constexpr std::uint8_t kNavigation = static_cast<std::uint8_t>(KeyAnswer:
 // The navigation keys as the dialogue steps report them.
 inline constexpr std::uint8_t kKeyEsc = 27;
 
-// The choice data: the pending group and the choices being asked.
+// The choice data: the pending group and the choices being asked. A group holds any number of
+// items; its texts are whole.
 struct ChoiceState {
   // The pending group.
-  std::uint8_t group_state;                       // 0: none; else bit 7 and count
-  char group_name[kTextSize];                     // the name its items share
-  char choice_values[kMaxGroupItems][kTextSize];  // value of item k
-  std::uint8_t select_multiple;                   // 0x80 in a multiple select
+  std::uint32_t group_state;               // 0: none; else kGroupMultiple and the count
+  std::string group_name;                  // the name its items share
+  std::vector<std::string> choice_values;  // value of item k (at least count entries)
+  std::uint32_t select_multiple;           // kGroupMultiple in a multiple select
   // The choices being asked.
-  char page_labels[kPageSlots][kTextSize];        // label of item k in slot k % 10
-  std::uint8_t choice_flags[kMaxGroupItems];      // 1 checked/selected, 0 not
-  std::uint8_t group_kind;                        // 'R', 'C', 'S', or 0 for none
-  char current_choice_label[kTextSize];           // single choice: its label
-  std::uint8_t nav_key;                           // the last navigation key: 27, 'b' or 'f'
+  std::string page_labels[kPageSlots];     // label of item k in slot k % 10
+  std::vector<std::uint8_t> choice_flags;  // item k: 1 checked/selected, 0 not (at least
+                                           // count entries)
+  std::uint8_t group_kind;                 // 'R', 'C', 'S', or 0 for none
+  std::string current_choice_label;        // single choice: its label
+  std::uint8_t nav_key;                    // the last navigation key: 27, 'b' or 'f'
 };
 extern ChoiceState choices;
 
 // Puts the choice data back as at start-up: no group pending, every text and flag empty.
 void reset_choice_state();
+
+// Makes room for the flags and values of `count` items (new ones 0 and empty).
+void choices_hold(std::size_t count);
+// Clears the flag of every item.
+void clear_choice_flags();
 
 // Reads digits until Enter (kEntered, `answer` holding up to nine digits) or a navigation key
 // (kNavigation, the key in nav_key). Ends the program for 'q' or 'Q' (code 253).

@@ -14,9 +14,9 @@ namespace {
 
 // Sets up the choice data: labels by item number (slot = item % 10) and the flagged items.
 void set_items(std::uint8_t kind, const std::vector<std::string>& labels, std::initializer_list<int> flagged) {
-  std::memset(choices.choice_flags, 0, sizeof choices.choice_flags);
-  for (std::size_t i = 0; i < labels.size(); ++i)
-    std::snprintf(choices.page_labels[i % kPageSlots], kTextSize, "%s", labels[i].c_str());
+  choices_hold(100);
+  clear_choice_flags();
+  for (std::size_t i = 0; i < labels.size(); ++i) choices.page_labels[i % kPageSlots] = labels[i];
   for (int i : flagged) choices.choice_flags[i] = 1;
   choices.group_kind = kind;
 }
@@ -225,9 +225,9 @@ TEST(PagePrompts, RangesOfAMultiplePage) {
 TEST(PagePrompts, SinglePageChoosesWithinTheLastTen) {
   ChildRun r = run("2\n13\n5\n12\n\n", [] {
     set_items('S', {}, {});
-    for (int i = 0; i < 13; ++i) std::snprintf(choices.page_labels[i % 10], kTextSize, "P%d@?", i);
+    for (int i = 0; i < 13; ++i) choices.page_labels[i % 10] = "P" + std::to_string(i) + "@?";
     choices.choice_flags[1] = 1;
-    std::snprintf(choices.current_choice_label, kTextSize, "P1@?");
+    choices.current_choice_label = "P1@?";
     std::uint8_t result = ask_single_page(13);
     return std::to_string(result) + " " + flags_of(13) + " " + choices.current_choice_label;
   });
@@ -245,9 +245,9 @@ TEST(PagePrompts, SinglePageChoosesWithinTheLastTen) {
 TEST(PagePrompts, CurrentChoiceLabelLosesItsMarker) {
   ChildRun r = run("\n", [] {
     set_items('S', numbered(10), {});
-    std::snprintf(choices.current_choice_label, kTextSize, "Kyoto@?");
+    choices.current_choice_label = "Kyoto@?";
     ask_single_page(10);
-    return std::string(choices.current_choice_label);
+    return choices.current_choice_label;
   });
   EXPECT_EQ(r.report, "Kyoto");
   EXPECT_NE(r.out.find(format(kTextCurrentChoicePrompt, "Kyoto")), std::string::npos);

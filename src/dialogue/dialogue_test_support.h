@@ -16,6 +16,7 @@
 
 #include "common/charset.h"
 #include "dialogue/form_playback.h"
+#include "dialogue/record_reader.h"
 #include "request/field_table.h"
 #include "request/form_target.h"
 #include "testing/test_support.h"
@@ -25,77 +26,126 @@ namespace dialogue_test {
 // One form's two files: the data bytes and the record offsets of the index.
 struct FormFiles {
   std::string data;
-  std::vector<std::uint16_t> offsets;
+  std::vector<std::uint64_t> offsets;
 
   std::string index() const {
     std::string bytes;
-    for (std::uint16_t o : offsets) {
-      bytes += static_cast<char>(o & 0xFF);
-      bytes += static_cast<char>(o >> 8);
-    }
+    for (std::uint64_t o : offsets)
+      for (int i = 0; i < 8; ++i) bytes += static_cast<char>(o >> (8 * i));
     return bytes;
   }
 };
 
-// Writes a form data file as the scanner does: every record is preceded by the 0 that ends
-// the text run before it and is entered in the index. Labels and text runs are written with
-// text() (a label ended by a blank or newline carries its own 0: label()).
+// Writes a form data file as the scanner does: the signature first, every record preceded by
+// the 0 that ends the text run before it and entered in the index. An input or option record
+// is held for its label until the next call: label() gives an input its label string, text()
+// right after an option is that option's label (the text up to the next record), as the
+// scanner takes it.
 class FormBuilder {
  public:
+  FormBuilder() { files_.data = std::string("VF\x02S", 4); }
   FormBuilder& header(char method, const std::string& action) {
-    record({'\0', method, '\0'});
-    files_.data += action;
-    files_.data += '\0';
-    return *this;
+    return record(0x00, method, 0, {"a" + action});
   }
   FormBuilder& input(char type, bool checked, std::initializer_list<std::string> strings) {
-    record({'\x10', type, checked ? '\x01' : '\0'});
-    for (const std::string& s : strings) {
-      files_.data += s;
-      files_.data += '\0';
-    }
+    record(0x10, type, checked ? 1 : 0, strings);
+    held_ = kHeldInput;
+    return *this;
+  }
+  FormBuilder& textarea(std::initializer_list<std::string> strings) {
+    record(0x10, 't', 2, strings);
+    held_ = kHeldInput;
     return *this;
   }
   FormBuilder& select(bool multiple, const std::string& name) {
-    record({'\x20', '\0', multiple ? '\x01' : '\0'});
-    files_.data += name;
-    files_.data += '\0';
-    return *this;
+    return record(0x20, 0, multiple ? 1 : 0, {"n" + name});
   }
   FormBuilder& option(bool selected, std::initializer_list<std::string> values) {
-    record({'\x30', '\0', selected ? '\x01' : '\0'});
-    for (const std::string& v : values) {
-      files_.data += v;
-      files_.data += '\0';
-    }
+    record(0x30, 0, selected ? 1 : 0, values);
+    held_ = kHeldOption;
     return *this;
   }
-  FormBuilder& brk() {
-    record({'\x06', '\0', '\0'});
-    files_.data += std::string(2, '\0');
-    return *this;
-  }
-  FormBuilder& raw_record(std::string bytes) {
+  FormBuilder& brk() { return record(0x06, 0, 0, {}); }
+  // A record given whole, head and strings.
+  FormBuilder& raw_record(const std::string& bytes) {
+    release();
     files_.data += '\0';
-    files_.offsets.push_back(static_cast<std::uint16_t>(files_.data.size()));
+    files_.offsets.push_back(files_.data.size());
     files_.data += bytes;
     return *this;
   }
   FormBuilder& text(const std::string& bytes) {
+    if (held_ == kHeldOption) {
+      label_ += bytes;
+      return *this;
+    }
+    release();
     files_.data += bytes;
     return *this;
   }
-  FormBuilder& label(const std::string& bytes) { return text(bytes + std::string(1, '\0')); }
-  FormBuilder& end_select() { return text(std::string(1, '\0')); }
+  FormBuilder& label(const std::string& bytes) {
+    label_ = bytes;
+    release();
+    return *this;
+  }
+  FormBuilder& end_select() { return release_and(std::string(1, '\0')); }
   // Closes the form with its final 0.
   FormFiles end() {
+    release();
     files_.data += '\0';
     return files_;
   }
 
+  // A record's bytes: the head (kind, subtype, flags, the length of its strings) and each
+  // string with its 0.
+  static std::string record_bytes(char kind, char subtype, std::uint32_t flags,
+                                  const std::vector<std::string>& strings) {
+    std::string body;
+    for (const std::string& s : strings) body += s + '\0';
+    std::string head(10, '\0');
+    head[0] = kind;
+    head[1] = subtype;
+    for (int i = 0; i < 4; ++i) head[2 + i] = static_cast<char>(flags >> (8 * i));
+    for (int i = 0; i < 4; ++i) head[6 + i] = static_cast<char>(body.size() >> (8 * i));
+    return head + body;
+  }
+
  private:
-  void record(std::initializer_list<char> head) { raw_record(std::string(head)); }
+  enum Held { kNone, kHeldInput, kHeldOption };
+  FormBuilder& record(char kind, char subtype, std::uint32_t flags,
+                      std::initializer_list<std::string> strings) {
+    release();
+    held_strings_.assign(strings.begin(), strings.end());
+    held_head_ = {kind, subtype};
+    held_flags_ = flags;
+    held_ = kNone;
+    files_.data += '\0';
+    files_.offsets.push_back(files_.data.size());
+    pending_ = true;
+    return *this;
+  }
+  // Writes the record held, with its label when it takes one.
+  FormBuilder& release() {
+    if (!pending_) return *this;
+    if (held_ != kNone) held_strings_.push_back("l" + label_);
+    files_.data += record_bytes(held_head_.first, held_head_.second, held_flags_, held_strings_);
+    label_.clear();
+    held_ = kNone;
+    pending_ = false;
+    return *this;
+  }
+  FormBuilder& release_and(const std::string& bytes) {
+    release();
+    files_.data += bytes;
+    return *this;
+  }
   FormFiles files_;
+  bool pending_ = false;
+  Held held_ = kNone;
+  std::pair<char, char> held_head_;
+  std::uint32_t held_flags_ = 0;
+  std::vector<std::string> held_strings_;
+  std::string label_;
 };
 
 // A form with a header ('p', empty action) around the given body.
@@ -156,8 +206,8 @@ inline std::string table_pairs() {
 // play_form_records' result, charset_code after it and the field table's pairs.
 inline std::string play_records(std::int16_t charset = kCharsetSjis, const char* page_url = "") {
   charset_code = charset;
-  std::snprintf(form_target.base_url, sizeof form_target.base_url, "%s", page_url);
-  form_target.action_text[0] = '\0';
+  form_target.base_url = page_url;
+  form_target.action_text.clear();
   int result = play_form_records(1);
   return "result=" + std::to_string(result) + "\ncharset=" + std::to_string(charset_code) + "\n" +
          table_pairs();

@@ -1,13 +1,15 @@
 #include "dialogue/form_header.h"
 
-#include <cstring>
 
 #include "common/charset.h"
+#include "common/form_format.h"
+#include "common/limits.h"
 #include "common/texts.h"
 #include "dialogue/choice_prompts.h"
-#include "dialogue/form_playback.h"
 #include "dialogue/page_text.h"
 #include "platform/console.h"
+#include "platform/fatal.h"
+#include "request/charset_guess.h"
 #include "request/form_target.h"
 #include "request/url_resolve.h"
 
@@ -29,16 +31,18 @@ const char* code_name(std::int16_t code) {
 // The kanji-code question. Its default is the code nkf guessed for the page, EUC when the
 // guess named none of the four. Returns 0 or the navigation key.
 std::uint8_t ask_kanji_code() {
+  const std::int16_t guess = page_guessed_charset();  // nkf guesses only now, when it is asked
+  choices_hold(kQuestionItems);
   bool guessed = false;
   for (std::uint8_t item = 0; item < kQuestionItems; ++item) {
-    choices.choice_flags[item] = kQuestionCodes[item] == guessed_charset;
+    choices.choice_flags[item] = kQuestionCodes[item] == guess;
     guessed = guessed || choices.choice_flags[item];
   }
   if (!guessed) choices.choice_flags[2] = 1;  // EUC
   console_puts(kTextAskKanjiCode);
   choices.group_kind = 'R';
   for (std::uint8_t item = 0; item < kQuestionItems; ++item)
-    std::memcpy(choices.page_labels[item], kCodeNames[kQuestionCodes[item]], 5);
+    choices.page_labels[item] = kCodeNames[kQuestionCodes[item]];
   std::uint8_t chosen = ask_single_choice(kQuestionItems);
   if (chosen == kNavigation) return choices.nav_key;
   charset_code = kQuestionCodes[chosen];
@@ -48,29 +52,34 @@ std::uint8_t ask_kanji_code() {
 
 }  // namespace
 
-void resolve_action(const char* action, bool get) {
-  char resolved[kResolvedSize];
-  if (form_target.base_url[0] != '\0') {
-    url_resolve(form_target.base_url, action, resolved, sizeof resolved);
+void resolve_action(const std::string& action, bool get) {
+  std::string resolved;
+  if (!form_target.base_url.empty()) {
+    resolved = url_resolve(form_target.base_url, action);
   } else {  // a page read from a file has no URL to resolve against: the action as it stands
-    copy_text(resolved, sizeof resolved, action[0] == '/' ? action + 1 : action);
+    resolved = !action.empty() && action[0] == '/' ? action.substr(1) : action;
   }
   url_strip(resolved, get);
-  sjis_copy(form_target.base_url, kUrlSize, resolved);
+  if (resolved.size() > kMaxUrl) fatal_limit(kTextUrlTooLong, kMaxUrl);
+  form_target.base_url = resolved;
 }
 
-std::uint8_t play_form_header(std::uint8_t, std::uint8_t subtype, std::uint8_t flag) {
+std::uint8_t play_form_header(const RecordHead& head) {
   console_printf("Character Set [%s]\n", code_name(charset_code));
   if (charset_code == kCharsetUnknown) {
     std::uint8_t key = ask_kanji_code();
     if (key) return key;
   }
-  read_record_string(form_target.action_text);
-  replay.form_method = subtype == 'g' ? 0 : 1;
-  replay.form_enctype = flag;
-  resolve_action(form_target.action_text, replay.form_method == 0);
-  char shown[kUrlSize];
-  copy_for_screen(shown, sizeof shown, form_target.base_url);
-  console_printf("[FORM TYPE:%s URL:%s]\n", kMethodWords[replay.form_method], shown);
+  form_target.action_text.clear();
+  form_target.enctype_text.clear();
+  std::string text;
+  for (unsigned char tag; (tag = read_record_string(text)) != 0;) {
+    if (tag == kStringAction) form_target.action_text = text;
+    if (tag == kStringEnctype) form_target.enctype_text = text;
+  }
+  form_target.form_method = head.subtype == kMethodGet ? 0 : 1;
+  resolve_action(form_target.action_text, form_target.form_method == 0);
+  console_printf("[FORM TYPE:%s URL:%s]\n", kMethodWords[form_target.form_method],
+                 copy_for_screen(form_target.base_url).c_str());
   return 0;
 }

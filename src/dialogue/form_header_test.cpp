@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/limits.h"
 #include "common/texts.h"
 #include "dialogue/dialogue_test_support.h"
 
@@ -26,7 +27,7 @@ ChildRun play_with(const FormFiles& files, const std::string& input, std::int16_
   return run_in_child(dir, input, [=] {
     guessed_charset = guessed;
     std::string report = play_records(charset, url);
-    return report + "url=" + form_target.base_url + "\nmethod=" + std::to_string(replay.form_method) + "\naction=" + form_target.action_text;
+    return report + "url=" + form_target.base_url + "\nmethod=" + std::to_string(form_target.form_method) + "\naction=" + form_target.action_text;
   });
 }
 
@@ -133,38 +134,53 @@ TEST(FormHeader, ActionResolution) {
     std::string word = c.method == 'g' ? "GET " : "POST";
     EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:" + word + " URL:" + c.url + "]\n") << c.action;
     EXPECT_NE(run.report.find("url=" + c.url + "\n"), std::string::npos) << c.action;
-    EXPECT_NE(run.report.find("action=" + c.action.substr(0, 79)), std::string::npos) << c.action;
+    EXPECT_NE(run.report.find("action=" + c.action), std::string::npos) << c.action;
   }
 }
 
-// An absolute action of 79 bytes is used whole, a longer one is cut to 79 by the string
-// reader; a relative one that does not fit after the page's directory is cut at 79 bytes.
+// Actions are used whole up to kMaxUrl bytes, resolved or not; a longer target is refused with
+// the message that names the limit, before anything of the form is asked.
 TEST(FormHeader, LongActions) {
-  std::string absolute = "http://h/" + std::string(70, 'a');  // 79 bytes
-  std::string dir = "http://h/" + std::string(60, 'p') + "/";  // 70 bytes
-  std::string page = dir + "form.html";
+  const std::string page = "http://h/" + std::string(100, 'p') + "/form.html";
+  const std::string dir = page.substr(0, page.size() - 9);
+  const std::string absolute = "http://x/" + std::string(kMaxUrl - 9, 'a');  // kMaxUrl bytes
   struct Case {
-    const char* base;
+    std::string base;
     std::string action;
     char method;
-    std::string url;
+    std::string url;  // "" for a target refused
   } cases[] = {
       {"http://x/", absolute, 'p', absolute},
-      {"http://x/", absolute + "bcd", 'p', absolute},
-      {page.c_str(), std::string(9, 'q'), 'p', dir + std::string(9, 'q')},
-      {page.c_str(), std::string(20, 'q'), 'p', dir + std::string(9, 'q')},
-      {"http://h/", "/" + std::string(78, 'r'), 'p', "http://h/" + std::string(70, 'r')},
-      // The query of a GET action goes before the result is cut.
-      {page.c_str(), std::string(9, 'q') + "?" + std::string(40, 'z'), 'g', dir + std::string(9, 'q')},
-      // Never half of a Shift-JIS character.
-      {page.c_str(), std::string(8, 'q') + "\x93\xFA", 'p', dir + std::string(8, 'q')},
+      {"http://x/", absolute + "b", 'p', ""},
+      {page, std::string(150, 'q'), 'p', dir + std::string(150, 'q')},
+      {page, std::string(kMaxUrl - dir.size(), 'q'), 'p', dir + std::string(kMaxUrl - dir.size(), 'q')},
+      {page, std::string(kMaxUrl - dir.size() + 1, 'q'), 'p', ""},
+      // A GET action's query goes before the length is looked at.
+      {page, "q?" + std::string(kMaxUrl, 'z'), 'g', dir + "q"},
+      {"", std::string(kMaxUrl, 'r'), 'p', std::string(kMaxUrl, 'r')},
+      {"", "/" + std::string(kMaxUrl, 'r'), 'p', std::string(kMaxUrl, 'r')},
+      {"", std::string(kMaxUrl + 1, 'r'), 'p', ""},
   };
+  char refused[256];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the system's own text
+  std::snprintf(refused, sizeof refused, kTextUrlTooLong, kMaxUrl);
+#pragma GCC diagnostic pop
   for (const Case& c : cases) {
-    ChildRun run = play_with(FormBuilder().header(c.method, c.action).end(), "", 0, c.base);
-    EXPECT_EQ(run.exit_code, 0);
-    EXPECT_NE(run.report.find("url=" + c.url + "\n"), std::string::npos) << c.action;
+    FormFiles files = FormBuilder().header(c.method, c.action).input('t', false, {"nq"}).end();
+    ChildRun run = play_with(files, "typed\n", 0, c.base.c_str());
     std::string word = c.method == 'g' ? "GET " : "POST";
-    EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:" + word + " URL:" + c.url + "]\n") << c.action;
+    if (c.url.empty()) {
+      EXPECT_EQ(run.exit_code, 255) << c.action.size();
+      EXPECT_EQ(run.err, "[" + std::string(refused) + "]\a\n");
+      EXPECT_EQ(run.out, "Character Set [SJIS]\n") << "nothing asked";
+      continue;
+    }
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.report.find("url=" + c.url + "\n"), std::string::npos) << c.action.size();
+    EXPECT_NE(run.report.find("action=" + c.action), std::string::npos) << c.action.size();
+    const std::string lines = "Character Set [SJIS]\n[FORM TYPE:" + word + " URL:" + c.url + "]\n";
+    EXPECT_EQ(run.out.substr(0, lines.size()), lines) << c.action.size();
   }
 }
 

@@ -1,14 +1,9 @@
-// Form playback: plays one form's files (tmp_dX.$$$ and tmp_iX.$$$, X the form letter) on the
-// console, record by record, and hands the collected field table to the submission menu.
-// Owns the replay state (replay) and the two open form files; also the readers every handler uses.
+// Form playback: plays one form's files on the console, record by record (read through
+// dialogue/record_reader), and hands the collected field table to the submission menu.
+// Owns the replay state (replay).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-
-#include "common/limits.h"
-#include "common/record_format.h"
 
 // What play_next_record and play_form_records give beside 0 and the navigation keys, which
 // they pass up unchanged: one byte that no key has.
@@ -20,31 +15,14 @@ enum class FormEnd : std::uint8_t {
 inline constexpr std::uint8_t kFormDataEnd = static_cast<std::uint8_t>(FormEnd::kDataEnd);
 inline constexpr std::uint8_t kFormComplete = static_cast<std::uint8_t>(FormEnd::kComplete);
 
-// The form's named submit buttons in page order, each pair once, kept by remember_submit:
-// when there are two or more, the end of the form asks which one to press. Emptied at the
-// start of a form.
-struct SubmitButtons {
-  std::size_t count;                         // buttons kept, at most kMaxGroupItems
-  char names[kMaxGroupItems][kSubmitSize];   // name of button k, never empty
-  char values[kMaxGroupItems][kSubmitSize];  // its value, cut as submit_value is
-};
 // The form being played.
 struct ReplayState {
-  std::FILE* replay_data_file;     // the form data file being played (binary read)
-  std::FILE* replay_index_file;    // its index file (binary read)
-  std::uint16_t replay_pos;        // offset of the next data byte to be read
-  char submit_name[kSubmitSize];   // the form's last named submit button: name, or empty
-  char submit_value[kSubmitSize];  // and its value
-  SubmitButtons submit_buttons;    // every named submit button of the form
-  std::uint8_t form_method;        // 0 GET, 1 POST: from the form header
-  std::uint8_t form_enctype;       // the form header's enctype letter (its flag byte), which
-                                   // the submission menu turns into the body's encoding
-  std::uint8_t form_skipped;       // 1 when the last play_form skipped an empty form
+  std::uint8_t form_skipped;  // 1 when the last play_form skipped an empty form
 };
 extern ReplayState replay;
 
 // Puts the replay back as at start-up: form files left open by a run that ended in the middle
-// are closed, nothing is read ahead of the index, every field is empty.
+// are closed, the submit buttons forgotten.
 void reset_replay_state();
 
 // Plays form `form_number` (1 for the first). Returns 0 when the user chose the next form in
@@ -56,23 +34,10 @@ std::uint8_t play_form(int form_number);
 // else 'f' for a skipped form or the navigation key that left it. Both files are closed.
 std::uint8_t play_form_records(int form_number);
 
-// Opens the form's data file, then its index file. Returns 0, or -1 (both closed again) when
-// the index file is empty. Ends the program when either cannot be opened.
-int open_replay_files(int form_number);
-void close_replay_files();
-
-// Shows the text before the next record and runs that record's handler. Returns its result
-// (0 or a navigation key), 0 after an unknown kind, kFormDataEnd at the end of the data.
+// Shows the text before the next record and runs that record's handler; what the handler did
+// not read of the record is passed over. Returns its result (0 or a navigation key), 0 after
+// a record of an unknown kind, kFormDataEnd at the end of the data.
 std::uint8_t play_next_record();
 
 // Shows the data up to the next record: 0 when it is reached, -1 when the data ended first.
 int replay_text();
-
-// Reads one string of the current record into `buffer` (kTextSize bytes), keeping its first
-// 79 bytes. Returns the string's whole length. Ends the program when the data file ends
-// inside the string ("File Read Error?").
-std::size_t read_record_string(char* buffer);
-
-// True when the current record has no byte left: the next byte is the next record's kind
-// byte (its offset from the index) or the data file has ended.
-bool at_record_end();

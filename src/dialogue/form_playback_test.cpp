@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "common/limits.h"
 #include "common/texts.h"
 #include "dialogue/dialogue_test_support.h"
 #include "scanner/form_files.h"
@@ -29,22 +30,28 @@ const std::string kPrompt = std::string(kTextEnterPlease) + ">";
 //   <input type=checkbox name=ok>OK
 //   <select name=p><option value=1>Tokyo<option selected>Osaka</select>
 //   </form>
-const unsigned char kExampleData[100] = {
-    0x00, 0x00, 0x70, 0x00, 0x2F, 0x63, 0x67, 0x69, 0x2F, 0x71, 0x00, 0x0A, 0x4E, 0x61, 0x6D,
-    0x65, 0x3A, 0x20, 0x00, 0x10, 0x74, 0x00, 0x6E, 0x6E, 0x6D, 0x00, 0x0A, 0x00, 0x00, 0x06,
-    0x00, 0x00, 0x00, 0x00, 0x53, 0x65, 0x78, 0x3A, 0x20, 0x00, 0x10, 0x61, 0x01, 0x6E, 0x73,
-    0x78, 0x00, 0x76, 0x6D, 0x00, 0x20, 0x00, 0x4D, 0x0A, 0x00, 0x10, 0x63, 0x00, 0x6E, 0x6F,
-    0x6B, 0x00, 0x76, 0x6F, 0x6E, 0x00, 0x4F, 0x4B, 0x0A, 0x00, 0x00, 0x20, 0x00, 0x00, 0x70,
-    0x00, 0x00, 0x30, 0x00, 0x00, 0x76, 0x31, 0x00, 0x54, 0x6F, 0x6B, 0x79, 0x6F, 0x00, 0x30,
-    0x00, 0x01, 0x4F, 0x73, 0x61, 0x6B, 0x61, 0x00, 0x0A, 0x00};
-const unsigned char kExampleIndex[16] = {0x01, 0x00, 0x13, 0x00, 0x1D, 0x00, 0x28, 0x00,
-                                         0x37, 0x00, 0x47, 0x00, 0x4D, 0x00, 0x59, 0x00};
+// (the layout the scanner's worked example shows byte for byte, scanner/form_files_test.cpp).
+const unsigned char kExampleData[] = {
+    0x56, 0x46, 0x02, 0x53, 0x00,                                        // signature, 0
+    0x00, 0x70, 0, 0, 0, 0, 0x08, 0, 0, 0, 'a', '/', 'c', 'g', 'i', '/', 'q', 0x00,
+    0x0A, 'N', 'a', 'm', 'e', ':', ' ', 0x00,
+    0x10, 0x74, 0, 0, 0, 0, 0x07, 0, 0, 0, 'n', 'n', 'm', 0x00, 'l', 0x0A, 0x00,
+    0x00, 0x06, 0x00, 0, 0, 0, 0, 0, 0, 0, 0,
+    'S', 'e', 'x', ':', ' ', 0x00,
+    0x10, 0x61, 0x01, 0, 0, 0, 0x0A, 0, 0, 0, 'n', 's', 'x', 0x00, 'v', 'm', 0x00, 'l', ' ', 0x00,
+    'M', 0x0A, 0x00,
+    0x10, 0x63, 0, 0, 0, 0, 0x0D, 0, 0, 0, 'n', 'o', 'k', 0x00, 'v', 'o', 'n', 0x00,
+    'l', 'O', 'K', 0x0A, 0x00,
+    0x00, 0x20, 0x00, 0, 0, 0, 0, 0x03, 0, 0, 0, 'n', 'p', 0x00,
+    0x00, 0x30, 0x00, 0, 0, 0, 0, 0x0A, 0, 0, 0, 'v', '1', 0x00, 'l', 'T', 'o', 'k', 'y', 'o', 0x00,
+    0x00, 0x30, 0x00, 0x01, 0, 0, 0, 0x07, 0, 0, 0, 'l', 'O', 's', 'a', 'k', 'a', 0x00,
+    0x00, 0x0A, 0x00};
+const std::uint64_t kExampleOffsets[] = {5, 31, 49, 65, 88, 112, 126, 147};
 
 FormFiles example_by_hand() {
   FormFiles files;
   files.data.assign(reinterpret_cast<const char*>(kExampleData), sizeof kExampleData);
-  for (std::size_t i = 0; i < sizeof kExampleIndex; i += 2)
-    files.offsets.push_back(static_cast<std::uint16_t>(kExampleIndex[i] | kExampleIndex[i + 1] << 8));
+  files.offsets.assign(std::begin(kExampleOffsets), std::end(kExampleOffsets));
   return files;
 }
 
@@ -116,7 +123,7 @@ TEST(FormPlayback, EmptyIndexSkipsTheFormSilently) {
   ChildRun run = run_in_child(dir, "", [] {
     int fds_before = open_fd_count();
     std::string report = play_records();
-    bool closed = replay.replay_data_file == nullptr && replay.replay_index_file == nullptr;
+    bool closed = record_reader.replay_data_file == nullptr && record_reader.replay_index_file == nullptr;
     return report + "skipped=" + std::to_string(replay.form_skipped) +
            " closed=" + std::to_string(closed && open_fd_count() == fds_before);
   });
@@ -197,7 +204,7 @@ TEST(FormPlayback, DataEndingInsideAStringIsAReadError) {
 TEST(FormPlayback, DataEndingInsideARecordHeaderEndsTheForm) {
   TempDir dir;
   FormFiles files = form().text("Hello").input('h', false, {"nk", "vv"}).end();
-  files.data.resize(files.data.size() - 9);  // only the kind byte of the record is left
+  files.data.resize(files.offsets.back() + 1);  // only the kind byte of the record is left
   dir.write_form('A', files);
   ChildRun run = run_in_child(dir, "", [] { return play_records(); });
   EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -205,27 +212,47 @@ TEST(FormPlayback, DataEndingInsideARecordHeaderEndsTheForm) {
   EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:]\nHello");
 }
 
-TEST(FormPlayback, UnknownRecordKindIsShownAsText) {
+// A record of a kind the reader does not know is passed over by its length, and so is a
+// string of a tag it does not know: the next record is found all the same.
+TEST(FormPlayback, UnknownKindsAndTagsArePassedOver) {
   TempDir dir;
   dir.write_form('A', form()
                           .text("A")
-                          .raw_record(std::string("\x40\x00\x00", 3) + "kept" + std::string(1, '\0') + "too")
+                          .raw_record(FormBuilder::record_bytes(0x40, 'x', 7, {"kept", "too"}))
                           .text(std::string(1, '\0') + "B")
-                          .input('h', false, {"nh", "vx"})
+                          .input('h', false, {"nh", "zunknown", "vx"})
                           .label("")
                           .text("C")
                           .end());
   ChildRun run = run_in_child(dir, "", [] { return play_records(); });
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:]\nA--- strings ---\nkepttooBC");
+  EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:]\nA--- strings ---\nBC");
   EXPECT_EQ(run.report, completed("h=x\n"));
 }
 
-TEST(FormPlayback, LongStringIsCutAndTheNextRecordStillFound) {
+// A form file of another layout, or a string that runs past its record, is no form: the
+// program ends with "File Read Error?".
+TEST(FormPlayback, DamagedFormFilesEndTheProgram) {
+  FormFiles good = form().input('h', false, {"nh", "vx"}).label("").end();
+  FormFiles old_layout = good, overlong = good;
+  old_layout.data[2] = '\x01';                         // another version
+  overlong.data[good.offsets[1] + 6] = '\x02';         // its strings' length: 2, "nh" has no 0
+  for (const FormFiles& files : {old_layout, overlong}) {
+    TempDir dir;
+    dir.write_form('A', files);
+    ChildRun run = run_in_child(dir, "", [] { return play_records(); });
+    EXPECT_EQ(run.exit_code, 255);
+    EXPECT_NE(run.out.find(kTextFileReadError), std::string::npos) << run.out;
+    EXPECT_EQ(run.report, "");
+  }
+}
+
+// Strings are read whole, however long; the next record is found after them.
+TEST(FormPlayback, LongStringsAreWhole) {
   TempDir dir;
-  std::string long_value(99, 'x');  // with its tag letter, a string of 100 bytes
+  const std::string long_value(100000, 'x');
   dir.write_form('A', form()
-                          .input('h', false, {"nh", "v" + long_value})
+                          .input('h', false, {"n" + std::string(200, 'n'), "v" + long_value})
                           .label("")
                           .text("After")
                           .input('h', false, {"nk", "vz"})
@@ -233,7 +260,7 @@ TEST(FormPlayback, LongStringIsCutAndTheNextRecordStillFound) {
                           .end());
   ChildRun run = run_in_child(dir, "", [] { return play_records(); });
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.report, completed("h=" + std::string(78, 'x') + "\nk=z\n"));
+  EXPECT_EQ(run.report, completed(std::string(200, 'n') + "=" + long_value + "\nk=z\n"));
   EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:]\nAfter");
 }
 
@@ -273,7 +300,7 @@ TEST(FormPlayback, NavigationKeyLeavesTheForm) {
                             .end());
     ChildRun run = run_in_child(dir, "12" + c.key + "text\n", [] {
       std::string report = play_records();
-      return report + (replay.replay_data_file == nullptr && replay.replay_index_file == nullptr ? "closed" : "open");
+      return report + (record_reader.replay_data_file == nullptr && record_reader.replay_index_file == nullptr ? "closed" : "open");
     });
     EXPECT_EQ(run.report, "result=" + std::to_string(c.result) + "\ncharset=0\nh=1\nclosed");
     std::string tail = "\n0 \x81\x9B" + format(kTextSingleChoicePrompt, 0) + "12\n\n\n\n\n";
@@ -333,17 +360,19 @@ TEST(FormPlayback, SubmitPairBelongsToItsOwnForm) {
   EXPECT_EQ(run.report, "go=Go\n|h=1\n");
 }
 
-// Text after an item goes into its label up to 79 bytes; the rest is shown where it stands,
-// and a Shift-JIS character never goes half here, half there.
-TEST(FormPlayback, LabelTakesTextUpToItsLimit) {
+// Text after an item goes into its label, whole; past kMaxString bytes the rest is shown
+// where it stands, and a Shift-JIS character never goes half here, half there.
+TEST(FormPlayback, LabelTakesTheTextAfterItsItem) {
+  const std::size_t room = kMaxString - 1;  // the label holds " " already
   struct Case {
     std::string text;
     std::string label;
     std::string shown;
   } cases[] = {
-      {std::string(80, 'a'), " " + std::string(78, 'a'), "aa"},
-      {std::string(77, 'a') + "\x82\xA0" + "b", " " + std::string(77, 'a'), "\x82\xA0" "b"},
-      {std::string(76, 'a') + "\x82\xA0" + "b", " " + std::string(76, 'a') + "\x82\xA0", "b"},
+      {std::string(300, 'a'), " " + std::string(300, 'a'), ""},
+      {std::string(room + 2, 'a'), " " + std::string(room, 'a'), "aa"},
+      {std::string(room - 1, 'a') + "\x82\xA0" + "b", " " + std::string(room - 1, 'a'), "\x82\xA0" "b"},
+      {std::string(room - 2, 'a') + "\x82\xA0" + "b", " " + std::string(room - 2, 'a') + "\x82\xA0", "b"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -366,7 +395,7 @@ TEST(FormPlayback, PlayFormHandsTheFormToTheSubmissionMenu) {
   // "2" chooses the next form in the submission menu.
   ChildRun run = run_in_child(dir, "2\n", [] {
     charset_code = 0;
-    form_target.base_url[0] = '\0';
+    form_target.base_url.clear();
     return std::to_string(play_form(1)) + " " + std::to_string(replay.form_skipped);
   });
   EXPECT_EQ(run.exit_code, 0) << run.err;

@@ -4,20 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "dialogue/record_reader.h"
 #include "request/field_table.h"
 
-// Dispatches an input record by its type letter (`subtype`). Returns 0 or a navigation key.
-std::uint8_t play_input_record(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag);
+// Dispatches an input record by its type letter (its subtype). Returns 0 or a navigation key.
+std::uint8_t play_input_record(const RecordHead& head);
 
 // A text, password or textarea field: one without a name is passed over; a named one commits
 // a pending group first, then is asked. Returns 0 or the navigation key pressed at the commit.
-std::uint8_t ask_text_field(bool password);
+std::uint8_t ask_text_field(bool password, bool textarea);
 
 // Prints the text prompt (with the default value for a text field), reads the answer line,
-// converts it (Enter alone takes the default) and adds the pair to `table`.
-void prompt_text_value(FieldTable* table, const char* prompt, const char* name,
-                       const char* default_value, bool password);
+// converts it (Enter alone takes the default) and adds the pair to `table`. A textarea's value
+// goes with CR LF line ends, as a browser sends it.
+void prompt_text_value(FieldTable* table, const char* prompt, const std::string& name,
+                       const std::string& default_value, bool password, bool textarea);
 
 void add_hidden_field();
 void remember_submit();

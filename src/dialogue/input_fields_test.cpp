@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/limits.h"
 #include "common/texts.h"
 #include "dialogue/dialogue_test_support.h"
 
@@ -49,6 +50,31 @@ TEST(TextField, PromptWithDefaultAndTheAnswerTaken) {
     EXPECT_EQ(run.exit_code, 0) << c.what << run.err;
     EXPECT_EQ(run.report, completed(c.pair)) << c.what;
     EXPECT_EQ(run.out, kHeader + "\n" + kPrompt + c.shown + "\r" + kPrompt + "\n") << c.what;
+  }
+}
+
+// A textarea's value goes with CR LF line ends, as a browser sends it, whatever line ends
+// its content had; a text field's value goes as it stands.
+TEST(TextField, TextareaLineEndsGoAsCrLf) {
+  struct Case {
+    const char* what;
+    bool textarea;
+    std::string input, pair;
+  } cases[] = {
+      {"textarea default", true, "\n", "t=one\r\ntwo\r\n\r\nfour\r\nfive\n"},
+      {"textarea typed over", true, "typed\n", "t=typed\n"},
+      {"text field default", false, "\n", "t=one\ntwo\n\nfour\rfive\n"},
+  };
+  for (const Case& c : cases) {
+    FormBuilder b = form();
+    const std::initializer_list<std::string> strings = {"nt", "vone\ntwo\n\nfour\rfive"};
+    if (c.textarea) {
+      b.textarea(strings);
+    } else {
+      b.input('t', false, strings);
+    }
+    ChildRun run = play(b.label("").end(), c.input);
+    EXPECT_EQ(run.report, completed(c.pair)) << c.what;
   }
 }
 
@@ -103,13 +129,14 @@ TEST(TextField, EndOfInputAtThePromptIsFatal) {
 
 // A line longer than 1023 bytes keeps its first 1023, or 1022 when the 1023rd would be half
 // of a Shift-JIS character; the rest of the line is dropped, not taken by the next field.
-TEST(TextField, LongAnswerIsCutToItsBuffer) {
+// A typed answer is whole up to the limit of a typed line, whatever it holds.
+TEST(TextField, LongAnswersAreWhole) {
   struct Case {
     std::string line, kept;
   } cases[] = {
-      {std::string(1500, 'a'), std::string(1023, 'a')},
-      {std::string(1022, 'a') + "\x82\xA0" + "tail", std::string(1022, 'a')},
-      {std::string(1023, 'a'), std::string(1023, 'a')},
+      {std::string(1500, 'a'), std::string(1500, 'a')},
+      {std::string(1022, 'a') + "\x82\xA0" + "tail", std::string(1022, 'a') + "\x82\xA0" + "tail"},
+      {std::string(kMaxTypedLine, 'a'), std::string(kMaxTypedLine, 'a')},
   };
   for (const Case& c : cases) {
     FormFiles files = form().input('t', false, {"na"}).label("").input('t', false, {"nb"}).label("").end();
@@ -142,6 +169,11 @@ TEST(HiddenField, AddedAtOnceWithoutAWord) {
 
 // Fewer than two named buttons: the last named submit button decides; one without a name
 // (or with an empty one) is passed over.
+// 確認画面へ進んでくだ twice: a label of twenty characters, forty bytes.
+const std::string kTwentyKanji =
+    "\x8A\x6D\x94\x46\x89\xE6\x96\xCA\x82\xD6\x90\x69\x82\xF1\x82\xC5\x82\xAD\x82\xBE"
+    "\x8A\x6D\x94\x46\x89\xE6\x96\xCA\x82\xD6\x90\x69\x82\xF1\x82\xC5\x82\xAD\x82\xBE";
+
 TEST(SubmitButton, LastNamedButtonDecides) {
   struct Case {
     const char* what;
@@ -157,14 +189,10 @@ TEST(SubmitButton, LastNamedButtonDecides) {
            .label("").end(), "go=Go\n"},
       {"nameless only", form().input('s', false, {"vSend"}).label("").end(), ""},
       {"no value", form().input('s', false, {"ngo"}).label("").end(), "go=\n"},
-      {"19 characters fit", form().input('s', false, {"n" + std::string(19, 'n'), "v" + std::string(19, 'v')})
-           .label("").end(), std::string(19, 'n') + "=" + std::string(19, 'v') + "\n"},
-      // A longer value is cut on a character boundary; a longer name sends no pair.
-      {"long value", form().input('s', false, {"ngo", "v" + std::string(18, 'v') + "\x91\x97"}).label("").end(),
-       "go=" + std::string(18, 'v') + "\n"},
-      {"long ascii value", form().input('s', false, {"ngo", "v" + std::string(30, 'v')}).label("").end(),
-       "go=" + std::string(19, 'v') + "\n"},
-      {"long name", form().input('s', false, {"n" + std::string(20, 'n'), "vGo"}).label("").end(), ""},
+      // Names and values are whole, however long: a label of 20 kanji too.
+      {"long name and value", form().input('s', false, {"n" + std::string(300, 'n'), "v" + std::string(300, 'v')})
+           .label("").end(), std::string(300, 'n') + "=" + std::string(300, 'v') + "\n"},
+      {"twenty kanji", form().input('s', false, {"ngo", "v" + kTwentyKanji}).label("").end(), "go=" + kTwentyKanji + "\n"},
       // The same button twice (above and below a list) is one button.
       {"same button twice", form().input('s', false, {"ngo", "vSearch"}).label("").input('h', false, {"nh", "v1"})
            .label("").input('s', false, {"ngo", "vSearch"}).label("").end(), "h=1\ngo=Search\n"},

@@ -43,7 +43,7 @@ void lock_directory() {
 // (every form was skipped in one whole round), which would otherwise go round forever.
 void navigate_forms() {
   const std::int16_t scanned_code = charset_code;
-  std::int8_t form = 1;
+  int form = 1;
   int skipped_in_a_row = 0;
   for (;;) {
     charset_code = scanned_code;
@@ -51,7 +51,7 @@ void navigate_forms() {
     std::uint8_t key = play_form(form);
     skipped_in_a_row = replay.form_skipped ? skipped_in_a_row + 1 : 0;
     if (skipped_in_a_row >= form_count) fatal_error("%s", kTextNoFormOffered);
-    form = static_cast<std::int8_t>(key == 'b' ? form - 1 : form + 1);
+    form = key == 'b' ? form - 1 : form + 1;
     if (form <= 0 || form > form_count) {
       console_puts(kTextWrapped);
       console_putc('\a');
@@ -78,6 +78,7 @@ int parse_options(int argc, char** argv) {
 
 void vorna_main(int argc, char** argv) {
   open_standard_streams();
+  report_memory_exhaustion();
   terminal_setup();
   if (argc < 2 || argc >= kPageIsUrl) {  // no page argument, or more than its index can say
     show_usage();

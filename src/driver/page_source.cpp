@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "common/charset.h"
 #include "common/charset_labels.h"
@@ -19,6 +20,7 @@
 #include "platform/file_reads.h"
 #include "platform/fresh_file.h"
 #include "platform/process.h"
+#include "request/charset_guess.h"
 #include "request/convert_value.h"
 #include "request/file_error.h"
 #include "request/form_target.h"
@@ -31,47 +33,22 @@ namespace {
 constexpr std::size_t kContentTypeSize = 1024;
 
 // The URL the page came from when httpget was redirected; page_argument then points here.
-char final_url[kUrlSize];
+std::string final_url;
 
-// The names that nkf's guess gives the four codes; any other name (ASCII, BINARY) none.
-struct GuessName {
-  const char* name;
-  std::int16_t code;
-};
-constexpr GuessName kGuessNames[] = {
-    {"Shift_JIS", kCharsetSjis},
-    {"ISO-2022-JP", kCharsetJis},
-    {"EUC-JP", kCharsetEuc},
-    {"UTF-8", kCharsetUtf8},
-};
-
-// The first line of what httpget left in tmp_loc.$$$, into `url` (kUrlSize bytes); false when
-// the file is missing or holds no URL. A URL that does not fit ends the program, as a typed
-// one does: actions resolved against a cut URL would go to the wrong place.
-bool read_final_url(char* url) {
+// The first line of what httpget left in tmp_loc.$$$, into `url`; false when the file is
+// missing or holds no URL. A URL longer than kMaxUrl ends the program, as a typed one does:
+// actions resolved against a cut URL would go to the wrong place.
+bool read_final_url(std::string* url) {
   int fd = ::open(kLocationFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
-  char text[kUrlSize + 1];  // one byte more than a URL that fits: a longer one shows as such
-  read_to_end(fd, text, sizeof text);
+  std::string text(kMaxUrl + 2, '\0');  // one byte more than a URL that fits, and the NUL
+  read_to_end(fd, text.data(), text.size());
   ::close(fd);
-  std::size_t len = std::strcspn(text, "\r\n");
-  text[len] = '\0';
-  if (len > kMaxUrlArgument) fatal_error("%s", kTextUrlTooLong);
-  if (!is_url(text)) return false;
-  std::memcpy(url, text, len + 1);
+  text.resize(std::strcspn(text.c_str(), "\r\n"));
+  if (text.size() > kMaxUrl) fatal_limit(kTextUrlTooLong, kMaxUrl);
+  if (!is_url(text.c_str())) return false;
+  *url = text;
   return true;
-}
-
-// The code that nkf guesses for the page as it is before the conversion: the default of the
-// kanji-code question. A guess that fails or names no code of ours leaves EUC.
-std::int16_t guess_charset(const char* page) {
-  char guess[kTextSize];
-  const char* argv[] = {"nkf.exe", "--guess", page, nullptr};
-  if (run_program_output("nkf", argv, guess, sizeof guess) != 0) return kCharsetEuc;
-  guess[std::strcspn(guess, " \r\n")] = '\0';  // "UTF-8 (LF)" names UTF-8
-  for (const GuessName& g : kGuessNames)
-    if (std::strcmp(guess, g.name) == 0) return g.code;
-  return kCharsetEuc;
 }
 
 // A local page must be a regular file that can be read: a device or a FIFO would feed nkf
@@ -112,7 +89,7 @@ void fetch_page() {
     ::unlink(kFetchedPage);  // vorna's own empty file: a failed fetch leaves no page behind
     fatal_error("%s", kTextFetchFailed);
   }
-  if (read_final_url(final_url)) form_target.page_argument = final_url;
+  if (read_final_url(&final_url)) form_target.page_argument = final_url.c_str();
 }
 
 // The converted page stands empty, as vorna made it, until nkf writes into it: an nkf that
@@ -150,8 +127,9 @@ void take_named_charset(const char* page, bool fetched) {
   charset_locked = true;
 }
 
+// The page is guessed at only when the kanji-code question is asked (request/charset_guess).
 void convert_page(const char* page) {
-  guessed_charset = guess_charset(page);
+  set_guess_page(page);
   console_puts(kTextConverting);
   const char* argv[] = {"nkf.exe", "-sO", page, kConvertedPage, nullptr};
   if (run_program("nkf", argv) != 0 || converted_nothing(page)) fatal_error("%s", kTextNkfFailed);
@@ -162,8 +140,7 @@ void convert_page(const char* page) {
 
 void prepare_page(bool url) {
   if (url) {
-    if (std::strlen(form_target.page_argument) > kMaxUrlArgument)
-      fatal_error("%s", kTextUrlTooLong);
+    if (std::strlen(form_target.page_argument) > kMaxUrl) fatal_limit(kTextUrlTooLong, kMaxUrl);
     make_output_files(true);
     fetch_page();
     take_named_charset(kFetchedPage, true);

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/sjis.h"
+#include "common/limits.h"
 #include "common/texts.h"
 #include "platform/console_line.h"
 #include "platform/fatal.h"
@@ -25,8 +25,6 @@ namespace {
 
 constexpr std::size_t kOutputBufferSize = 4096;
 constexpr std::size_t kInputBufferSize = 4096;
-// Bytes of the current output line kept for showing the prompt again after a refused line.
-constexpr std::size_t kShownLineSize = 1024;
 // Bytes converted at a time on the way to a UTF-8 terminal.
 constexpr std::size_t kConvertChunk = 1024;
 // How long the rest of a key's escape sequence may take to come after its ESC on a terminal:
@@ -50,8 +48,7 @@ struct ConsoleState {
   Utf8Output err_conv;          // Shift-JIS -> UTF-8 for standard error
   bool in_utf8;                 // standard input is a UTF-8 terminal: in_conv converts lines
   Utf8Input in_conv;            // UTF-8 -> Shift-JIS for typed lines
-  char shown[kShownLineSize];   // standard output since its last newline (kept when in_utf8)
-  std::size_t shown_len;        // bytes held in shown
+  std::string shown;            // standard output since its last newline (kept when in_utf8)
   bool out_lost;                // standard output took no more: nothing more is written to it
 };
 ConsoleState con;
@@ -95,13 +92,12 @@ Utf8Output* out_converter() { return con.out_utf8 ? &con.out_conv : nullptr; }
 Utf8Output* err_converter() { return con.err_utf8 ? &con.err_conv : nullptr; }
 
 // Keeps the current line of standard output, to show it again when a typed line is refused.
-// A line longer than the memory is kept as far as it fits.
 void remember_shown(const char* bytes, std::size_t len) {
   for (std::size_t i = 0; i < len; ++i) {
     if (bytes[i] == '\n') {
-      con.shown_len = 0;
-    } else if (con.shown_len < sizeof con.shown) {
-      con.shown[con.shown_len++] = bytes[i];
+      con.shown.clear();
+    } else {
+      con.shown += bytes[i];
     }
   }
 }
@@ -174,36 +170,29 @@ int read_escape_rest() {
   return kKeySequence;
 }
 
-// Reads one line; kLineRefused when it holds a character that Shift-JIS cannot hold.
+// Reads one line; kLineRefused when it holds a character that Shift-JIS cannot hold. A line
+// longer than kMaxTypedLine ends the program with its message: nothing of it is sent.
 // `convert`: a UTF-8 terminal's line is kept in Shift-JIS; otherwise the bytes as typed.
-int read_line_once(char* buffer, std::size_t size, bool convert) {
+int read_line_once(std::string& text, bool convert) {
   ConsoleLine line;
-  console_line_start(&line, buffer, size, convert && con.in_utf8 ? &con.in_conv : nullptr);
+  console_line_start(&line, &text, convert && con.in_utf8 ? &con.in_conv : nullptr);
   int c = next_input_byte();
-  if (c < 0) {
-    buffer[0] = '\0';
-    return -1;
-  }
+  if (c < 0) return -1;
   for (; c >= 0 && c != '\n'; c = next_input_byte())
     console_line_add(&line, static_cast<unsigned char>(c));
-  return console_line_finish(&line);
+  int n = console_line_finish(&line);
+  if (n == kLineTooLong) fatal_limit(kTextLineTooLong, kMaxTypedLine);
+  return n;
 }
 
 // Tells the user that the line was refused and shows the prompt line again as it was, the
 // carriage return of a text prompt included, so the cursor stands where it stood.
 void show_refusal(bool echo) {
-  char prompt[kShownLineSize];
-  std::size_t len = 0;  // whole characters only: a line cut by the memory may end in a lead byte
-  while (len < con.shown_len) {
-    std::size_t next = len + (is_sjis_lead(static_cast<unsigned char>(con.shown[len])) ? 2 : 1);
-    if (next > con.shown_len) break;
-    len = next;
-  }
-  for (std::size_t i = 0; i < len; ++i) prompt[i] = con.shown[i];
+  const std::string prompt = con.shown;
   if (!echo) console_puts("\n");  // the Enter of a hidden line was not echoed
   console_puts(kTextNotShiftJis);
   console_puts("\n");
-  console_write(prompt, len);
+  console_write(prompt.data(), prompt.size());
 }
 
 }  // namespace
@@ -253,23 +242,26 @@ void console_putc(int c) {
 
 namespace {
 
-// Formats into `text`; returns the length kept (a longer text is cut).
-__attribute__((format(printf, 2, 0)))
-std::size_t format_text(char (&text)[kOutputBufferSize], const char* format, va_list args) {
-  int n = std::vsnprintf(text, sizeof text, format, args);
-  if (n <= 0) return 0;
-  return static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1;
+// The text `format` and `args` give, whole however long.
+__attribute__((format(printf, 1, 0)))
+std::string format_text(const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  int n = std::vsnprintf(nullptr, 0, format, args);
+  std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  return text;
 }
 
 }  // namespace
 
 void console_printf(const char* format, ...) {
-  char text[kOutputBufferSize];
   va_list args;
   va_start(args, format);
-  std::size_t len = format_text(text, format, args);
+  std::string text = format_text(format, args);
   va_end(args);
-  console_write(text, len);
+  console_write(text.data(), text.size());
 }
 
 void console_error_write(const char* bytes, std::size_t len) {
@@ -290,12 +282,11 @@ void console_write_verbatim(const char* bytes, std::size_t len) {
 }
 
 void console_error_printf(const char* format, ...) {
-  char text[kOutputBufferSize];
   va_list args;
   va_start(args, format);
-  std::size_t len = format_text(text, format, args);
+  std::string text = format_text(format, args);
   va_end(args);
-  console_error_write(text, len);
+  console_error_write(text.data(), text.size());
 }
 
 // The terminal stays in key mode between the keys of a prompt, so that a key typed before the
@@ -307,24 +298,24 @@ int console_read_key() {
   return c == '\n' ? '\r' : c;
 }
 
-int console_read_line(char* buffer, std::size_t size, bool echo) {
+int console_read_line(std::string& line, bool echo) {
   if (!echo) memory_guard_keep_private();  // a password: no core dump, no attaching from now on
   terminal_set_mode(echo ? TerminalMode::kNormal : TerminalMode::kHiddenLine);
-  int n = read_line_once(buffer, size, true);
+  int n = read_line_once(line, true);
   while (n == kLineRefused) {
     show_refusal(echo);
-    n = read_line_once(buffer, size, true);
+    n = read_line_once(line, true);
   }
-  con.shown_len = 0;  // the Enter ended the line on the screen: what follows starts anew
+  con.shown.clear();  // the Enter ended the line on the screen: what follows starts anew
   terminal_set_mode(TerminalMode::kNormal);
-  return n;
+  return n < 0 ? -1 : 0;
 }
 
-int console_read_name(char* buffer, std::size_t size) {
+int console_read_name(std::string& name) {
   terminal_set_mode(TerminalMode::kNormal);
-  int n = read_line_once(buffer, size, false);
-  con.shown_len = 0;
-  return n;
+  int n = read_line_once(name, false);
+  con.shown.clear();
+  return n < 0 ? -1 : 0;
 }
 
 void set_console_hooks(ConsoleReadHook read, ConsoleWriteHook write) {
@@ -332,6 +323,6 @@ void set_console_hooks(ConsoleReadHook read, ConsoleWriteHook write) {
   con.out_len = 0;
   con.in_pos = con.in_len = 0;
   con.in_ended = false;
-  con.shown_len = 0;
+  con.shown.clear();
   con.out_lost = false;
 }

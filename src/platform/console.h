@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Decides once, at start-up (terminal_setup calls it, after deciding about the terminal), for
 // standard output, standard error and standard input apart, whether the stream is a terminal
@@ -46,24 +47,23 @@ inline constexpr int kKeySequence = 0x100;
 // every byte is a key of its own: ESC there is always the key ESC.
 int console_read_key();
 
-// Reads one line into `buffer` (`size` bytes, NUL-terminated) without its line end: it ends
-// at LF, and a CR right before the LF is dropped. On a terminal the line is echoed unless
-// `echo` is false; a line read without echo is a password, and from then on the process is
-// kept private (memory_guard.h). A longer line keeps its first size - 1 bytes, never half of
-// a Shift-JIS character, and the rest of it is read and dropped. Returns the length kept, or -1 when
-// standard input ended before any byte of the line.
+// Reads one line into `line` without its line end: it ends at LF, and a CR right before the
+// LF is dropped. On a terminal the line is echoed unless `echo` is false; a line read without
+// echo is a password, and from then on the process is kept private (memory_guard.h). The line
+// is whole up to kMaxTypedLine bytes; a longer one ends the program with kTextLineTooLong.
+// Returns 0, or -1 when standard input ended before any byte of the line.
 // On a UTF-8 terminal the typed line is converted to Shift-JIS before it is kept, and the
 // limit is that of the converted line. A line holding a character that Shift-JIS cannot hold
 // (or bytes that are not UTF-8) is refused here: the message kTextNotShiftJis, then the
 // current output line (the prompt, as it was written, a carriage return included) again, and
 // the line is read anew. The caller never sees a refused line.
-int console_read_line(char* buffer, std::size_t size, bool echo);
+int console_read_line(std::string& line, bool echo);
 
-// Reads one line that names a file (the save name) into `buffer` as console_read_line does,
+// Reads one line that names a file (the save name) into `name` as console_read_line does,
 // echoed, but in the terminal's own code: the bytes as typed, never converted, so that the
-// name is the one the shell and the user's other programs know. Returns the length kept, or
-// -1 when standard input ended before any byte of the line.
-int console_read_name(char* buffer, std::size_t size);
+// name is the one the shell and the user's other programs know. Returns 0, or -1 when
+// standard input ended before any byte of the line.
+int console_read_name(std::string& name);
 
 // Writes bytes that are in the terminal's own code already (a file name as typed or given on
 // the command line) to standard error unconverted, without their control bytes

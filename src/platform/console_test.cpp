@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/limits.h"
+#include "common/texts.h"
+#include "testing/test_support.h"
+
 namespace {
 
 // What the hooks saw and give.
@@ -44,9 +48,9 @@ class ConsoleHooks : public ::testing::Test {
 TEST_F(ConsoleHooks, TakeThePlaceOfTheStreams) {
   typed = "first line\nxy";
   console_puts("prompt>");
-  char line[80];
-  EXPECT_EQ(console_read_line(line, sizeof line, true), 10);
-  EXPECT_EQ(std::string(line), "first line");
+  std::string line;
+  EXPECT_EQ(console_read_line(line, true), 0);
+  EXPECT_EQ(line, "first line");
   EXPECT_EQ(written[1], "prompt>");  // output is flushed before every read
   EXPECT_EQ(console_read_key(), 'x');
   EXPECT_EQ(console_read_key(), 'y');
@@ -113,7 +117,42 @@ TEST_F(ConsoleHooks, EscapeSequencesAreOneKey) {
 TEST_F(ConsoleHooks, AnswerAfterAnArrowKeyIsClean) {
   typed = "\x1b[Cq=tokyo\n";
   EXPECT_EQ(console_read_key(), kKeySequence);
-  char line[80];
-  EXPECT_EQ(console_read_line(line, sizeof line, true), 7);
-  EXPECT_EQ(std::string(line), "q=tokyo");
+  std::string line;
+  EXPECT_EQ(console_read_line(line, true), 0);
+  EXPECT_EQ(line, "q=tokyo");
+}
+
+// Lines and formatted texts are whole: a typed line up to the limit, a text of any length.
+TEST_F(ConsoleHooks, LongLinesAndTextsAreWhole) {
+  const std::string answer(kMaxTypedLine, 'a');
+  typed = answer + "\nnext\n";
+  std::string line;
+  EXPECT_EQ(console_read_line(line, true), 0);
+  EXPECT_EQ(line, answer);
+  EXPECT_EQ(console_read_line(line, false), 0);
+  EXPECT_EQ(line, "next");
+  EXPECT_EQ(console_read_line(line, true), -1);
+  const std::string url(3 * kMaxUrl, 'u');
+  console_printf("[URL:%s]", url.c_str());
+  console_flush();
+  EXPECT_EQ(written[1], "[URL:" + url + "]");
+}
+
+// A longer line is never cut: the program ends with the message that names the limit.
+TEST(ConsoleLimits, ALineOverTheLimitEndsTheProgram) {
+  test_support::ChildResult child = test_support::run_child(
+      std::string(kMaxTypedLine + 1, 'a') + "\n", [] {
+        std::string line;
+        console_read_line(line, true);
+        console_puts("returned");
+      }, 0);
+  EXPECT_EQ(child.code, 255);
+  EXPECT_EQ(child.out, "");
+  char message[256];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the system's own text
+  std::snprintf(message, sizeof message, kTextLineTooLong, kMaxTypedLine);
+#pragma GCC diagnostic pop
+  EXPECT_EQ(child.err, "[" + std::string(message) + "]\a\n");
+  EXPECT_NE(child.err.find("65536"), std::string::npos);
 }

@@ -3,12 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "common/charset.h"
-#include "common/limits.h"
 #include "common/texts.h"
 #include "platform/fatal.h"
 #include "platform/file_writes.h"
@@ -20,59 +20,27 @@
 namespace {
 
 
-// Why a file could not be read into memory; each has its own message.
-enum class LoadError { kNone, kCannotOpen, kTooLarge, kNoMemory };
-
-char* copy_text(const char* text) {
-  std::size_t len = std::strlen(text) + 1;
-  char* copy = static_cast<char*>(std::malloc(len));
-  if (!copy) fatal_error("%s", kTextNoMemory);
-  std::memcpy(copy, text, len);
-  return copy;
-}
-
-// Reads the whole of `name` into a new heap text. Plain descriptors and no stdio, so that
-// nothing but the text itself is allocated.
-LoadError load_file(const char* name, char** text) {
+// Reads the whole of `name`, to its end, into `text`; false when it cannot be read. A text cut
+// short by a read error would be sent as if it were whole, so an error fails the load. (Memory
+// that runs out ends the program with its own message.)
+bool load_file(const char* name, std::string* text) {
   int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return LoadError::kCannotOpen;
-  off_t length = ::lseek(fd, 0, SEEK_END);
-  if (length < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
-    ::close(fd);
-    return LoadError::kCannotOpen;
-  }
-  if (length > kMaxConvertedText) {
-    ::close(fd);
-    return LoadError::kTooLarge;
-  }
-  char* buffer = static_cast<char*>(std::malloc(static_cast<std::size_t>(length) + 1));
-  if (!buffer) {
-    ::close(fd);
-    return LoadError::kNoMemory;
-  }
-  std::size_t got = 0;
-  while (got < static_cast<std::size_t>(length)) {
-    ssize_t n = ::read(fd, buffer + got, static_cast<std::size_t>(length) - got);
+  if (fd < 0) return false;
+  text->clear();
+  bool read_whole = true;
+  for (;;) {
+    char chunk[65536];
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {  // a text cut short by a read error would be sent as if it were whole
-      std::free(buffer);
-      ::close(fd);
-      return LoadError::kCannotOpen;
-    }
-    if (n == 0) break;  // the file shrank meanwhile: keep what is there
-    got += static_cast<std::size_t>(n);
+    if (n < 0) read_whole = false;
+    if (n <= 0) break;
+    text->append(chunk, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  buffer[got] = '\0';
-  if (got > 0 && buffer[got - 1] == '\x1A') buffer[got - 1] = '\0';
-  *text = buffer;
-  return LoadError::kNone;
-}
-
-[[noreturn]] void report_load_error(LoadError error, const char* name) {
-  if (error == LoadError::kTooLarge) fatal_error("%s", kTextTooLarge);
-  if (error == LoadError::kNoMemory) fatal_error("%s", kTextNoMemory);
-  fatal_file_error(kTextCannotOpenFile, name);
+  if (!text->empty() && text->back() == '\x1A') text->pop_back();
+  // A 0 byte would end the text wherever it is passed on as a C string: it is no character.
+  text->erase(std::remove(text->begin(), text->end(), '\0'), text->end());
+  return read_whole;
 }
 
 void remove_temporaries() {
@@ -82,12 +50,11 @@ void remove_temporaries() {
 }
 
 // Writes the text as a text file: a newline goes to the file as CR LF.
-bool write_as_text(int fd, const char* text) {
-  for (const char* start = text;;) {
-    const char* newline = std::strchr(start, '\n');
-    if (!newline) return write_all(fd, start, std::strlen(start));
-    if (!write_all(fd, start, static_cast<std::size_t>(newline - start)) ||
-        !write_all(fd, "\r\n", 2))
+bool write_as_text(int fd, const std::string& text) {
+  for (std::size_t start = 0;;) {
+    const std::size_t newline = text.find('\n', start);
+    if (newline == std::string::npos) return write_all(fd, text.data() + start, text.size() - start);
+    if (!write_all(fd, text.data() + start, newline - start) || !write_all(fd, "\r\n", 2))
       return false;
     start = newline + 1;
   }
@@ -102,7 +69,7 @@ bool write_as_text(int fd, const char* text) {
 // A typed password sits in the two files while nkf runs, so each is made afresh, owner-only
 // (never through a link or another user's file of the name); nkf writes its output into the
 // file made here, which keeps its mode.
-void write_input_file(const char* text) {
+void write_input_file(const std::string& text) {
   int fd = fresh_file_open(kConversionInput);
   if (fd < 0) conversion_failed(kTextCannotOpenFile, kConversionInput);
   bool written = write_as_text(fd, text);
@@ -113,16 +80,16 @@ void create_output_file() {
   if (fresh_file_make(kConversionOutput) != 0) conversion_failed(kTextCannotOpenFile, kConversionOutput);
 }
 
-bool has_high_byte(const char* text) {
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
-    if (*p >= 0x80) return true;
+bool has_high_byte(const std::string& text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return true;
   return false;
 }
 
 }  // namespace
 
-char* convert_value(const char* text) {
-  if (charset_code == kCharsetSjis) return copy_text(text);
+std::string convert_value(const std::string& text) {
+  if (charset_code == kCharsetSjis) return text;
   signal_cleanup_set(kConversionInput, kConversionOutput);  // a signal meanwhile takes the files with it
   write_input_file(text);
   create_output_file();
@@ -134,23 +101,36 @@ char* convert_value(const char* text) {
     remove_temporaries();
     fatal_error("%s", kTextNkfFailed);
   }
-  char* converted = nullptr;
-  LoadError error = load_file(kConversionOutput, &converted);
+  std::string converted;
+  const bool loaded = load_file(kConversionOutput, &converted);
   remove_temporaries();
-  if (error != LoadError::kNone) report_load_error(error, kConversionOutput);
+  if (!loaded) fatal_file_error(kTextCannotOpenFile, kConversionOutput);
   // Nothing out of something is no conversion: the answer would go out empty without a word.
-  if (converted[0] == '\0' && text[0] != '\0') fatal_error("%s", kTextNkfFailed);
+  if (converted.empty() && !text.empty()) fatal_error("%s", kTextNkfFailed);
   return converted;
 }
 
-char* convert_page_value(const char* text) {
+std::string convert_page_value(const std::string& text) {
   if (charset_code != kCharsetSjis && has_high_byte(text)) return convert_value(text);
-  return copy_text(text);
+  return text;
 }
 
-char* read_whole_file(const char* name) {
-  char* text = nullptr;
-  LoadError error = load_file(name, &text);
-  if (error != LoadError::kNone) report_load_error(error, name);
+void to_crlf_line_ends(std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      out += "\r\n";
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  text.swap(out);
+}
+
+std::string read_whole_file(const char* name) {
+  std::string text;
+  if (!load_file(name, &text)) fatal_file_error(kTextCannotOpenFile, name);
   return text;
 }

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "common/charset.h"
+#include "common/limits.h"
 #include "common/texts.h"
+#include "platform/fatal.h"
 #include "request/request_test_support.h"
 
 namespace request_test {
@@ -47,11 +49,10 @@ class ConvertValueTest : public ScratchTest {
     ::unlink(result_path.c_str());
     ChildResult child = run_child([&] {
       charset_code = code;
-      char* out = page_value ? convert_page_value(text.c_str()) : convert_value(text.c_str());
+      std::string out = page_value ? convert_page_value(text) : convert_value(text);
       std::FILE* f = std::fopen(result_path.c_str(), "wb");
-      std::fwrite(out, 1, std::strlen(out), f);
+      std::fwrite(out.data(), 1, out.size(), f);
       std::fclose(f);
-      std::free(out);
     });
     *converted = exists(result_path) ? read_file(result_path) : "<none>";
     return child;
@@ -64,12 +65,8 @@ class ConvertValueTest : public ScratchTest {
 TEST_F(ConvertValueTest, ShiftJisIsACopyWithoutNkf) {
   fake_program("nkf", kRecordingNkf);
   charset_code = kCharsetSjis;
-  const char text[] = "\x82\xA0 abc";
-  char* copy = convert_value(text);
-  ASSERT_NE(copy, nullptr);
-  EXPECT_NE(copy, text);
-  EXPECT_STREQ(copy, text);
-  std::free(copy);
+  const std::string text = "\x82\xA0 abc";
+  EXPECT_EQ(convert_value(text), text);
   EXPECT_TRUE(listing().empty());
   EXPECT_TRUE(calls("nkf").empty());
 }
@@ -92,9 +89,7 @@ TEST_F(ConvertValueTest, RunsNkfWithTheCodesOption) {
     forget_calls("nkf");
     ::unlink((bin_ + "/modes").c_str());
     charset_code = c.code;
-    char* converted = convert_value("\x83" "e\x83X\x83g abc");
-    EXPECT_STREQ(converted, "converted\x82\xA0");
-    std::free(converted);
+    EXPECT_EQ(convert_value("\x83" "e\x83X\x83g abc"), "converted\x82\xA0");
     EXPECT_EQ(calls("nkf"), std::vector<Argv>{c.argv});
     EXPECT_EQ(read_file(bin_ + "/nkf_input"), "\x83" "e\x83X\x83g abc");
     EXPECT_EQ(read_file(bin_ + "/modes"), "600 __TMP___\n600 __TMP2__\n");
@@ -111,9 +106,7 @@ TEST_F(ConvertValueTest, ReplacesStaleTemporaryFiles) {
   ::chmod((work_ + "/__TMP___").c_str(), 0666);
   ::chmod((work_ + "/__TMP2__").c_str(), 0666);
   charset_code = kCharsetEuc;
-  char* converted = convert_value("new");
-  EXPECT_STREQ(converted, "x");
-  std::free(converted);
+  EXPECT_EQ(convert_value("new"), "x");
   EXPECT_EQ(read_file(bin_ + "/nkf_input"), "new");
   EXPECT_EQ(read_file(bin_ + "/modes"), "600 __TMP___\n600 __TMP2__\n");
   EXPECT_TRUE(listing().empty());
@@ -134,10 +127,9 @@ TEST_F(ConvertValueTest, WritesTheTextAsATextFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     write_file(bin_ + "/output", c.output);
-    char* converted = convert_value(c.text.c_str());
+    std::string converted = convert_value(c.text);
     EXPECT_EQ(read_file(bin_ + "/nkf_input"), c.file);
-    EXPECT_STREQ(converted, c.output.c_str());
-    std::free(converted);
+    EXPECT_EQ(converted, c.output);
   }
 }
 
@@ -155,40 +147,43 @@ TEST_F(ConvertValueTest, DropsOnlyATrailingCtrlZ) {
   };
   for (const Case& c : cases) {
     write_file(work_ + "/f", c.file);
-    char* text = read_whole_file("f");
-    EXPECT_EQ(std::string(text), c.text) << c.file;
-    std::free(text);
+    EXPECT_EQ(read_whole_file("f"), c.text) << c.file;
   }
   fake_program("nkf", kRecordingNkf);
   write_file(bin_ + "/output", "\x1B$B%F\x1B(B\x1A");
   charset_code = kCharsetJis;
-  char* converted = convert_value("t");
-  EXPECT_STREQ(converted, "\x1B$B%F\x1B(B");
-  std::free(converted);
+  EXPECT_EQ(convert_value("t"), "\x1B$B%F\x1B(B");
 }
 
-// 32767 bytes is the largest text read back; one byte more ends the program, and the two
-// temporary files are deleted all the same.
-TEST_F(ConvertValueTest, LimitsTheOutputTo32767Bytes) {
+// The text read back is whole, however long nkf's output: far past the 32767 bytes it once
+// stopped at. The two temporary files are deleted all the same.
+TEST_F(ConvertValueTest, ReadsTheWholeOutput) {
   fake_program("nkf", kRecordingNkf);
-  write_file(bin_ + "/output", std::string(32767, 'x'));
+  const std::string output = std::string(3 * kMaxString, 'x') + "end";
+  write_file(bin_ + "/output", output);
   std::string converted;
   ChildResult child = convert_in_child(kCharsetEuc, "t", false, &converted);
   EXPECT_EQ(child.code, kReturned);
-  EXPECT_EQ(converted, std::string(32767, 'x'));
+  EXPECT_EQ(converted, output);
   EXPECT_TRUE(listing().empty());
+  write_file(work_ + "/big", output);
+  EXPECT_EQ(read_whole_file("big"), output);
+}
 
-  write_file(bin_ + "/output", std::string(32768, 'x'));
-  child = convert_in_child(kCharsetEuc, "t", false, &converted);
-  EXPECT_EQ(child.code, 255);
-  EXPECT_EQ(child.err, fatal_text(kTextTooLarge));
-  EXPECT_EQ(read_file(bin_ + "/modes"), "600 __TMP___\n600 __TMP2__\n600 __TMP___\n600 __TMP2__\n");
-  EXPECT_TRUE(listing().empty());
-
-  write_file(work_ + "/big", std::string(32768, 'y'));
-  child = run_child([] { read_whole_file("big"); });
-  EXPECT_EQ(child.code, 255);
-  EXPECT_EQ(child.err, fatal_text(kTextTooLarge));
+// Line ends as a browser sends a textarea's content: CR LF, LF and CR alone all become CR LF.
+TEST(ConvertValue, LineEndsBecomeCrLf) {
+  const struct {
+    std::string text, sent;
+  } cases[] = {
+      {"one\ntwo", "one\r\ntwo"},   {"one\r\ntwo", "one\r\ntwo"}, {"one\rtwo", "one\r\ntwo"},
+      {"\n\n", "\r\n\r\n"},          {"\r\r\n", "\r\n\r\n"},        {"a\n\x82\xA0\n", "a\r\n\x82\xA0\r\n"},
+      {"", ""},                      {"plain", "plain"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    to_crlf_line_ends(text);
+    EXPECT_EQ(text, c.sent) << c.text;
+  }
 }
 
 // Each failing step has its message, exit code 255, and leaves neither temporary file behind.
@@ -295,21 +290,23 @@ void exhaust_heap() {
   }
 }
 
-// Memory that runs out ends the program with its message: the copy of code 0, and the buffer
-// for the converted text.
+// Memory that runs out ends the program with its message (as it does everywhere once
+// start-up has asked for that): the copy of code 0, and the text read back.
 TEST_F(ConvertValueTest, MemoryThatRunsOut) {
   if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator does not return null";
   ChildResult child = run_child([] {
+    report_memory_exhaustion();
     std::string text(64 << 20, 'x');
     limit_address_space(16 << 20);
     charset_code = kCharsetSjis;
-    convert_value(text.c_str());
+    convert_value(text);
   });
   EXPECT_EQ(child.code, 255);
   EXPECT_EQ(child.err, fatal_text(kTextNoMemory));
 
   write_file(work_ + "/f", std::string(32767, 'x'));
   child = run_child([] {
+    report_memory_exhaustion();
     limit_address_space(0);
     exhaust_heap();
     read_whole_file("f");
@@ -341,9 +338,7 @@ TEST_F(ConvertValueTest, PageValuesAreConvertedOnlyWhenNotAscii) {
     SCOPED_TRACE(c.text);
     forget_calls("nkf");
     charset_code = c.code;
-    char* value = convert_page_value(c.text.c_str());
-    EXPECT_EQ(std::string(value), c.result);
-    std::free(value);
+    EXPECT_EQ(convert_page_value(c.text), c.result);
     EXPECT_EQ(calls("nkf").size(), c.runs_nkf ? 1u : 0u);
     EXPECT_TRUE(listing().empty());
   }
@@ -375,9 +370,7 @@ TEST_F(ConvertValueTest, RealNkfConvertsAJapaneseAnswer) {
     SCOPED_TRACE(c.code);
     ::unlink((bin_ + "/modes").c_str());
     charset_code = c.code;
-    char* converted = convert_value(c.text.c_str());
-    EXPECT_EQ(std::string(converted), c.expected);
-    std::free(converted);
+    EXPECT_EQ(convert_value(c.text), c.expected);
     EXPECT_EQ(read_file(bin_ + "/modes"), "600 __TMP___\n600 __TMP2__\n");
     EXPECT_TRUE(listing().empty());
   }

@@ -19,26 +19,27 @@ std::vector<std::pair<std::string, std::string>> walk(FieldTable* table) {
 
 }  // namespace
 
-// As many pairs as a form has records: a form of many hidden fields loses none.
-TEST(FieldTable, HoldsAPairForEveryRecordInOrder) {
-  FieldTable table = {nullptr, 0};
+// As many pairs as a form gives: a form of many hidden fields loses none.
+TEST(FieldTable, HoldsEveryPairInOrder) {
+  FieldTable table = {false, {}, 0};
   EXPECT_EQ(field_table_add(&table, "n", "v"), -1);  // never created
   ASSERT_EQ(field_table_create(&table), 0);
   EXPECT_TRUE(walk(&table).empty());
-  for (int i = 0; i < 1024; ++i)
+  const int count = 100000;
+  for (int i = 0; i < count; ++i)
     ASSERT_EQ(field_table_add(&table, "n", std::to_string(i).c_str()), 0) << i;
-  EXPECT_EQ(field_table_add(&table, "n", "1024"), -1);
   auto pairs = walk(&table);
-  ASSERT_EQ(pairs.size(), 1024u);
-  for (int i = 0; i < 1024; ++i) EXPECT_EQ(pairs[i], std::make_pair(std::string("n"), std::to_string(i)));
+  ASSERT_EQ(pairs.size(), static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) EXPECT_EQ(pairs[i], std::make_pair(std::string("n"), std::to_string(i)));
   EXPECT_EQ(walk(&table), pairs);  // rewinding yields the same pairs again
   field_table_free(&table);
-  EXPECT_EQ(table.slots, nullptr);
+  EXPECT_TRUE(table.slots.empty());
   EXPECT_TRUE(walk(&table).empty());
+  EXPECT_EQ(field_table_add(&table, "n", "v"), -1);  // freed
 }
 
 TEST(FieldTable, CopiesTextsAndKeepsEmptyOnes) {
-  FieldTable table = {nullptr, 0};
+  FieldTable table = {false, {}, 0};
   ASSERT_EQ(field_table_create(&table), 0);
   char name[] = "q";
   char value[] = "abc";

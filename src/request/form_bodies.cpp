@@ -7,16 +7,14 @@ namespace {
 
 constexpr char kBoundaryLead[] = "----vornaFormBoundary";
 constexpr std::size_t kBoundaryRandom = 16;
-static_assert(sizeof kBoundaryLead - 1 + kBoundaryRandom < kBoundarySize);
 
-void make_boundary(char (&boundary)[kBoundarySize], std::random_device& random) {
+std::string make_boundary(std::random_device& random) {
   static constexpr char kLetters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::size_t len = sizeof kBoundaryLead - 1;
-  std::memcpy(boundary, kBoundaryLead, len);
+  std::string boundary = kBoundaryLead;
   for (std::size_t i = 0; i < kBoundaryRandom; ++i)
-    boundary[len++] = kLetters[random() % (sizeof kLetters - 1)];
-  boundary[len] = '\0';
+    boundary += kLetters[random() % (sizeof kLetters - 1)];
+  return boundary;
 }
 
 bool table_holds(FieldTable* table, const char* text) {
@@ -43,26 +41,37 @@ void write_normalized(const char* text, bool escape_name, std::FILE* out) {
   }
 }
 
+// `text` is `lower` (a lower-case ASCII word) in any case of its ASCII letters, whole: as an
+// enumerated attribute is matched, never by the locale's idea of case.
+bool ascii_equal_folded(const std::string& text, const char* lower) {
+  if (text.size() != std::strlen(lower)) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-FormEncoding form_encoding(std::uint8_t enctype_letter) {
-  switch (enctype_letter) {
-    case 'm': return FormEncoding::kMultipart;
-    case 't': return FormEncoding::kTextPlain;
-    default: return FormEncoding::kUrlencoded;
-  }
+FormEncoding form_encoding(const std::string& enctype) {
+  if (ascii_equal_folded(enctype, "multipart/form-data")) return FormEncoding::kMultipart;
+  if (ascii_equal_folded(enctype, "text/plain")) return FormEncoding::kTextPlain;
+  return FormEncoding::kUrlencoded;
 }
 
-void choose_boundary(FieldTable* table, char (&boundary)[kBoundarySize]) {
+std::string choose_boundary(FieldTable* table) {
   std::random_device random;
-  do make_boundary(boundary, random);
-  while (table_holds(table, boundary));
+  std::string boundary;
+  do boundary = make_boundary(random);
+  while (table_holds(table, boundary.c_str()));
+  return boundary;
 }
 
-void write_content_type(FormEncoding encoding, const char* boundary, std::FILE* out) {
+void write_content_type(FormEncoding encoding, const std::string& boundary, std::FILE* out) {
   switch (encoding) {
     case FormEncoding::kMultipart:
-      std::fprintf(out, "Content-Type: multipart/form-data; boundary=%s\r\n", boundary);
+      std::fprintf(out, "Content-Type: multipart/form-data; boundary=%s\r\n", boundary.c_str());
       break;
     case FormEncoding::kTextPlain: std::fputs("Content-Type: text/plain\r\n", out); break;
     case FormEncoding::kUrlencoded:
@@ -71,18 +80,18 @@ void write_content_type(FormEncoding encoding, const char* boundary, std::FILE* 
   }
 }
 
-void write_multipart(FieldTable* table, const char* boundary, std::FILE* out) {
+void write_multipart(FieldTable* table, const std::string& boundary, std::FILE* out) {
   field_table_rewind(table);
   const char* name;
   const char* value;
   while (field_table_next(table, &name, &value) == 0) {
-    std::fprintf(out, "--%s\r\nContent-Disposition: form-data; name=\"", boundary);
+    std::fprintf(out, "--%s\r\nContent-Disposition: form-data; name=\"", boundary.c_str());
     write_normalized(name, true, out);
     std::fputs("\"\r\n\r\n", out);
     write_normalized(value, false, out);
     std::fputs("\r\n", out);
   }
-  std::fprintf(out, "--%s--\r\n", boundary);
+  std::fprintf(out, "--%s--\r\n", boundary.c_str());
 }
 
 void write_text_plain(FieldTable* table, std::FILE* out) {

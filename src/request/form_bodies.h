@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "request/field_table.h"
 
@@ -18,22 +19,20 @@ enum class FormEncoding : std::uint8_t {
   kTextPlain,   // text/plain
 };
 
-// The encoding of a form by the letter its header record keeps of the enctype ('m' for
-// multipart/form-data, 't' for text/plain).
-FormEncoding form_encoding(std::uint8_t enctype_letter);
+// The encoding of a form by its enctype attribute as browsers read it: the whole value, in
+// any case of its ASCII letters, "multipart/form-data" or "text/plain"; anything else (none,
+// "text/html", "multipart/form-data " with a blank) urlencoded.
+FormEncoding form_encoding(const std::string& enctype);
 
-// A boundary: a fixed lead and 16 random letters and digits, as browsers make them.
-inline constexpr std::size_t kBoundarySize = 40;
-
-// Fills `boundary` with one that stands in no name or value of the table, so that no part
-// can end early.
-void choose_boundary(FieldTable* table, char (&boundary)[kBoundarySize]);
+// A boundary, a fixed lead and 16 random letters and digits as browsers make them, that stands
+// in no name or value of the table, so that no part can end early.
+std::string choose_boundary(FieldTable* table);
 
 // Writes the Content-Type header line (with its CR LF) of a body in `encoding`.
-void write_content_type(FormEncoding encoding, const char* boundary, std::FILE* out);
+void write_content_type(FormEncoding encoding, const std::string& boundary, std::FILE* out);
 
 // Writes the table's pairs as a multipart/form-data body with `boundary`.
-void write_multipart(FieldTable* table, const char* boundary, std::FILE* out);
+void write_multipart(FieldTable* table, const std::string& boundary, std::FILE* out);
 
 // Writes the table's pairs as a text/plain body.
 void write_text_plain(FieldTable* table, std::FILE* out);

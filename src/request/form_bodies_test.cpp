@@ -15,7 +15,7 @@ using namespace std::string_literals;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 struct Table {
-  FieldTable table = {nullptr, 0};
+  FieldTable table = {};
   explicit Table(const Pairs& pairs) {
     EXPECT_EQ(field_table_create(&table), 0);
     for (const auto& [name, value] : pairs) field_table_add(&table, name.c_str(), value.c_str());
@@ -35,11 +35,31 @@ std::string written(Writer writer) {
   return out;
 }
 
-TEST(FormBodies, EnctypeLetters) {
-  EXPECT_EQ(form_encoding('m'), FormEncoding::kMultipart);
-  EXPECT_EQ(form_encoding('t'), FormEncoding::kTextPlain);
-  for (int letter : {0, int{'a'}, int{'x'}, int{'M'}})
-    EXPECT_EQ(form_encoding(static_cast<std::uint8_t>(letter)), FormEncoding::kUrlencoded) << letter;
+// The enctype is matched whole, as browsers match it: ASCII letters in any case, nothing
+// more and nothing less.
+TEST(FormBodies, EnctypesByTheirWholeValue) {
+  struct Case {
+    std::string enctype;
+    FormEncoding encoding;
+  } cases[] = {
+      {"multipart/form-data", FormEncoding::kMultipart},
+      {"Multipart/Form-Data", FormEncoding::kMultipart},
+      {"MULTIPART/FORM-DATA", FormEncoding::kMultipart},
+      {"text/plain", FormEncoding::kTextPlain},
+      {"TEXT/Plain", FormEncoding::kTextPlain},
+      {"", FormEncoding::kUrlencoded},
+      {"application/x-www-form-urlencoded", FormEncoding::kUrlencoded},
+      {"text/html", FormEncoding::kUrlencoded},  // a 't' first is no text/plain
+      {"t", FormEncoding::kUrlencoded},
+      {"multipart/mixed", FormEncoding::kUrlencoded},
+      {"m", FormEncoding::kUrlencoded},
+      {"multipart/form-data ", FormEncoding::kUrlencoded},  // no blank is dropped
+      {" text/plain", FormEncoding::kUrlencoded},
+      {"text/plain; charset=utf-8", FormEncoding::kUrlencoded},
+      {"multipart/form-dat", FormEncoding::kUrlencoded},
+      {"text/plainx", FormEncoding::kUrlencoded},
+  };
+  for (const Case& c : cases) EXPECT_EQ(form_encoding(c.enctype), c.encoding) << c.enctype;
 }
 
 TEST(FormBodies, MultipartOnePartPerPairInOrder) {
@@ -74,15 +94,15 @@ TEST(FormBodies, TextPlainOneLinePerPair) {
 }
 
 TEST(FormBodies, BoundariesAreRandomLettersAndDigitsAfterAFixedLead) {
-  char first[kBoundarySize], second[kBoundarySize];
   Table t(Pairs{{"a", "1"}});
-  choose_boundary(&t.table, first);
-  choose_boundary(&t.table, second);
-  EXPECT_NE(std::string(first), std::string(second));
+  const std::string first = choose_boundary(&t.table);
+  const std::string second = choose_boundary(&t.table);
+  EXPECT_NE(first, second);
   const std::string lead = "----vornaFormBoundary";
-  ASSERT_EQ(std::strlen(first), lead.size() + 16);
-  EXPECT_EQ(std::string(first, lead.size()), lead);
-  for (const char* c = first + lead.size(); *c; ++c) EXPECT_TRUE(std::isalnum(*c)) << first;
+  ASSERT_EQ(first.size(), lead.size() + 16);
+  EXPECT_EQ(first.substr(0, lead.size()), lead);
+  for (std::size_t i = lead.size(); i < first.size(); ++i)
+    EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(first[i]))) << first;
 }
 
 TEST(FormBodies, ContentTypes) {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-FormTarget form_target = {"", "", ""};
+FormTarget form_target = {"", "", "", "", 0};
 
-void reset_form_target() { form_target = {"", "", ""}; }
+void reset_form_target() { form_target = {"", "", "", "", 0}; }
 
 bool is_url(const char* argument) {
   return std::strncmp(argument, "http://", 7) == 0 || std::strncmp(argument, "HTTP://", 7) == 0 ||
@@ -12,11 +12,10 @@ bool is_url(const char* argument) {
 }
 
 int set_base_url(const char* argument) {
-  form_target.base_url[0] = '\0';
-  form_target.action_text[0] = '\0';
+  form_target.base_url.clear();
+  form_target.action_text.clear();
+  form_target.enctype_text.clear();
   if (!is_url(argument)) return 0;
-  std::size_t len = strnlen(argument, kUrlSize - 1);
-  std::memcpy(form_target.base_url, argument, len);  // a longer URL is refused before use
-  form_target.base_url[len] = '\0';
+  form_target.base_url = argument;  // a URL past kMaxUrl is refused before it is used
   return 1;
 }

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "common/limits.h"
 #include "common/order_format.h"
 #include "common/texts.h"
+#include "platform/fatal.h"
 #include "platform/file_copy.h"
 #include "platform/file_writes.h"
 #include "platform/fresh_file.h"
@@ -12,12 +14,9 @@
 #include "request/form_target.h"
 #include "request/url_resolve.h"
 
-OrderState order_state = {"__ORDER_"};
+OrderState order_state = {kDefaultOrderName};
 
-void reset_order_state() {
-  order_state = {};
-  std::memcpy(order_state.order_name, kDefaultOrderName, sizeof kDefaultOrderName);
-}
+void reset_order_state() { order_state.order_name = kDefaultOrderName; }
 
 namespace {
 
@@ -31,84 +30,75 @@ bool is_alnum(unsigned char c) {
 // user's file left under its name. When that cannot be done nothing is written at all.
 // Each file made is listed for removal until the caller finishes with it (signal_cleanup): a
 // request that a signal, a fatal error or a full disk cuts short is never left half written.
-std::FILE* create_request_file(const char* name) {
-  std::FILE* file = fresh_file_stream(name);
-  if (!file) fatal_file_error(kTextCannotCreate, name);
-  (void)signal_cleanup_add(name);
+std::FILE* create_request_file(const std::string& name) {
+  std::FILE* file = fresh_file_stream(name.c_str());
+  if (!file) fatal_file_error(kTextCannotCreate, name.c_str());
+  (void)signal_cleanup_add(name.c_str());
   return file;
 }
 
 // A write error stays on the stream until it is flushed and closed, so checking here covers
 // every write to it; a file that is not whole is never reported as saved nor sent.
-void finish_request_file(std::FILE* file, const char* name) {
-  if (!close_written(file)) fatal_file_error(kTextCannotWrite, name);
+void finish_request_file(std::FILE* file, const std::string& name) {
+  if (!close_written(file)) fatal_file_error(kTextCannotWrite, name.c_str());
 }
 
 // The URL comes from the page: a line end or other control byte in it would add lines of its
 // own to the order file, so those bytes (and blanks) are written as %XX.
-void write_uri(const char* url, std::FILE* out) {
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(url); *p; ++p) {
-    if (*p < 0x21 || *p == 0x7F)
-      std::fprintf(out, "%%%02X", *p);
+void write_uri(const std::string& url, std::FILE* out) {
+  for (unsigned char c : url) {
+    if (c < 0x21 || c == 0x7F)
+      std::fprintf(out, "%%%02X", c);
     else
-      std::fputc(*p, out);
+      std::fputc(c, out);
   }
-}
-
-// order_name followed by a suffix (".bod", ".hed" or ".jar"); the menu has refused names
-// longer than kMaxOrderName, so each fits in kTextSize.
-void companion_name(char (&out)[kTextSize], const char* suffix) {
-  std::size_t len = strnlen(order_state.order_name, kMaxOrderName);
-  std::memcpy(out, order_state.order_name, len);
-  std::memcpy(out + len, suffix, kSuffixLength + 1);
 }
 
 // The order's cookie jar: the cookies the fetch of the page collected (none for a page read
 // from a file), which httpget sends with the request and updates with what the answers set.
 void write_cookie_jar() {
-  char name[kTextSize];
-  companion_name(name, kJarSuffix);
+  const std::string name = order_state.order_name + kJarSuffix;
   std::FILE* jar = create_request_file(name);
-  if (copy_regular_file(kCookieJarFile, jar) < 0) fatal_file_error(kTextCannotWrite, name);
+  if (copy_regular_file(kCookieJarFile, jar) < 0) fatal_file_error(kTextCannotWrite, name.c_str());
   finish_request_file(jar, name);
 }
 
 // The body file and the header file of a POST: the body as the form's enctype has it, and
 // the header lines a browser sends with it, its Content-Type and the page's Origin.
 void write_entity(FieldTable* table, FormEncoding encoding) {
-  char name[kTextSize];
-  char boundary[kBoundarySize] = "";
-  if (encoding == FormEncoding::kMultipart) choose_boundary(table, boundary);
-  companion_name(name, kBodySuffix);
-  std::FILE* body = create_request_file(name);
+  const std::string boundary =
+      encoding == FormEncoding::kMultipart ? choose_boundary(table) : std::string();
+  const std::string body_name = order_state.order_name + kBodySuffix;
+  std::FILE* body = create_request_file(body_name);
   if (encoding == FormEncoding::kMultipart)
     write_multipart(table, boundary, body);
   else if (encoding == FormEncoding::kTextPlain)
     write_text_plain(table, body);
   else
     write_query(table, body);
-  finish_request_file(body, name);
-  companion_name(name, kHeaderSuffix);
-  std::FILE* header = create_request_file(name);
+  finish_request_file(body, body_name);
+  const std::string header_name = order_state.order_name + kHeaderSuffix;
+  std::FILE* header = create_request_file(header_name);
   write_content_type(encoding, boundary, header);
-  char origin[kUrlSize];
-  page_origin(form_target.page_argument, origin, sizeof origin);
-  std::fprintf(header, "Origin: %s\r\n", origin);
-  finish_request_file(header, name);
+  std::fprintf(header, "Origin: %s\r\n", page_origin(form_target.page_argument).c_str());
+  finish_request_file(header, header_name);
 }
 
 }  // namespace
 
-void write_order_files(FieldTable* table, const char* url, bool post, FormEncoding encoding) {
-  std::FILE* order = create_request_file(order_state.order_name);
+void write_order_files(FieldTable* table, const std::string& url, bool post,
+                       FormEncoding encoding) {
+  // The page's URL, which the Referer line names, was held to kMaxUrl when it was typed or
+  // reached; the target is checked before anything is made.
+  if (url.size() > kMaxUrl) fatal_limit(kTextUrlTooLong, kMaxUrl);
+  const std::string& name = order_state.order_name;
+  std::FILE* order = create_request_file(name);
   std::fprintf(order, "%s: %s\r\n", kOrderMethod, post ? "POST" : "GET");
   if (post) {
-    std::fprintf(order, "%s: %s%s\r\n", kOrderRequestHeader, order_state.order_name,
-                 kHeaderSuffix);
-    std::fprintf(order, "%s: %s%s\r\n", kOrderRequestBody, order_state.order_name,
-                 kBodySuffix);
+    std::fprintf(order, "%s: %s%s\r\n", kOrderRequestHeader, name.c_str(), kHeaderSuffix);
+    std::fprintf(order, "%s: %s%s\r\n", kOrderRequestBody, name.c_str(), kBodySuffix);
   }
-  std::fprintf(order, "%s: %s%s\r\n", kOrderCookieJar, order_state.order_name, kJarSuffix);
+  std::fprintf(order, "%s: %s%s\r\n", kOrderCookieJar, name.c_str(), kJarSuffix);
   if (is_url(form_target.page_argument)) {  // a page read from a file sends no Referer
     std::fprintf(order, "%s: ", kOrderReferer);
     write_uri(form_target.page_argument, order);
@@ -126,7 +116,7 @@ void write_order_files(FieldTable* table, const char* url, bool post, FormEncodi
   }
   write_cookie_jar();
   std::fputs("\r\n", order);
-  finish_request_file(order, order_state.order_name);
+  finish_request_file(order, name);
 }
 
 void url_encode(const char* text, std::FILE* out) {

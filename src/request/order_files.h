@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
-#include "common/limits.h"
 #include "request/field_table.h"
 #include "request/form_bodies.h"
 
@@ -15,9 +15,8 @@
 inline constexpr char kDefaultOrderName[] = "__ORDER_";
 
 struct OrderState {
-  char order_name[kTextSize];  // the order file's base name: "__ORDER_", or the name typed at
-                               // the save prompt (at most kMaxOrderName characters, so that
-                               // ".bod", ".hed" and ".jar" still fit)
+  std::string order_name;  // the order file's base name: "__ORDER_", or the name typed at the
+                           // save prompt, as typed
 };
 extern OrderState order_state;
 
@@ -26,10 +25,10 @@ void reset_order_state();
 
 // Writes the order file order_name for a request to `url`, its jar and, for `post`, its body
 // in `encoding` and its header. Ends the program with a message naming the file when one
-// cannot be created or written whole (removing those it made). The files stay listed in
-// signal_cleanup: the caller clears the list once they are to stay (a save) or removes them
-// once they are sent.
-void write_order_files(FieldTable* table, const char* url, bool post,
+// cannot be created or written whole (removing those it made), and before any file is made
+// when `url` is longer than kMaxUrl. The files stay listed in signal_cleanup: the caller
+// clears the list once they are to stay (a save) or removes them once they are sent.
+void write_order_files(FieldTable* table, const std::string& url, bool post,
                        FormEncoding encoding = FormEncoding::kUrlencoded);
 
 // Writes the table's pairs as an application/x-www-form-urlencoded query to `out`.

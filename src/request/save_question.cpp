@@ -27,19 +27,19 @@ void show_about(const char* text, const std::string& name) {
 
 // "y" or "yes" in any case, blanks around it allowed; anything else, Enter alone too, is no.
 bool said_yes() {
-  char answer[kTextSize];
-  if (console_read_line(answer, sizeof answer, true) < 0) fatal_error("%s", kTextInputEnded);
-  char* word = answer + std::strspn(answer, " \t");
-  word[std::strcspn(word, " \t")] = '\0';
-  return strcasecmp(word, "y") == 0 || strcasecmp(word, "yes") == 0;
+  std::string answer;
+  if (console_read_line(answer, true) < 0) fatal_error("%s", kTextInputEnded);
+  const std::size_t start = answer.find_first_not_of(" \t");
+  if (start == std::string::npos) return false;
+  const std::string word = answer.substr(start, answer.find_first_of(" \t", start) - start);
+  return strcasecmp(word.c_str(), "y") == 0 || strcasecmp(word.c_str(), "yes") == 0;
 }
 
 }  // namespace
 
-bool save_name_may_be_used(const char* name, bool post) {
+bool save_name_may_be_used(const std::string& name, bool post) {
   // Every order has its jar; a POST its body and header too.
-  const std::string names[] = {name, std::string(name) + kJarSuffix,
-                               std::string(name) + kBodySuffix, std::string(name) + kHeaderSuffix};
+  const std::string names[] = {name, name + kJarSuffix, name + kBodySuffix, name + kHeaderSuffix};
   const int count = post ? 4 : 2;
   // A local page is a file of its own; a fetched one is tmp_url.$$$, a working file.
   const char* page = is_url(form_target.page_argument) ? nullptr : form_target.page_argument;

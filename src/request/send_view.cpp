@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
-#include "common/limits.h"
 #include "common/order_format.h"
 #include "common/texts.h"
 #include "platform/directory_lock.h"
@@ -36,18 +36,16 @@ void check_response_files() {
 // whose earlier file (or planted directory) the run removed when it began: should it fail even
 // so, the run's jar keeps the cookies from before the send.
 void keep_answer_cookies(const char* name) {
-  char jar[kTextSize + kSuffixLength];
-  std::snprintf(jar, sizeof jar, "%s%s", name, kJarSuffix);
-  (void)::rename(jar, kCookieJarFile);
+  const std::string jar = std::string(name) + kJarSuffix;
+  (void)::rename(jar.c_str(), kCookieJarFile);
 }
 
 }  // namespace
 
 void send_order(const char* name) {
   check_response_files();
-  char argument[kTextSize + 1];  // "@" and a name of at most 79 characters
-  std::snprintf(argument, sizeof argument, "@%s", name);
-  const char* argv[] = {"httpget.exe", argument, nullptr};
+  const std::string argument = std::string("@") + name;
+  const char* argv[] = {"httpget.exe", argument.c_str(), nullptr};
   int status = run_program_status("httpget", argv);
   if (status == 0) keep_answer_cookies(name);
   // The request files hold the answers, a password among them: once httpget has read them

@@ -1,13 +1,12 @@
 #include "request/submission_menu.h"
 
-#include <cstring>
+#include <string>
 
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/fatal.h"
 #include "platform/signal_cleanup.h"
-#include "request/file_error.h"
 #include "request/order_files.h"
 #include "request/save_question.h"
 #include "request/send_view.h"
@@ -31,8 +30,8 @@ bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 // which quits at every choice prompt, a number out of range, digits with more after them) is
 // no choice, since taking it for send would send the form on a typo. The value stops growing
 // once it is out of range, so a long run of digits cannot overflow.
-int menu_choice(const char* answer) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(answer);
+int menu_choice(const std::string& answer) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(answer.c_str());
   if (*p == '\0') return kChoiceSend;
   while (is_space(*p)) ++p;
   if (*p == '+') ++p;
@@ -44,8 +43,8 @@ int menu_choice(const char* answer) {
 }
 
 // Reads one answer line; the end of standard input ends the program before anything is written.
-void read_answer(char* buffer, std::size_t size) {
-  if (console_read_line(buffer, size, true) < 0) fatal_error("%s", kTextInputEnded);
+void read_answer(std::string& line) {
+  if (console_read_line(line, true) < 0) fatal_error("%s", kTextInputEnded);
 }
 
 // Shows the menu until it is answered with one of its choices.
@@ -53,8 +52,8 @@ int ask_menu() {
   for (;;) {
     console_puts(kTextMenu);
     show_prompt(kTextMenuPrompt);
-    char answer[kTextSize];  // a longer line keeps its first 79 characters
-    read_answer(answer, sizeof answer);
+    std::string answer;
+    read_answer(answer);
     int choice = menu_choice(answer);
     if (choice != kNoChoice) return choice;
     console_puts(kTextMenuRetry);
@@ -62,27 +61,23 @@ int ask_menu() {
 }
 
 // The save prompt: the typed name replaces "__ORDER_"; an empty one is asked again. The name
-// is kept as typed, in the terminal's own code, since it names a file that the user's shell
-// and httpget must find. A name too long to take its ".bod", ".hed" and ".jar" suffixes is
-// refused like a name that cannot be created, rather than cut to a name that the user did not
-// type.
-// A name under which nothing may be saved, or whose file the user keeps, is asked again.
+// is kept as typed, whole, in the terminal's own code, since it names a file that the user's
+// shell and httpget must find; a name the system cannot create a file of is refused when the
+// file is made. A name under which nothing may be saved, or whose file the user keeps, is
+// asked again.
 void read_order_name(bool post) {
   do {
     do {
       show_prompt(kTextSaveNamePrompt);
-      if (console_read_name(order_state.order_name, sizeof order_state.order_name) < 0)
-        fatal_error("%s", kTextInputEnded);
-    } while (order_state.order_name[0] == '\0');
-    if (std::strlen(order_state.order_name) > kMaxOrderName)
-      fatal_file_error(kTextCannotCreate, order_state.order_name);
+      if (console_read_name(order_state.order_name) < 0) fatal_error("%s", kTextInputEnded);
+    } while (order_state.order_name.empty());
   } while (!save_name_may_be_used(order_state.order_name, post));
 }
 
 }  // namespace
 
-std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t method,
-                             std::uint8_t enctype) {
+std::uint8_t submission_menu(FieldTable* table, const std::string& url, std::uint8_t method,
+                             FormEncoding encoding) {
   reset_order_state();
   int choice = ask_menu();
   if (choice == kChoiceQuit) end_program(255);
@@ -91,10 +86,10 @@ std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t me
     return 0;
   }
   if (choice == kChoiceSave) read_order_name(method == 1);
-  write_order_files(table, url, method == 1, form_encoding(enctype));
+  write_order_files(table, url, method == 1, encoding);
   if (choice == kChoiceSave) {
     signal_cleanup_clear();  // saved whole: the files stay
     end_program(0);
   }
-  send_and_view(order_state.order_name);
+  send_and_view(order_state.order_name.c_str());
 }

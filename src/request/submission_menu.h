@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "request/field_table.h"
+#include "request/form_bodies.h"
 
-// Offers send and view, save, next form and quit for a completed form (`enctype`: the letter
-// its header record keeps, form_bodies.h). Returns 0, and only when the user chose the next
-// form (the table is then freed); every other choice ends or replaces the program.
-std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t method,
-                             std::uint8_t enctype = 0);
+// Offers send and view, save, next form and quit for a completed form (`encoding`: the
+// body's, by the form's enctype). Returns 0, and only when the user chose the next form (the table
+// is then freed); every other choice ends or replaces the program.
+std::uint8_t submission_menu(FieldTable* table, const std::string& url, std::uint8_t method,
+                             FormEncoding encoding = FormEncoding::kUrlencoded);

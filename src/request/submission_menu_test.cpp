@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/limits.h"
 #include "common/order_format.h"
 #include "common/texts.h"
 #include "request/form_target.h"
@@ -99,7 +100,7 @@ TEST(WriteQuery, JoinsThePairsInTableOrder) {
       {{{"c", "1"}, {"c", "2"}, {"s", "\x82\xA0"}}, "c=1&c=2&s=%82%A0"},
   };
   for (const Case& c : cases) {
-    FieldTable table = {nullptr, 0};
+    FieldTable table = {false, {}, 0};
     fill(&table, c.pairs);
     EXPECT_EQ(written([&](std::FILE* f) { write_query(&table, f); }), c.query);
     // A second query of the same table starts again at its first pair.
@@ -134,11 +135,11 @@ class SubmissionMenuTest : public ScratchTest {
                    const std::string& input, const std::function<void()>& before = nullptr) {
     return run_child(
         [&] {
-          FieldTable table = {nullptr, 0};
+          FieldTable table = {false, {}, 0};
           fill(&table, pairs);
           if (before) before();
-          submission_menu(&table, url.c_str(), method);
-          if (table.slots != nullptr) ::_exit(98);
+          submission_menu(&table, url, method);
+          if (table.created) ::_exit(98);
         },
         input);
   }
@@ -203,24 +204,25 @@ TEST_F(SubmissionMenuTest, AFetchedPagesCookiesRefererOriginAndEnctype) {
   write_file(kCookieJarFile, jar, 0600);
   auto from_page = [] { form_target.page_argument = "https://Page.example:8443/f?x=1 2#top"; };
   struct Case {
-    std::uint8_t method, enctype;
+    std::uint8_t method;
+    FormEncoding encoding;
     std::string body, type;
   } cases[] = {
-      {1, 0, "q=a+b", "application/x-www-form-urlencoded"},
-      {1, 'a', "q=a+b", "application/x-www-form-urlencoded"},
-      {1, 't', "q=a b\r\n", "text/plain"},
-      {1, 'm', "", "multipart/form-data; boundary="},
-      {0, 'm', "", ""},  // a GET form's answers are its query, whatever its enctype
+      {1, FormEncoding::kUrlencoded, "q=a+b", "application/x-www-form-urlencoded"},
+      {1, FormEncoding::kTextPlain, "q=a b\r\n", "text/plain"},
+      {1, FormEncoding::kMultipart, "", "multipart/form-data; boundary="},
+      // a GET form's answers are its query, whatever its enctype
+      {0, FormEncoding::kMultipart, "", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.enctype);
+    SCOPED_TRACE(c.type);
     for (const char* name : {"r", "r.bod", "r.hed", "r.jar"}) ::unlink(name);
     ChildResult child = run_child(
         [&] {
-          FieldTable table = {nullptr, 0};
+          FieldTable table = {};
           fill(&table, {{"q", "a b"}});
           from_page();
-          submission_menu(&table, "https://page.example:8443/send", c.method, c.enctype);
+          submission_menu(&table, "https://page.example:8443/send", c.method, c.encoding);
         },
         "1\nr\n");
     ASSERT_EQ(child.code, 0);
@@ -239,7 +241,7 @@ TEST_F(SubmissionMenuTest, AFetchedPagesCookiesRefererOriginAndEnctype) {
     std::string header = read_file("r.hed");
     ASSERT_EQ(header.rfind("Content-Type: " + c.type, 0), 0u) << header;
     EXPECT_NE(header.find("\r\nOrigin: https://page.example:8443\r\n"), std::string::npos);
-    if (c.enctype != 'm') {
+    if (c.encoding != FormEncoding::kMultipart) {
       EXPECT_EQ(read_file("r.bod"), c.body);
       continue;
     }
@@ -400,8 +402,7 @@ TEST_F(SubmissionMenuTest, ControlBytesInTheUrlAreEscaped) {
 
 // An empty line sends; otherwise only blanks, an optional '+' and digits whose value is 0 to 3
 // choose. Anything else shows "\n再入力をどうぞ" and the menu again, until a choice comes (here
-// 2, next form, or the end of the input). A line longer than 79 characters is decided by its
-// first 79.
+// 2, next form, or the end of the input). A line is decided whole, however long.
 TEST_F(SubmissionMenuTest, MenuAnswers) {
   enum Outcome { kSend, kNext, kQuit, kRetry };
   struct Case {
@@ -439,7 +440,7 @@ TEST_F(SubmissionMenuTest, MenuAnswers) {
       {"word\n", kRetry},
       {"99999999999999999999999999\n", kRetry},
       {"2" + std::string(100, 'x') + "\n", kRetry},
-      {std::string(85, ' ') + "3\n", kRetry},
+      {std::string(85, ' ') + "3\n", kQuit},  // a line is decided whole
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -521,15 +522,14 @@ TEST_F(SubmissionMenuTest, AnEmptySaveNameIsAskedAgain) {
   EXPECT_EQ(listing(), (std::vector<std::string>{"saved", "saved.jar"}));
 }
 
-// Names that cannot be used: too long for the suffixes, or naming a directory. A '%' in a
-// name is shown as typed.
+// Names that cannot be used: longer than a file name can be, or naming a directory. The name
+// is shown whole, as typed, a '%' in it included.
 TEST_F(SubmissionMenuTest, SaveNamesThatCannotBeUsed) {
   ASSERT_EQ(::mkdir("a%sb", 0755), 0);
   struct Case {
     std::string typed, shown;
   } cases[] = {
-      {std::string(76, 'n'), std::string(76, 'n')},
-      {std::string(100, 'n'), std::string(79, 'n')},
+      {std::string(300, 'n'), std::string(300, 'n')},
       {"a%sb", "a%sb"},
   };
   for (const Case& c : cases) {
@@ -539,8 +539,8 @@ TEST_F(SubmissionMenuTest, SaveNamesThatCannotBeUsed) {
     EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotCreate, c.shown)));
     EXPECT_EQ(listing(), (std::vector<std::string>{"a%sb"}));
   }
-  // 75 characters still take their suffixes.
-  std::string longest(75, 'n');
+  // The longest name whose companions are still file names takes its suffixes.
+  std::string longest(251, 'n');
   ChildResult child = menu({{"q", "v"}}, "http://h/", 1, "1\n" + longest + "\n");
   EXPECT_EQ(child.code, 0);
   EXPECT_EQ(read_file(longest), post_order(longest, "http://h/"));
@@ -656,6 +656,26 @@ TEST_F(SubmissionMenuTest, FailedSendRemovesTheOrderFiles) {
     EXPECT_TRUE(calls("esewww").empty());
     if (c.obstacle) ::rmdir(c.obstacle);
   }
+}
+
+// A URL of the longest length is written whole; one byte more is refused before any file is
+// made, and nothing is sent.
+TEST_F(SubmissionMenuTest, TheUrlLimit) {
+  const std::string url = "http://h/" + std::string(kMaxUrl - 9, 'u');
+  ChildResult child = menu({{"q", "v"}}, url, 1, "1\nr\n");
+  EXPECT_EQ(child.code, 0);
+  EXPECT_EQ(read_file("r"), post_order("r", url));
+  for (const std::string& name : listing()) ::unlink(name.c_str());
+  child = menu({{"q", "v"}}, url + "x", 1, "\n");
+  EXPECT_EQ(child.code, 255);
+  char message[256];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the system's own text
+  std::snprintf(message, sizeof message, kTextUrlTooLong, kMaxUrl);
+#pragma GCC diagnostic pop
+  EXPECT_EQ(child.err, fatal_text(message));
+  EXPECT_TRUE(listing().empty());
+  EXPECT_FALSE(sent());
 }
 
 // A save name whose file is there already is replaced only after a yes; any other answer

@@ -3,14 +3,14 @@
 #include <strings.h>
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
-// One component of a URL: where it starts in the text, its length, and whether it is there
-// at all ("http://h/p?" has an empty query, "http://h/p" none).
+// One component of a URL: its bytes in the text, and whether it is there at all
+// ("http://h/p?" has an empty query, "http://h/p" none).
 struct Component {
-  const char* at = "";
-  std::size_t len = 0;
+  std::string_view text;
   bool defined = false;
 };
 
@@ -19,22 +19,6 @@ struct UrlParts {
   Component scheme, authority, path, query;
 };
 
-// A bounded text being assembled: appends stop at its end, and it stays NUL-terminated.
-struct Builder {
-  char* buf;
-  std::size_t size;
-  std::size_t len;
-};
-
-void append(Builder& b, const char* text, std::size_t n) {
-  std::size_t room = b.size - 1 - b.len;
-  if (n > room) n = room;
-  std::memcpy(b.buf + b.len, text, n);
-  b.len += n;
-  b.buf[b.len] = '\0';
-}
-
-void append(Builder& b, const Component& c) { append(b, c.at, c.len); }
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -44,194 +28,175 @@ bool is_scheme_char(char c) {
 
 // The length of the scheme at the start of `url`, or 0 when it has none: a letter, then
 // letters, digits, '+', '-' or '.', then ':'. "日本:x" or "a b:c" is a relative path.
-std::size_t scheme_length(const char* url) {
-  if (!is_alpha(url[0])) return 0;
+std::size_t scheme_length(std::string_view url) {
+  if (url.empty() || !is_alpha(url[0])) return 0;
   std::size_t i = 1;
-  while (is_scheme_char(url[i])) ++i;
-  return url[i] == ':' ? i : 0;
+  while (i < url.size() && is_scheme_char(url[i])) ++i;
+  return i < url.size() && url[i] == ':' ? i : 0;
 }
 
 // The bytes up to the first of `stops` (or the end).
-std::size_t span_until(const char* text, const char* stops) { return std::strcspn(text, stops); }
+std::size_t span_until(std::string_view text, const char* stops) {
+  std::size_t n = text.find_first_of(stops);
+  return n == std::string_view::npos ? text.size() : n;
+}
 
 // Splits a URL reference into its components (RFC 3986, appendix B, with the scheme's own
 // grammar). The texts stay where they are.
-UrlParts split(const char* url) {
+UrlParts split(std::string_view url) {
   UrlParts parts;
-  const char* p = url;
+  std::string_view p = url;
   if (std::size_t n = scheme_length(p)) {
-    parts.scheme = {p, n, true};
-    p += n + 1;
+    parts.scheme = {p.substr(0, n), true};
+    p.remove_prefix(n + 1);
   }
-  if (p[0] == '/' && p[1] == '/') {
-    p += 2;
+  if (p.substr(0, 2) == "//") {
+    p.remove_prefix(2);
     std::size_t n = span_until(p, "/?#");
-    parts.authority = {p, n, true};
-    p += n;
+    parts.authority = {p.substr(0, n), true};
+    p.remove_prefix(n);
   }
   std::size_t n = span_until(p, "?#");
-  parts.path = {p, n, true};
-  p += n;
-  if (*p == '?') {
-    ++p;
-    n = span_until(p, "#");
-    parts.query = {p, n, true};
+  parts.path = {p.substr(0, n), true};
+  p.remove_prefix(n);
+  if (!p.empty() && p[0] == '?') {
+    p.remove_prefix(1);
+    parts.query = {p.substr(0, span_until(p, "#")), true};
   }
   return parts;
 }
 
-bool starts(const char* in, std::size_t n, const char* prefix) {
-  std::size_t len = std::strlen(prefix);
-  return n >= len && std::memcmp(in, prefix, len) == 0;
-}
-
-bool equals(const char* in, std::size_t n, const char* text) {
-  return n == std::strlen(text) && std::memcmp(in, text, n) == 0;
-}
-
 // Drops the last segment of the path written from `start` on, with the '/' before it.
-void drop_last_segment(Builder& out, std::size_t start) {
-  std::size_t end = out.len;
-  while (end > start && out.buf[end - 1] != '/') --end;
-  out.len = end > start ? end - 1 : start;
-  out.buf[out.len] = '\0';
+void drop_last_segment(std::string& out, std::size_t start) {
+  std::size_t end = out.size();
+  while (end > start && out[end - 1] != '/') --end;
+  out.resize(end > start ? end - 1 : start);
 }
 
-// Appends `path` to `out` with its "." and ".." segments removed (RFC 3986, 5.2.4); a ".."
+// Appends `in` to `out` with its "." and ".." segments removed (RFC 3986, 5.2.4); a ".."
 // never climbs above the root.
-void remove_dot_segments(const char* in, std::size_t n, Builder& out) {
-  const std::size_t start = out.len;
-  while (n > 0) {
-    if (starts(in, n, "../")) {
-      in += 3, n -= 3;
-    } else if (starts(in, n, "./") || starts(in, n, "/./")) {
-      in += 2, n -= 2;
-    } else if (equals(in, n, "/.")) {
-      in = "/", n = 1;
-    } else if (starts(in, n, "/../")) {
-      in += 3, n -= 3;
+void remove_dot_segments(std::string_view in, std::string& out) {
+  const std::size_t start = out.size();
+  while (!in.empty()) {
+    if (in.substr(0, 3) == "../") {
+      in.remove_prefix(3);
+    } else if (in.substr(0, 2) == "./" || in.substr(0, 3) == "/./") {
+      in.remove_prefix(2);
+    } else if (in == "/.") {
+      in = "/";
+    } else if (in.substr(0, 4) == "/../") {
+      in.remove_prefix(3);
       drop_last_segment(out, start);
-    } else if (equals(in, n, "/..")) {
-      in = "/", n = 1;
+    } else if (in == "/..") {
+      in = "/";
       drop_last_segment(out, start);
-    } else if (equals(in, n, ".") || equals(in, n, "..")) {
-      n = 0;
+    } else if (in == "." || in == "..") {
+      in = {};
     } else {
       std::size_t seg = in[0] == '/' ? 1 : 0;
-      while (seg < n && in[seg] != '/') ++seg;
-      append(out, in, seg);
-      in += seg, n -= seg;
+      while (seg < in.size() && in[seg] != '/') ++seg;
+      out.append(in.substr(0, seg));
+      in.remove_prefix(seg);
     }
   }
 }
 
 // The reference's path put after the base's directory (RFC 3986, 5.2.3), dots not yet
 // removed.
-void merge(const UrlParts& base, const Component& path, Builder& merged) {
-  if (base.authority.defined && base.path.len == 0) {
-    append(merged, "/", 1);
+std::string merge(const UrlParts& base, const Component& path) {
+  std::string merged;
+  if (base.authority.defined && base.path.text.empty()) {
+    merged = "/";
   } else {
-    std::size_t dir = base.path.len;
-    while (dir > 0 && base.path.at[dir - 1] != '/') --dir;
-    append(merged, base.path.at, dir);
+    std::size_t dir = base.path.text.size();
+    while (dir > 0 && base.path.text[dir - 1] != '/') --dir;
+    merged = base.path.text.substr(0, dir);
   }
-  append(merged, path);
+  merged.append(path.text);
+  return merged;
 }
 
 }  // namespace
 
-void url_resolve(const char* base_url, const char* reference, char* out, std::size_t size) {
+std::string url_resolve(const std::string& base_url, const std::string& reference) {
   const UrlParts base = split(base_url);
   const UrlParts ref = split(reference);
-  Builder b{out, size, 0};
-  out[0] = '\0';
+  std::string out;
   const UrlParts& from = ref.scheme.defined ? ref : base;  // whose scheme the result has
   if (from.scheme.defined) {
-    append(b, from.scheme);
-    append(b, ":", 1);
+    out.append(from.scheme.text);
+    out += ':';
   }
   // Whose authority, path and query: the reference's from the first component it has on.
   const Component& authority =
       ref.scheme.defined || ref.authority.defined ? ref.authority : base.authority;
   if (authority.defined) {
-    append(b, "//", 2);
-    append(b, authority);
+    out += "//";
+    out.append(authority.text);
   }
   const Component* query = &ref.query;
-  if (ref.scheme.defined || ref.authority.defined || ref.path.at[0] == '/') {
-    remove_dot_segments(ref.path.at, ref.path.len, b);
-  } else if (ref.path.len == 0) {
-    append(b, base.path);
+  if (ref.scheme.defined || ref.authority.defined ||
+      (!ref.path.text.empty() && ref.path.text[0] == '/')) {
+    remove_dot_segments(ref.path.text, out);
+  } else if (ref.path.text.empty()) {
+    out.append(base.path.text);
     if (!ref.query.defined) query = &base.query;
   } else {
-    char merged_text[kResolvedSize];
-    Builder merged{merged_text, sizeof merged_text, 0};
-    merged_text[0] = '\0';
-    merge(base, ref.path, merged);
-    remove_dot_segments(merged_text, merged.len, b);
+    remove_dot_segments(merge(base, ref.path), out);
   }
   if (query->defined) {
-    append(b, "?", 1);
-    append(b, *query);
+    out += '?';
+    out.append(query->text);
   }
+  return out;
 }
 
-void url_strip(char* url, bool drop_query) {
-  url[std::strcspn(url, drop_query ? "#?" : "#")] = '\0';
+void url_strip(std::string& url, bool drop_query) {
+  std::size_t cut = url.find_first_of(drop_query ? "#?" : "#");
+  if (cut != std::string::npos) url.resize(cut);
 }
 
 namespace {
 
-void append_lower(Builder& b, const Component& c) {
-  for (std::size_t i = 0; i < c.len; ++i) {
-    char ch = c.at[i] >= 'A' && c.at[i] <= 'Z' ? static_cast<char>(c.at[i] - 'A' + 'a') : c.at[i];
-    append(b, &ch, 1);
-  }
+void append_lower(std::string& out, std::string_view text) {
+  for (char c : text) out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool is_scheme(const Component& scheme, const char* name) {
-  return scheme.defined && scheme.len == std::strlen(name) &&
-         strncasecmp(scheme.at, name, scheme.len) == 0;
+  return scheme.defined && scheme.text.size() == std::strlen(name) &&
+         strncasecmp(scheme.text.data(), name, scheme.text.size()) == 0;
 }
 
 // The host and the port of an authority "user@host:port" (the host may be "[v6]"); the port
 // without its leading zeros, undefined when none is written.
-void split_authority(const Component& authority, Component& host, Component& port) {
-  host = authority;
-  for (std::size_t i = authority.len; i > 0; --i)
-    if (authority.at[i - 1] == '@') {
-      host = {authority.at + i, authority.len - i, true};
-      break;
-    }
-  std::size_t v6_end = host.len > 0 && host.at[0] == '[' ? span_until(host.at, "]") : 0;
-  for (std::size_t i = v6_end; i < host.len; ++i)
-    if (host.at[i] == ':') {
-      port = {host.at + i + 1, host.len - i - 1, true};
-      host.len = i;
-      while (port.len > 1 && port.at[0] == '0') ++port.at, --port.len;
-      return;
-    }
+void split_authority(std::string_view authority, Component& host, Component& port) {
+  host = {authority, true};
+  if (std::size_t at = authority.rfind('@'); at != std::string_view::npos)
+    host.text.remove_prefix(at + 1);
+  const std::size_t v6_end = !host.text.empty() && host.text[0] == '[' ? host.text.find(']') : 0;
+  const std::size_t colon = host.text.find(':', v6_end == std::string_view::npos ? 0 : v6_end);
   port = {};
+  if (v6_end == std::string_view::npos || colon == std::string_view::npos) return;
+  port = {host.text.substr(colon + 1), true};
+  host.text = host.text.substr(0, colon);
+  while (port.text.size() > 1 && port.text[0] == '0') port.text.remove_prefix(1);
 }
 
 }  // namespace
 
-void page_origin(const char* url, char* out, std::size_t size) {
+std::string page_origin(const std::string& url) {
   const UrlParts parts = split(url);
-  Builder b{out, size, 0};
-  out[0] = '\0';
   const bool http = is_scheme(parts.scheme, "http");
-  if ((!http && !is_scheme(parts.scheme, "https")) || parts.authority.len == 0) {
-    append(b, "null", 4);
-    return;
-  }
+  if ((!http && !is_scheme(parts.scheme, "https")) || parts.authority.text.empty()) return "null";
   Component host, port;
-  split_authority(parts.authority, host, port);
-  append_lower(b, parts.scheme);
-  append(b, "://", 3);
-  append_lower(b, host);
-  if (port.len > 0 && !equals(port.at, port.len, http ? "80" : "443")) {
-    append(b, ":", 1);
-    append(b, port);
+  split_authority(parts.authority.text, host, port);
+  std::string origin;
+  append_lower(origin, parts.scheme.text);
+  origin += "://";
+  append_lower(origin, host.text);
+  if (!port.text.empty() && port.text != (http ? "80" : "443")) {
+    origin += ':';
+    origin.append(port.text);
   }
+  return origin;
 }

@@ -8,9 +8,7 @@
 namespace {
 
 std::string resolve(const char* base, const std::string& reference) {
-  char out[kResolvedSize];
-  url_resolve(base, reference.c_str(), out, sizeof out);
-  return out;
+  return url_resolve(base, reference);
 }
 
 struct Case {
@@ -108,20 +106,14 @@ TEST(UrlResolve, FormActions) {
     EXPECT_EQ(resolve(c.page, c.action), c.resolved) << c.page << " " << c.action;
 }
 
-TEST(UrlResolve, LongestInputsFitAndSmallBuffersAreCut) {
-  std::string base = "http://h/" + std::string(70, 'p');   // 79 characters
-  std::string action = std::string(127, 'q');              // an action text's most
+// Long bases and actions give their resolution whole.
+TEST(UrlResolve, LongUrlsAreWhole) {
+  const std::string base = "http://h/" + std::string(5000, 'p');
+  const std::string action = std::string(5000, 'q');
   EXPECT_EQ(resolve(base.c_str(), action), "http://h/" + action);
-  base = "http://" + std::string(72, 'h');  // no path: the merge puts a '/' in
-  EXPECT_EQ(resolve(base.c_str(), action), base + "/" + action);
-  EXPECT_EQ(resolve(base.c_str(), action).size(), kResolvedSize - 1);
-  char small[12];
-  std::memset(small, 'X', sizeof small);
-  url_resolve("http://host/a/b", "send.cgi", small, sizeof small);
-  EXPECT_EQ(std::string(small), "http://host");
-  small[0] = 'X';
-  url_resolve("http://host/a/b", "../../../../x", small, 1);
-  EXPECT_EQ(small[0], '\0');
+  EXPECT_EQ(resolve(base.c_str(), "?" + action), base + "?" + action);
+  const std::string host = "http://" + std::string(300, 'h');  // no path: the merge puts a '/' in
+  EXPECT_EQ(resolve(host.c_str(), action), host + "/" + action);
 }
 
 TEST(UrlResolve, StripCutsTheFragmentAndForGetTheQuery) {
@@ -140,10 +132,9 @@ TEST(UrlResolve, StripCutsTheFragmentAndForGetTheQuery) {
       {"", true, ""},
   };
   for (const StripCase& c : cases) {
-    char url[kResolvedSize];
-    std::strcpy(url, c.url);
+    std::string url = c.url;
     url_strip(url, c.drop_query);
-    EXPECT_STREQ(url, c.stripped) << c.url << " " << c.drop_query;
+    EXPECT_EQ(url, c.stripped) << c.url << " " << c.drop_query;
   }
 }
 
@@ -167,9 +158,7 @@ TEST(PageOrigin, SchemeHostAndPortAsBrowsersSendThem) {
       {"", "null"},
   };
   for (const Case& c : cases) {
-    char origin[kUrlSize];
-    page_origin(c.page, origin, sizeof origin);
-    EXPECT_STREQ(origin, c.origin) << c.page;
+    EXPECT_EQ(page_origin(c.page), c.origin) << c.page;
   }
 }
 

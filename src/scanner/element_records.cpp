@@ -1,13 +1,12 @@
 #include "scanner/element_records.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "common/charset.h"
-#include "common/limits.h"
 #include "platform/page_reader.h"
 #include "scanner/form_files.h"
 #include "scanner/tag_names.h"
@@ -18,108 +17,10 @@ namespace {
 
 // The bytes of a meta tag that the charset test looks at.
 constexpr std::size_t kMetaTextSize = 128;
-// "v", "on" and its 0: the default value of a checkbox or radio button.
-constexpr unsigned char kDefaultOn[] = {'v', 'o', 'n', 0};
-
-// A record that fits in the buffer keeps every byte. One that does not is shortened the way
-// the dialogue reads it anyway: every string is cut to its first kMaxKeptString bytes; what
-// still does not fit is cut from the end of the string being placed, and a string that cannot
-// begin at all is left out.
-constexpr std::size_t kMaxKeptString = kTextSize - 1;
-
-// The string of the record being placed, if any.
-struct RecordStringState {
-  bool string_open;          // a string of the record is being placed
-  bool string_capped;        // the open string takes no more bytes
-  std::size_t string_start;  // where the open string begins in record_buffer
-};
-RecordStringState record_string = {false, false, 0};
-
-// Copies the strings of form_file.record_buffer[from, to) (each ended by its 0) to `out`, each cut to
-// kMaxKeptString bytes; returns the end of what was copied.
-std::size_t copy_cut_strings(std::size_t from, std::size_t to, std::size_t out) {
-  while (from < to) {
-    std::size_t end = from;
-    while (end < to && form_file.record_buffer[end] != 0) ++end;
-    std::size_t keep = std::min(end - from, kMaxKeptString);
-    std::memmove(form_file.record_buffer + out, form_file.record_buffer + from, keep);
-    out += keep;
-    form_file.record_buffer[out++] = 0;
-    from = end + 1;
-  }
-  return out;
-}
-
-// The record is over-full: cuts every string, the open one included, to kMaxKeptString bytes.
-void cut_long_strings() {
-  const std::size_t len = record_length();
-  std::size_t out = copy_cut_strings(kRecordHeaderSize, record_string.string_open ? record_string.string_start : len,
-                                     kRecordHeaderSize);
-  if (record_string.string_open) {
-    std::size_t open_len = len - record_string.string_start;
-    if (open_len >= kMaxKeptString) {
-      open_len = kMaxKeptString;
-      record_string.string_capped = true;
-    }
-    std::memmove(form_file.record_buffer + out, form_file.record_buffer + record_string.string_start, open_len);
-    record_string.string_start = out;
-    out += open_len;
-  }
-  cut_record_to(out);
-}
-
-void open_string(unsigned char tag_byte) {
-  const std::size_t need = tag_byte ? 2 : 1;  // its tag byte and its 0
-  record_string.string_open = false;
-  if (!record_has_room(need)) cut_long_strings();
-  record_string.string_open = record_has_room(need);
-  record_string.string_capped = false;
-  record_string.string_start = record_length();
-  if (record_string.string_open && tag_byte) place_record_byte(tag_byte);
-}
-
-inline void put_string_byte(unsigned char c) {
-  if (!record_string.string_open || record_string.string_capped) return;
-  if (!record_has_room(2)) [[unlikely]] {  // this byte and the string's 0
-    cut_long_strings();
-    if (record_string.string_capped || !record_has_room(2)) {
-      record_string.string_capped = true;
-      return;
-    }
-  }
-  place_record_byte(c);
-}
-
-void close_string() {
-  if (record_string.string_open) place_record_byte(0);  // its room was kept from the start
-  record_string.string_open = false;
-}
-
-// Frees `n` bytes at the end of a record of complete strings: cuts long strings first, then
-// shortens the last strings from their ends, a string left with its tag byte alone going
-// whole.
-void make_room_at_end(std::size_t n) {
-  if (!record_has_room(n)) cut_long_strings();
-  while (!record_has_room(n)) {
-    std::size_t len = record_length();  // ends with a string's 0
-    std::size_t last = len - 1;
-    while (last > kRecordHeaderSize && form_file.record_buffer[last - 1] != 0) --last;
-    if (len - last > 2) {
-      form_file.record_buffer[len - 2] = 0;
-      cut_record_to(len - 1);
-    } else {
-      cut_record_to(last);
-    }
-  }
-}
 
 void begin_element(unsigned char kind, unsigned char subtype) {
   put_text_char(0);  // ends the text run before the record
-  begin_record();
-  record_string.string_open = false;
-  place_record_byte(kind);
-  place_record_byte(subtype);
-  place_record_byte(0);
+  begin_record(kind, subtype);
 }
 
 // --- The attribute loop ----------------------------------------------------------------------
@@ -129,28 +30,35 @@ inline bool is_tag_blank(unsigned char c) { return c == ' ' || c == '\t' || c ==
 
 // What a tag keeps of an attribute, known by its whole name.
 enum class Role : std::uint8_t {
-  kString,   // a string of the record: tagged in input records, the one string of the others
-  kFlag,     // the flag byte becomes 1, whatever the value
+  kString,   // a string of the record, with its tag
+  kFlag,     // a flag of the record is set, whatever the value
   kType,     // input type: the subtype byte, by the whole value
   kMethod,   // form method: the subtype byte, 'p' for post and 'g' for everything else
-  kEnctype,  // form enctype: the flag byte, the value's first character folded
-  kContent,  // textarea content: the open string, without 0 bytes
+  kContent,  // textarea content: the open string
   kOther,    // read and dropped
 };
 
 struct KeptAttribute {
-  std::uint8_t tag;        // the tag code it belongs to
-  std::string_view name;   // its name in lower case
+  std::uint8_t tag;          // the tag code it belongs to
+  std::string_view name;     // its name in lower case
   Role role;
-  unsigned char tag_byte;  // kString in input and option records: 'n' or 'v'
+  unsigned char string_tag;  // kString: the string's tag
+  bool first_only;           // kString: a second attribute of the name is not kept
+  std::uint32_t flag;        // kFlag: the flag it sets
 };
 constexpr KeptAttribute kKeptAttributes[] = {
-    {kTagForm, "action", Role::kString, 0},     {kTagForm, "method", Role::kMethod, 0},
-    {kTagForm, "enctype", Role::kEnctype, 0},   {kTagInput, "type", Role::kType, 0},
-    {kTagInput, "checked", Role::kFlag, 0},     {kTagInput, "name", Role::kString, 'n'},
-    {kTagInput, "value", Role::kString, 'v'},   {kTagSelect, "name", Role::kString, 0},
-    {kTagSelect, "multiple", Role::kFlag, 0},   {kTagOption, "value", Role::kString, 'v'},
-    {kTagOption, "selected", Role::kFlag, 0},   {kTagTextarea, "name", Role::kString, 'n'},
+    {kTagForm, "action", Role::kString, kStringAction, true, 0},
+    {kTagForm, "method", Role::kMethod, 0, false, 0},
+    {kTagForm, "enctype", Role::kString, kStringEnctype, true, 0},
+    {kTagInput, "type", Role::kType, 0, false, 0},
+    {kTagInput, "checked", Role::kFlag, 0, false, kFlagChecked},
+    {kTagInput, "name", Role::kString, kStringName, false, 0},
+    {kTagInput, "value", Role::kString, kStringValue, false, 0},
+    {kTagSelect, "name", Role::kString, kStringName, true, 0},
+    {kTagSelect, "multiple", Role::kFlag, 0, false, kFlagMultiple},
+    {kTagOption, "value", Role::kString, kStringValue, false, 0},
+    {kTagOption, "selected", Role::kFlag, 0, false, kFlagSelected},
+    {kTagTextarea, "name", Role::kString, kStringName, false, 0},
 };
 // The longest kept name; a longer name is no kept one, however it goes on.
 constexpr std::size_t kMaxKeptName = 8;
@@ -186,10 +94,11 @@ struct TypeLetter {
   unsigned char letter;
 };
 constexpr TypeLetter kTypeLetters[] = {
-    {"text", 't'},   {"password", 'p'}, {"hidden", 'h'}, {"submit", 's'}, {"checkbox", 'c'},
-    {"radio", 'a'},  {"reset", 'e'},    {"image", 'i'},  {"file", 'f'},   {"button", 'b'},
+    {"text", kTypeText},         {"password", kTypePassword}, {"hidden", kTypeHidden},
+    {"submit", kTypeSubmit},     {"checkbox", kTypeCheckbox}, {"radio", kTypeRadio},
+    {"reset", kTypeReset},       {"image", kTypeImage},       {"file", kTypeFile},
+    {"button", kTypeButton},
 };
-constexpr unsigned char kTextFieldLetter = 't';
 // The longest value compared whole (type and method values).
 constexpr std::size_t kMaxComparedValue = 8;
 
@@ -201,9 +110,13 @@ struct ValueTarget {
   std::size_t len;                         // bytes of the value so far
 };
 
-ValueTarget begin_value(const KeptAttribute* kept, bool keep) {
-  ValueTarget target = {kept ? kept->role : Role::kOther, keep, {}, 0};
-  if (target.role == Role::kString && keep) open_string(kept->tag_byte);
+ValueTarget begin_value(const KeptAttribute* kept) {
+  ValueTarget target = {kept ? kept->role : Role::kOther, false, {}, 0};
+  if (target.role == Role::kString) {
+    target.keep = !(kept->first_only && record_has_string(kept->string_tag));
+    if (target.keep) open_string(kept->string_tag);
+  }
+  if (target.role == Role::kFlag) record_add_flags(kept->flag);
   return target;
 }
 
@@ -217,12 +130,7 @@ inline void take_value_byte(ValueTarget& target, unsigned char c) {
       if (target.len < kMaxComparedValue)
         target.word[target.len] = static_cast<unsigned char>(fold_case(c));
       break;
-    case Role::kEnctype:
-      if (target.len == 0) form_file.record_buffer[2] = static_cast<unsigned char>(fold_case(c));
-      break;
-    case Role::kContent:
-      if (c != 0) put_string_byte(c);
-      break;
+    case Role::kContent: put_string_byte(c); break;
     default: break;
   }
   ++target.len;
@@ -238,14 +146,11 @@ void finish_value(ValueTarget& target) {
       if (target.keep) close_string();
       break;
     case Role::kType:
-      form_file.record_buffer[1] = kTextFieldLetter;
+      form_file.record[1] = kTypeText;
       for (const TypeLetter& type : kTypeLetters)
-        if (value_is(target, type.value)) form_file.record_buffer[1] = type.letter;
+        if (value_is(target, type.value)) form_file.record[1] = type.letter;
       break;
-    case Role::kMethod: form_file.record_buffer[1] = value_is(target, "post") ? 'p' : 'g'; break;
-    case Role::kEnctype:
-      if (target.len == 0) form_file.record_buffer[2] = 0;
-      break;
+    case Role::kMethod: form_file.record[1] = value_is(target, "post") ? kMethodPost : kMethodGet; break;
     default: break;
   }
 }
@@ -416,38 +321,28 @@ bool skip_rest_of_name() {
   }
 }
 
-// Reads the attributes of the tag `tag` through its '>' into the record begun. Returns whether
-// the record's one untagged string (form action, select name) was placed.
-bool read_attributes(std::uint8_t tag) {
-  bool single_placed = false;
-  if (skip_rest_of_name()) return false;
+// Reads the attributes of the tag `tag` through its '>' into the record begun.
+void read_attributes(std::uint8_t tag) {
+  if (skip_rest_of_name()) return;
   unsigned char c = read_page_char();
   for (;;) {
     while (is_tag_blank(c) || c == '/') c = read_page_char();
-    if (c == '>') return single_placed;
+    if (c == '>') return;
     AttributeName name = {{}, 0};
     c = read_name(c, name);
     while (is_tag_blank(c)) c = read_page_char();
-    const KeptAttribute* kept = kept_attribute(tag, name);
-    bool keep = true;
-    if (kept && kept->role == Role::kString && kept->tag_byte == 0) {
-      keep = !single_placed;  // a second action or select name is not kept
-      single_placed = true;
-    }
-    if (kept && kept->role == Role::kFlag) form_file.record_buffer[2] = 1;
-    ValueTarget target = begin_value(kept, keep);
+    ValueTarget target = begin_value(kept_attribute(tag, name));
     if (c != '=') {  // no value: an empty one, and `c` begins what follows
       finish_value(target);
       continue;
     }
-    if (read_value(target)) return single_placed;
+    if (read_value(target)) return;
     c = read_page_char();
   }
 }
 
 // Reads textarea content into the open string: the bytes before "</textarea" (any case), but
-// for one newline right after the start tag and any 0 byte, with character references decoded
-// as in values. Returns true at "</textarea", false when the page ended first.
+// for one newline right after the start tag, with character references decoded as in values. Returns true at "</textarea", false when the page ended first.
 bool read_textarea_content() {
   ValueTarget target = {Role::kContent, true, {}, 0};
   PendingReference ref = {};
@@ -497,65 +392,62 @@ long find_word(const unsigned char* text, std::size_t len, const char* word) {
 
 }  // namespace
 
-void reset_record_strings() { record_string = {false, false, 0}; }
-
 void write_form_header() {
-  begin_element(kKindFormHeader, 'g');
-  if (!read_attributes(kTagForm)) {  // no action: an empty string
-    open_string(0);
+  begin_element(kKindFormHeader, kMethodGet);
+  read_attributes(kTagForm);
+  if (!record_has_string(kStringAction)) {  // no action: an empty one
+    open_string(kStringAction);
     close_string();
   }
   commit_record();
 }
 
 void write_input_record() {
-  begin_element(kKindInput, 't');
+  begin_element(kKindInput, kTypeText);
   read_attributes(kTagInput);
   add_default_on();
-  if (!commit_record()) return;
-  text_run.label_pending = 1;
-  if (form_file.record_buffer[1] == 't') form_file.has_text_field = 1;
+  if (form_file.record[1] == kTypeText) form_file.has_text_field = 1;
+  take_label(kLabelWord);
 }
 
 void add_default_on() {
-  if (form_file.record_buffer[1] != 'c' && form_file.record_buffer[1] != 'a') return;
-  const std::size_t len = record_length();
-  for (std::size_t i = kRecordHeaderSize; i < len; ++i) {
-    if (form_file.record_buffer[i] == 'v') return;
-    while (i < len && form_file.record_buffer[i] != 0) ++i;  // to the string's 0
-  }
-  make_room_at_end(sizeof kDefaultOn);
-  for (unsigned char c : kDefaultOn) place_record_byte(c);
+  if (form_file.record[1] != kTypeCheckbox && form_file.record[1] != kTypeRadio) return;
+  if (record_has_string(kStringValue)) return;
+  open_string(kStringValue);
+  put_string_bytes(reinterpret_cast<const unsigned char*>("on"), 2);
+  close_string();
 }
 
 int write_select_record() {
   begin_element(kKindSelect, 0);
-  bool named = read_attributes(kTagSelect) && form_file.record_buffer[kRecordHeaderSize] != 0;
-  if (!named) {
+  read_attributes(kTagSelect);
+  // The name is the record's first string: its tag, then at least one byte.
+  const std::vector<unsigned char>& r = form_file.record;
+  if (r.size() < kRecordHeadSize + 3 || r[kRecordHeadSize] != kStringName ||
+      r[kRecordHeadSize + 1] == 0) {
     drop_record();
     return -1;
   }
-  return commit_record() ? 0 : -1;
+  commit_record();
+  return 0;
 }
 
 void write_option_record() {
   begin_element(kKindOption, 0);
   read_attributes(kTagOption);
-  commit_record();
+  take_label(kLabelRun);
 }
 
 bool write_textarea_record() {
-  begin_element(kKindInput, kTextFieldLetter);
+  begin_element(kKindInput, kTypeText);
+  record_add_flags(kFlagTextarea);
   read_attributes(kTagTextarea);
-  make_room_at_end(2);  // the 'v' string of the content is always there
-  open_string('v');
+  open_string(kStringValue);
   const bool closed = read_textarea_content();
   close_string();
   if (closed) skip_to('>');  // the rest of the end tag
-  if (commit_record()) {
-    text_run.label_pending = 1;
-    form_file.has_text_field = 1;
-  }
+  form_file.has_text_field = 1;
+  take_label(kLabelWord);
   return closed;
 }
 

@@ -1,24 +1,21 @@
 // The element record writers: read the attributes of a form, input, select, option or textarea
-// tag whose name has just been read and write its record into the form data file; and the
-// charset test of a meta tag met before a form, which may set charset_code. Owns the state of
-// the record string being placed.
+// tag whose name has just been read and assemble its record for the form data file; and the
+// charset test of a meta tag met before a form, which may set charset_code. Owns nothing.
 #pragma once
 
 #include <cstdint>
 
-// Each writer first ends the text run (its 0 byte), then reads the tag through its '>'.
+// Each writer first ends the text run (its 0 byte), then reads the tag through its '>'. The
+// form header and select records are written at once; input and option records are held for
+// their label (the text-run writer writes them when it ends).
 void write_form_header();
-void write_input_record();   // once its record is written: sets the text run's label_pending,
-                             // and has_text_field for subtype 't'
-int write_select_record();   // 0, or -1 when the select gets no record (no name, or no room)
+void write_input_record();   // sets has_text_field for subtype 't'
+int write_select_record();   // 0, or -1 when the select gets no record (it has no name)
 void write_option_record();
 // A textarea is a text field whose value is its content: the record takes the content through
 // "</textarea" and the rest of that end tag. Returns false when the page ended inside the
 // content; the record then holds what was read.
-bool write_textarea_record();  // sets has_text_field and label_pending
-
-// Puts the record string state back as at start-up: no string being placed.
-void reset_record_strings();
+bool write_textarea_record();  // sets has_text_field
 
 // Gives a checkbox or radio record that has no 'v' string the value "on".
 void add_default_on();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/charset.h"
 #include "scanner/form_scan.h"
 #include "scanner/scan_test_util.h"
@@ -10,40 +12,49 @@ using namespace scan_test;
 
 namespace {
 
+constexpr std::uint32_t kTextarea = 2;  // the flag of an input record from a textarea
+
 // Form start tags and the whole data file they give (with "</form>" right after them).
 TEST(ElementRecords, FormHeader) {
   struct Case {
-    std::string tag, data;
+    std::string tag;
+    char method;
+    std::vector<std::string> strings;
   } cases[] = {
-      {"<form method=post action=\"/cgi/q\">", "\0\0p\0/cgi/q\0\0"s},
-      {"<form>", "\0\0g\0\0\0"s},
-      {"<form action=/x method=GET enctype=\"multipart/form-data\">", "\0\0gm/x\0\0"s},
-      {"<form accept-charset=euc-jp action=/x>", "\0\0g\0/x\0\0"s},  // names count whole
-      {"<form action=/s autocomplete=off method=post>", "\0\0p\0/s\0\0"s},
-      {"<FORM ACTION=\"http://h/a b\" METHOD=\"POST\">", "\0\0p\0http://h/a b\0\0"s},
-      {"<form method=\"\">", "\0\0g\0\0\0"s},  // an empty or unknown method is GET
-      {"<form method=put action=/p>", "\0\0g\0/p\0\0"s},
-      {"<form method=posted>", "\0\0g\0\0\0"s},
-      {"<form method>", "\0\0g\0\0\0"s},
-      {"<form method=post method=get>", "\0\0g\0\0\0"s},  // the last method counts
-      {"<form action=>", "\0\0g\0\0\0"s},
-      {"<form action method=post>", "\0\0p\0\0\0"s},  // a bare action is an empty one
-      {"<form action=\"\" method=post>", "\0\0p\0\0\0"s},
-      {"<form action=/a action=/b>", "\0\0g\0/a\0\0"s},  // the first action only
-      {"<form\naction=/x\nmethod=post>", "\0\0p\0/x\0\0"s},
-      {"<form\taction=/x>", "\0\0g\0/x\0\0"s},
-      {"<formx action=/x>", "\0\0g\0/x\0\0"s},  // the rest of a longer name goes
-      {"<form id=f name=g action=/x>", "\0\0g\0/x\0\0"s},
-      {"<form type=post action=/x>", "\0\0g\0/x\0\0"s},
-      {"<form method = post>", "\0\0p\0\0\0"s},
-      {"<form enctype=\"\" action=/x>", "\0\0g\0/x\0\0"s},
-      {"<form enctype=Text/plain enctype>", "\0\0g\0\0\0"s},  // the last, empty: 0
-      {"<form action=\"/q?a=1&amp;b=2\">", "\0\0g\0/q?a=1&b=2\0\0"s},
+      {"<form method=post action=\"/cgi/q\">", 'p', {"a/cgi/q"}},
+      {"<form>", 'g', {"a"}},
+      {"<form action=/x method=GET enctype=\"multipart/form-data\">", 'g',
+       {"a/x", "emultipart/form-data"}},
+      {"<form accept-charset=euc-jp action=/x>", 'g', {"a/x"}},  // names count whole
+      {"<form action=/s autocomplete=off method=post>", 'p', {"a/s"}},
+      {"<FORM ACTION=\"http://h/a b\" METHOD=\"POST\">", 'p', {"ahttp://h/a b"}},
+      {"<form method=\"\">", 'g', {"a"}},  // an empty or unknown method is GET
+      {"<form method=put action=/p>", 'g', {"a/p"}},
+      {"<form method=posted>", 'g', {"a"}},
+      {"<form method>", 'g', {"a"}},
+      {"<form method=post method=get>", 'g', {"a"}},  // the last method counts
+      {"<form action=>", 'g', {"a"}},
+      {"<form action method=post>", 'p', {"a"}},  // a bare action is an empty one
+      {"<form action=\"\" method=post>", 'p', {"a"}},
+      {"<form action=/a action=/b>", 'g', {"a/a"}},  // the first action only
+      {"<form\naction=/x\nmethod=post>", 'p', {"a/x"}},
+      {"<form\taction=/x>", 'g', {"a/x"}},
+      {"<formx action=/x>", 'g', {"a/x"}},  // the rest of a longer name goes
+      {"<form id=f name=g action=/x>", 'g', {"a/x"}},
+      {"<form type=post action=/x>", 'g', {"a/x"}},
+      {"<form method = post>", 'p', {"a"}},
+      {"<form enctype=\"\" action=/x>", 'g', {"e", "a/x"}},
+      {"<form enctype=Text/plain enctype>", 'g', {"eText/plain", "a"}},  // the first only
+      {"<form action=\"/q?a=1&amp;b=2\">", 'g', {"a/q?a=1&b=2"}},
   };
   for (const Case& c : cases) {
     Scan s = scan(c.tag + "</form>");
     ASSERT_EQ(s.forms, 1) << c.tag;
-    EXPECT_EQ(to_hex(s.data[0]), to_hex(c.data)) << c.tag;
+    std::string head = record(0x00, static_cast<unsigned char>(c.method), 0, {});
+    std::string strings;
+    for (const std::string& str : c.strings) strings += str + '\0';
+    head[7] = static_cast<char>(strings.size());
+    EXPECT_EQ(to_hex(s.data[0]), to_hex(data_file(head + strings))) << c.tag;
   }
 }
 
@@ -60,40 +71,59 @@ void expect_bodies(const RecordCase* cases, std::size_t n) {
 }
 
 // What an input tag keeps: its type by the whole value, checked, and every name and value in
-// page order; every other attribute is read and dropped, whatever its first letter.
+// page order; every other attribute is read and dropped, whatever its first letter. Its label
+// string ends the record.
 TEST(ElementRecords, Input) {
+  const std::string E = "\0"s;  // the final 0 of the data file
   const RecordCase cases[] = {
-      {"<input type=\"text\" name=\"q\" size=20>", "\0\x10t\0nq\0\0"s},
-      {"<INPUT TYPE=RESET>", "\0\x10" "e\0\0"s},
-      {"<input type=image name=go>", "\0\x10i\0ngo\0\0"s},
-      {"<input type=RADIO name=r>", "\0\x10" "a\0nr\0von\0\0"s},
-      {"<input type=r>", "\0\x10t\0\0"s},  // an unknown type is a text field
-      {"<input type=\"\">", "\0\x10t\0\0"s},
-      {"<input type>", "\0\x10t\0\0"s},
-      {"<input type=search name=q>", "\0\x10t\0nq\0\0"s},
-      {"<input type=text title=Name>", "\0\x10t\0\0"s},
-      {"<input type=hidden tabindex=1 name=h>", "\0\x10h\0nh\0\0"s},
-      {"<input type=hidden type=text>", "\0\x10t\0\0"s},  // the last type counts
-      {"<input class=x name=a>", "\0\x10t\0na\0\0"s},
-      {"<input type=radio name=a CHECKED>", "\0\x10" "a\1na\0von\0\0"s},
-      {"<input type=checkbox name=c checked=\"false\">", "\0\x10" "c\1nc\0von\0\0"s},
-      {"<input type=checkbox name=level>", "\0\x10" "c\0nlevel\0von\0\0"s},
-      {"<input type=checkbox name=v1 value=\"\">", "\0\x10" "c\0nv1\0v\0\0"s},
-      {"<input type=radio name=r value=1>", "\0\x10" "a\0nr\0v1\0\0"s},
-      {"<input type=hidden name=r>", "\0\x10h\0nr\0\0"s},  // no default for other types
-      {"<input name=r readonly>", "\0\x10t\0nr\0\0"s},
-      {"<input name>", "\0\x10t\0n\0\0"s},
-      {"<input name=\"\" value=v>", "\0\x10t\0n\0vv\0\0"s},
-      {"<input name=a name=b vspace=5>", "\0\x10t\0na\0nb\0\0"s},
-      {"<input name=a value=1 value=2>", "\0\x10t\0na\0v1\0v2\0\0"s},
-      {"<input type=hidden value=\"a b\" name=n>", "\0\x10h\0va b\0nn\0\0"s},
-      {"<INPUT NAME=A VALUE=B>", "\0\x10t\0nA\0vB\0\0"s},  // values keep their case
-      {"<input type=\"submit\"value=\"Go\">", "\0\x10s\0vGo\0\0"s},
-      {"<input type=text value size=\"35\" name=N>", "\0\x10t\0v\0nN\0\0"s},
-      {"<input name=Naam value size=\"35\">", "\0\x10t\0nNaam\0v\0\0"s},
-      {"<input size=\"3>\" name=n>", "\0\x10t\0nn\0\0"s},
-      {"<input src=\"\" name=n>", "\0\x10t\0nn\0\0"s},
-      {"<input \"name\"=x>", "\0\x10t\0\0"s},  // a quote is part of a name
+      {"<input type=\"text\" name=\"q\" size=20>", input('t', 0, {"nq", "l"}) + E},
+      {"<INPUT TYPE=RESET>", input('e', 0, {"l"}) + E},
+      {"<input type=image name=go>", input('i', 0, {"ngo", "l"}) + E},
+      {"<input type=RADIO name=r>", input('a', 0, {"nr", "von", "l"}) + E},
+      {"<input type=r>", input('t', 0, {"l"}) + E},  // an unknown type is a text field
+      {"<input type=\"\">", input('t', 0, {"l"}) + E},
+      {"<input type>", input('t', 0, {"l"}) + E},
+      {"<input type=search name=q>", input('t', 0, {"nq", "l"}) + E},
+      {"<input type=text title=Name>", input('t', 0, {"l"}) + E},
+      {"<input type=hidden tabindex=1 name=h>", input('h', 0, {"nh", "l"}) + E},
+      {"<input type=hidden type=text>", input('t', 0, {"l"}) + E},  // the last type counts
+      {"<input class=x name=a>", input('t', 0, {"na", "l"}) + E},
+      {"<input type=radio name=a CHECKED>", input('a', 1, {"na", "von", "l"}) + E},
+      {"<input type=checkbox name=c checked=\"false\">", input('c', 1, {"nc", "von", "l"}) + E},
+      {"<input type=checkbox name=level>", input('c', 0, {"nlevel", "von", "l"}) + E},
+      {"<input type=checkbox name=v1 value=\"\">", input('c', 0, {"nv1", "v", "l"}) + E},
+      {"<input type=radio name=r value=1>", input('a', 0, {"nr", "v1", "l"}) + E},
+      {"<input type=hidden name=r>", input('h', 0, {"nr", "l"}) + E},  // no default here
+      {"<input name=r readonly>", input('t', 0, {"nr", "l"}) + E},
+      {"<input name>", input('t', 0, {"n", "l"}) + E},
+      {"<input name=\"\" value=v>", input('t', 0, {"n", "vv", "l"}) + E},
+      {"<input name=a name=b vspace=5>", input('t', 0, {"na", "nb", "l"}) + E},
+      {"<input name=a value=1 value=2>", input('t', 0, {"na", "v1", "v2", "l"}) + E},
+      {"<input type=hidden value=\"a b\" name=n>", input('h', 0, {"va b", "nn", "l"}) + E},
+      {"<INPUT NAME=A VALUE=B>", input('t', 0, {"nA", "vB", "l"}) + E},  // values keep their case
+      {"<input type=\"submit\"value=\"Go\">", input('s', 0, {"vGo", "l"}) + E},
+      {"<input type=text value size=\"35\" name=N>", input('t', 0, {"v", "nN", "l"}) + E},
+      {"<input name=Naam value size=\"35\">", input('t', 0, {"nNaam", "v", "l"}) + E},
+      {"<input size=\"3>\" name=n>", input('t', 0, {"nn", "l"}) + E},
+      {"<input src=\"\" name=n>", input('t', 0, {"nn", "l"}) + E},
+      {"<input \"name\"=x>", input('t', 0, {"l"}) + E},  // a quote is part of a name
+  };
+  expect_bodies(cases, std::size(cases));
+}
+
+// The label string: the text right after an input up to its first blank or newline, whatever
+// its first letter; a record, a break or the end of the form ends it earlier.
+TEST(ElementRecords, InputLabels) {
+  const std::string E = "\0"s;
+  const RecordCase cases[] = {
+      {"<input type=checkbox name=c>Apple pie", input('c', 0, {"nc", "von", "lApple "}) + "pie" + E},
+      {"<input type=radio name=r value=1>no thanks", input('a', 0, {"nr", "v1", "lno "}) + "thanks" + E},
+      {"<input name=a>very\ngood", input('t', 0, {"na", "lvery\n"}) + "good" + E},
+      {"<input name=a> x", input('t', 0, {"na", "l "}) + "x" + E},
+      {"<input name=a><input name=b>", input('t', 0, {"na", "l"}) + input('t', 0, {"nb", "l"}) + E},
+      {"<input name=a>v<br><br>w", input('t', 0, {"na", "lv"}) + brk() + "w" + E},
+      {"<input name=a>nv&amp;x <b>y</b>", input('t', 0, {"na", "lnvx "}) + "y" + E},
+      {"<input name=a>\x82\xA0\x82\xA2 z", input('t', 0, {"na", "l\x82\xA0\x82\xA2 "}) + "z" + E},
   };
   expect_bodies(cases, std::size(cases));
 }
@@ -112,11 +142,12 @@ TEST(ElementRecords, TypeValues) {
       {"", 't'},         {"submits", 't'},  {" hidden", 't'},  {"passwords", 't'},
       {"rad", 't'},      {"r", 't'},        {"hidden\n", 't'},
   };
+  const std::size_t subtype_at = kSignature.size() + header('g', {"a"}).size() + 2;
   for (const Case& c : cases) {
     Scan s = scan("<form><input name=x type=\"" + std::string(c.type) + "\"></form>");
     ASSERT_EQ(s.forms, 1) << c.type;
-    ASSERT_GT(s.data[0].size(), 7u) << c.type;
-    EXPECT_EQ(s.data[0][7], c.letter) << "type=\"" << c.type << "\"";
+    ASSERT_GT(s.data[0].size(), subtype_at) << c.type;
+    EXPECT_EQ(s.data[0][subtype_at], c.letter) << "type=\"" << c.type << "\"";
     EXPECT_EQ(s.index[0].empty(), c.letter != 't') << c.type;
   }
 }
@@ -124,38 +155,41 @@ TEST(ElementRecords, TypeValues) {
 // The attribute loop: blanks of every kind around names and '=', both quotes, bare names,
 // '>' and blanks inside quoted values, and what ends a name or a value.
 TEST(AttributeLoop, Cases) {
+  const std::string E = "\0"s;
   const RecordCase cases[] = {
-      {"<input name=a\ntype=hidden>", "\0\x10h\0na\0\0"s},
-      {"<input\ntype=radio name=x>", "\0\x10" "a\0nx\0von\0\0"s},
-      {"<input\ttype=hidden\tname=t>", "\0\x10h\0nt\0\0"s},
-      {"<input\n  type=\"hidden\"\n  name=\"h\"\n  value=\"1\"\n>", "\0\x10h\0nh\0v1\0\0"s},
-      {"<inputs type=hidden>", "\0\x10h\0\0"s},  // the rest of a longer name goes
-      {"<input name\n=\n\"a\">", "\0\x10t\0na\0\0"s},
-      {"<input name\t=\tb type = hidden>", "\0\x10h\0nb\0\0"s},
-      {"<input name = \"kw\">", "\0\x10t\0nkw\0\0"s},
-      {"<input type='hidden' name='a b' value='c'>", "\0\x10h\0na b\0vc\0\0"s},
-      {"<input name=\" a\">", "\0\x10t\0n a\0\0"s},  // blanks inside quotes are kept
-      {"<input name=q value=\"x>y\">", "\0\x10t\0nq\0vx>y\0\0"s},
-      {"<input name=q value='a>b' type=hidden>", "\0\x10h\0nq\0va>b\0\0"s},
-      {"<input value='say \"hi\"' name=\"it's\">", "\0\x10t\0vsay \"hi\"\0nit's\0\0"s},
-      {"<input value=\"a\nb\tc  d\">", "\0\x10t\0va\nb\tc  d\0\0"s},  // placed as it stands
-      {"<input name=a\tb>", "\0\x10t\0na\0\0"s},  // a tab ends an unquoted value
-      {"<input name=a\"b'c>", "\0\x10t\0na\"b'c\0\0"s},
-      {"<input name=/x/y/>", "\0\x10t\0n/x/y/\0\0"s},
-      {"<input name=x />", "\0\x10t\0nx\0\0"s},
-      {"<input/name=x>", "\0\x10t\0\0"s},  // the rest of the name runs to a blank or '>'
-      {"<input disabled/name=a>", "\0\x10t\0na\0\0"s},
-      {"<input name=\"a\"name=\"b\">", "\0\x10t\0na\0nb\0\0"s},
-      {"<input name=\"a\"/value=\"b\"/>", "\0\x10t\0na\0vb\0\0"s},
-      {"<input readonly name=a>", "\0\x10t\0na\0\0"s},
-      {"<input name=>", "\0\x10t\0n\0\0"s},
-      {"<input name= >", "\0\x10t\0n\0\0"s},
-      {"<input name= value=x>", "\0\x10t\0nvalue=x\0\0"s},  // the value begins after blanks
-      {"<input =x name=a>", "\0\x10t\0na\0\0"s},
-      {"<input name=\"\"value=\"\">", "\0\x10t\0n\0v\0\0"s},
-      {"<input name=a >", "\0\x10t\0na\0\0"s},
-      {"<input Name=q>", "\0\x10t\0nq\0\0"s},
-      {"<input namex=q valu=1>", "\0\x10t\0\0"s},  // names are compared whole
+      {"<input name=a\ntype=hidden>", input('h', 0, {"na", "l"}) + E},
+      {"<input\ntype=radio name=x>", input('a', 0, {"nx", "von", "l"}) + E},
+      {"<input\ttype=hidden\tname=t>", input('h', 0, {"nt", "l"}) + E},
+      {"<input\n  type=\"hidden\"\n  name=\"h\"\n  value=\"1\"\n>", input('h', 0, {"nh", "v1", "l"}) + E},
+      {"<inputs type=hidden>", input('h', 0, {"l"}) + E},  // the rest of a longer name goes
+      {"<input name\n=\n\"a\">", input('t', 0, {"na", "l"}) + E},
+      {"<input name\t=\tb type = hidden>", input('h', 0, {"nb", "l"}) + E},
+      {"<input name = \"kw\">", input('t', 0, {"nkw", "l"}) + E},
+      {"<input type='hidden' name='a b' value='c'>", input('h', 0, {"na b", "vc", "l"}) + E},
+      {"<input name=\" a\">", input('t', 0, {"n a", "l"}) + E},  // blanks inside quotes are kept
+      {"<input name=q value=\"x>y\">", input('t', 0, {"nq", "vx>y", "l"}) + E},
+      {"<input name=q value='a>b' type=hidden>", input('h', 0, {"nq", "va>b", "l"}) + E},
+      {"<input value='say \"hi\"' name=\"it's\">", input('t', 0, {"vsay \"hi\"", "nit's", "l"}) + E},
+      {"<input value=\"a\nb\tc  d\">", input('t', 0, {"va\nb\tc  d", "l"}) + E},  // as it stands
+      {"<input name=a\tb>", input('t', 0, {"na", "l"}) + E},  // a tab ends an unquoted value
+      {"<input name=a\"b'c>", input('t', 0, {"na\"b'c", "l"}) + E},
+      {"<input name=/x/y/>", input('t', 0, {"n/x/y/", "l"}) + E},
+      {"<input name=x />", input('t', 0, {"nx", "l"}) + E},
+      {"<input/name=x>", input('t', 0, {"l"}) + E},  // the rest of the name runs to a blank or '>'
+      {"<input disabled/name=a>", input('t', 0, {"na", "l"}) + E},
+      {"<input name=\"a\"name=\"b\">", input('t', 0, {"na", "nb", "l"}) + E},
+      {"<input name=\"a\"/value=\"b\"/>", input('t', 0, {"na", "vb", "l"}) + E},
+      {"<input readonly name=a>", input('t', 0, {"na", "l"}) + E},
+      {"<input name=>", input('t', 0, {"n", "l"}) + E},
+      {"<input name= >", input('t', 0, {"n", "l"}) + E},
+      {"<input name= value=x>", input('t', 0, {"nvalue=x", "l"}) + E},  // it begins after blanks
+      {"<input =x name=a>", input('t', 0, {"na", "l"}) + E},
+      {"<input name=\"\"value=\"\">", input('t', 0, {"n", "v", "l"}) + E},
+      {"<input name=a >", input('t', 0, {"na", "l"}) + E},
+      {"<input Name=q>", input('t', 0, {"nq", "l"}) + E},
+      {"<input namex=q valu=1>", input('t', 0, {"l"}) + E},  // names are compared whole
+      // A 0 byte of the page is no part of a string: no string holds one.
+      {"<input name=\"a\0b\" value=\"\0\">"s, input('t', 0, {"nab", "v", "l"}) + E},
   };
   expect_bodies(cases, std::size(cases));
 }
@@ -186,17 +220,17 @@ TEST(AttributeLoop, CharacterReferences) {
     for (const char* quote : {"\"", "'"}) {
       const std::string tag = "<input value=" + std::string(quote) + c.value + quote + ">";
       Scan s = scan("<form>" + tag + "</form>");
-      EXPECT_EQ(to_hex(body_of(s)), to_hex("\0\x10t\0v"s + c.placed + "\0\0"s)) << tag;
+      EXPECT_EQ(to_hex(body_of(s)), to_hex(input('t', 0, {"v" + c.placed, "l"}) + "\0"s)) << tag;
     }
   }
   const RecordCase cases2[] = {
-      {"<input value=a&amp;b name=a&lt;b>", "\0\x10t\0va&b\0na<b\0\0"s},  // unquoted values too
-      {"<input type=\"hi&#100;den\">", "\0\x10h\0\0"s},                 // compared values too
-      {"<input name=a&#9;b>", "\0\x10t\0na\tb\0\0"s},
+      {"<input value=a&amp;b name=a&lt;b>", input('t', 0, {"va&b", "na<b", "l"}) + "\0"s},
+      {"<input type=\"hi&#100;den\">", input('h', 0, {"l"}) + "\0"s},  // compared values too
+      {"<input name=a&#9;b>", input('t', 0, {"na\tb", "l"}) + "\0"s},
   };
   expect_bodies(cases2, std::size(cases2));
   Scan s = scan("<form action=\"/q?a=1&amp;b=2&copy=3\"></form>");
-  EXPECT_EQ(s.data[0], "\0\0g\0/q?a=1&b=2&copy=3\0\0"s);
+  EXPECT_EQ(s.data[0], data_file(header('g', {"a/q?a=1&b=2&copy=3"})));
 }
 
 TEST(ElementRecords, OnlyTextInputsMakeATextField) {
@@ -216,21 +250,28 @@ TEST(ElementRecords, OnlyTextInputsMakeATextField) {
 }
 
 TEST(ElementRecords, SelectAndOption) {
+  const std::string E = "\0"s;
   const RecordCase cases[] = {
-      {"<select name=s multiple size=3>", "\0\x20\0\1s\0\0"s},
-      {"<select id=x name=y name=z>", "\0\x20\0\0y\0\0"s},  // the first name only
-      {"<select name=\"a b\">", "\0\x20\0\0a b\0\0"s},
-      {"<select\nname=s\nmultiple>", "\0\x20\0\1s\0\0"s},
-      {"<select multiple=multiple name='s'>", "\0\x20\0\1s\0\0"s},
-      {"<select name=s class=multiple>", "\0\x20\0\0s\0\0"s},
-      {"<select name=\"A&amp;B\">", "\0\x20\0\0A&B\0\0"s},
-      {"<option value=\"1\" selected>", "\0\x30\0\1v1\0\0"s},
-      {"<option>", "\0\x30\0\0\0"s},
-      {"<option style=x>", "\0\x30\0\0\0"s},
-      {"<option selected=selected value='x y'>", "\0\x30\0\1vx y\0\0"s},
-      {"<option\tvalue=\"A&amp;B\"\n>", "\0\x30\0\0vA&B\0\0"s},
-      {"<option value=a value=b>", "\0\x30\0\0va\0vb\0\0"s},
-      {"<option name=a label=b>", "\0\x30\0\0\0"s},
+      {"<select name=s multiple size=3>", select_record(1, "s") + E},
+      {"<select id=x name=y name=z>", select_record(0, "y") + E},  // the first name only
+      {"<select name=\"a b\">", select_record(0, "a b") + E},
+      {"<select\nname=s\nmultiple>", select_record(1, "s") + E},
+      {"<select multiple=multiple name='s'>", select_record(1, "s") + E},
+      {"<select name=s class=multiple>", select_record(0, "s") + E},
+      {"<select name=\"A&amp;B\">", select_record(0, "A&B") + E},
+      {"<option value=\"1\" selected>", option(1, {"v1", "l"}) + E},
+      {"<option>", option(0, {"l"}) + E},
+      {"<option style=x>", option(0, {"l"}) + E},
+      {"<option selected=selected value='x y'>", option(1, {"vx y", "l"}) + E},
+      {"<option\tvalue=\"A&amp;B\"\n>", option(0, {"vA&B", "l"}) + E},
+      {"<option value=a value=b>", option(0, {"va", "vb", "l"}) + E},
+      {"<option name=a label=b>", option(0, {"l"}) + E},
+      // The option's label: the text after it to the next record, break or end of select.
+      {"<option value=1>Tokyo <b>to</b> Osaka", option(0, {"v1", "lTokyo to Osaka"}) + E},
+      {"<option>vTokyo\n<option>nara", option(0, {"lvTokyo\n"}) + option(0, {"lnara"}) + E},
+      {"<select name=s><option>A</select>z",
+       select_record(0, "s") + option(0, {"lA"}) + "\0z"s + E},
+      {"<option>A<p>B", option(0, {"lA"}) + brk() + "B" + E},
       // Selects without a name give no record; the select is skipped through the '>' after
       // the first "sel" after the first "</" (or "/" after a '>').
       {"a<select onchange=go()><option>A<option>B</select>z", "a\0z\0"s},
@@ -244,40 +285,42 @@ TEST(ElementRecords, SelectAndOption) {
   expect_bodies(cases, std::size(cases));
 }
 
-// A textarea is an input record of subtype 't' whose 'v' string is its content: nothing inside
-// it is markup; one newline right after the start tag and any 0 byte are left out, character
-// references are decoded as in values; the text after its end tag is its label string.
+// A textarea is an input record of subtype 't' with the textarea flag, whose 'v' string is its
+// content: nothing inside it is markup; one newline right after the start tag is left out,
+// character references are decoded as in values; the text after its end tag is its label.
 TEST(ElementRecords, Textarea) {
-  const std::string x200(200, 'x');
+  const std::string E = "\0"s, x200(200, 'x');
   const RecordCase cases[] = {
-      {"<textarea name=m>\nabc</textarea>", "\0\x10t\0nm\0vabc\0\0"s},
-      {"<textarea name=m></textarea>", "\0\x10t\0nm\0v\0\0"s},
-      {"<textarea>x</textarea>", "\0\x10t\0vx\0\0"s},
-      {"<TEXTAREA NAME=m ROWS=4 cols=40 value=z>t</TextArea>", "\0\x10t\0nm\0vt\0\0"s},
-      {"<textarea name=a name=b>t</textarea>", "\0\x10t\0na\0nb\0vt\0\0"s},
-      {"<textarea\nname='a>b'\n>x</textarea>", "\0\x10t\0na>b\0vx\0\0"s},
-      {"<textareas name=m>x</textarea>", "\0\x10t\0nm\0vx\0\0"s},
-      {"<textarea name=m>\n\nab\ncd\n</textarea>", "\0\x10t\0nm\0v\nab\ncd\n\0\0"s},
-      {"<textarea name=m> \nab</textarea>", "\0\x10t\0nm\0v \nab\0\0"s},
+      {"<textarea name=m>\nabc</textarea>", input('t', kTextarea, {"nm", "vabc", "l"}) + E},
+      {"<textarea name=m></textarea>", input('t', kTextarea, {"nm", "v", "l"}) + E},
+      {"<textarea>x</textarea>", input('t', kTextarea, {"vx", "l"}) + E},
+      {"<TEXTAREA NAME=m ROWS=4 cols=40 value=z>t</TextArea>",
+       input('t', kTextarea, {"nm", "vt", "l"}) + E},
+      {"<textarea name=a name=b>t</textarea>", input('t', kTextarea, {"na", "nb", "vt", "l"}) + E},
+      {"<textarea\nname='a>b'\n>x</textarea>", input('t', kTextarea, {"na>b", "vx", "l"}) + E},
+      {"<textareas name=m>x</textarea>", input('t', kTextarea, {"nm", "vx", "l"}) + E},
+      {"<textarea name=m>\n\nab\ncd\n</textarea>",
+       input('t', kTextarea, {"nm", "v\nab\ncd\n", "l"}) + E},
+      {"<textarea name=m> \nab</textarea>", input('t', kTextarea, {"nm", "v \nab", "l"}) + E},
       {"<textarea name=m>a<b>&amp;<input name=x><!--</textarea>-->",
-       "\0\x10t\0nm\0va<b>&<input name=x><!--\0-->\0"s},
-      {"<textarea name=m>a</textar</textarea>", "\0\x10t\0nm\0va</textar\0\0"s},
-      {"<textarea name=m>a<</TEXTAREA>", "\0\x10t\0nm\0va<\0\0"s},
-      {"<textarea name=m>a<</textarea\n>b c", "\0\x10t\0nm\0va<\0b \0c\0"s},
-      {"<textarea name=m>a</textareax y>b", "\0\x10t\0nm\0va\0b\0"s},
-      {"<textarea name=m>a\0b\0</textarea>"s, "\0\x10t\0nm\0vab\0\0"s},
-      {"<textarea name=m>&lt;p&gt;&#65;&copy;&am</textarea>", "\0\x10t\0nm\0v<p>A&copy;&am\0\0"s},
-      {"<textarea name=m>&am&#60;/textarea>x</textarea>", "\0\x10t\0nm\0v&am</textarea>x\0\0"s},
+       input('t', kTextarea, {"nm", "va<b>&<input name=x><!--", "l-->"}) + E},
+      {"<textarea name=m>a</textar</textarea>", input('t', kTextarea, {"nm", "va</textar", "l"}) + E},
+      {"<textarea name=m>a<</TEXTAREA>", input('t', kTextarea, {"nm", "va<", "l"}) + E},
+      {"<textarea name=m>a<</textarea\n>b c", input('t', kTextarea, {"nm", "va<", "lb "}) + "c" + E},
+      {"<textarea name=m>a</textareax y>b", input('t', kTextarea, {"nm", "va", "lb"}) + E},
+      {"<textarea name=m>a\0b\0</textarea>"s, input('t', kTextarea, {"nm", "vab", "l"}) + E},
+      {"<textarea name=m>&lt;p&gt;&#65;&copy;&am</textarea>",
+       input('t', kTextarea, {"nm", "v<p>A&copy;&am", "l"}) + E},
+      {"<textarea name=m>&am&#60;/textarea>x</textarea>",
+       input('t', kTextarea, {"nm", "v&am</textarea>x", "l"}) + E},
       {"<textarea name=m>x</textarea>Your message here",
-       "\0\x10t\0nm\0vx\0Your \0message here\0"s},
+       input('t', kTextarea, {"nm", "vx", "lYour "}) + "message here" + E},
       {"<textarea name=m>x</textarea><input name=n>",
-       "\0\x10t\0nm\0vx\0\0\x10t\0nn\0\0"s},
-      // The content is cut like any value; the 'v' string is there even when the names fill
-      // the record.
-      {"<textarea name=m>" + x200 + "</textarea>",
-       "\0\x10t\0nm\0v"s + std::string(78, 'x') + "\0\0"s},
+       input('t', kTextarea, {"nm", "vx", "l"}) + input('t', 0, {"nn", "l"}) + E},
+      // Long content and long names are whole.
+      {"<textarea name=m>" + x200 + "</textarea>", input('t', kTextarea, {"nm", "v" + x200, "l"}) + E},
       {"<textarea name=" + x200 + " name=" + x200 + ">abc</textarea>",
-       "\0\x10t\0n"s + std::string(78, 'x') + "\0n"s + std::string(41, 'x') + "\0v\0\0"s},
+       input('t', kTextarea, {"n" + x200, "n" + x200, "vabc", "l"}) + E},
   };
   expect_bodies(cases, std::size(cases));
   Scan s = scan("<form><textarea>x</textarea></form><form><textarea name=m>x</textarea></form>");
@@ -285,42 +328,19 @@ TEST(ElementRecords, Textarea) {
   EXPECT_FALSE(s.index[1].empty());
 }
 
-// A record that would not fit in the 128-byte buffer keeps what the dialogue reads of it:
-// every string cut to 79 bytes, then what still does not fit cut from the end.
-TEST(ElementRecordsLimits, LongRecords) {
-  const std::string x124(124, 'x'), x200(200, 'x'), x79(79, 'x'), x78(78, 'x');
-  {  // an action that fits exactly is kept whole; one byte more and it is cut to 79
-    Scan s = scan("<form action=" + x124 + "></form>");
-    EXPECT_EQ(s.data[0], "\0\0g\0"s + x124 + "\0\0"s);
-    s = scan("<form action=" + x124 + "y></form>");
-    EXPECT_EQ(s.data[0], "\0\0g\0"s + x79 + "\0\0"s);
-  }
+// Strings are whole, however long: an action, names, values, every value of an option.
+TEST(ElementRecords, LongStringsAreWhole) {
+  const std::string x5000(5000, 'x'), x200(200, 'x'), n120(120, 'n');
+  Scan s = scan("<form action=" + x5000 + "></form>");
+  EXPECT_EQ(s.data[0], data_file(header('g', {"a" + x5000})));
+  const std::string E = "\0"s;
   const RecordCase cases[] = {
-      // the name is cut to the 79 bytes of its string, so that the value still fits
-      {"<input name=" + x200 + " value=abc>", "\0\x10t\0n"s + x78 + "\0vabc\0\0"s},
-      // both cut to 79 bytes: together with the header they still fit
-      {"<input name=" + x200 + " value=" + x200 + ">",
-       "\0\x10t\0n"s + x78 + "\0v"s + std::string(128 - 3 - 80 - 2, 'x') + "\0\0"s},
-      // a record of exactly 128 bytes is kept whole
-      {"<input type=hidden name=" + std::string(100, 'n') + " value=" + std::string(21, 'v') + ">",
-       "\0\x10h\0n"s + std::string(100, 'n') + "\0v"s + std::string(21, 'v') + "\0\0"s},
-      // a checkbox makes room for its default value at the end
-      {"<input type=checkbox name=" + std::string(119, 'n') + ">",
-       "\0\x10" "c\0n"s + std::string(119, 'n') + "\0von\0\0"s},
-      {"<input type=checkbox name=" + std::string(120, 'n') + ">",
-       "\0\x10" "c\0n"s + std::string(78, 'n') + "\0von\0\0"s},
-      {"<input name=" + x79 + " name=" + x79 + " type=radio>",
-       "\0\x10" "a\0n"s + x78 + "\0n"s + std::string(128 - 3 - 80 - 2 - 4, 'x') + "\0von\0\0"s},
-      // a decoded reference is one byte of the record; one that stays as written is all of its
-      // bytes, and here those no longer fit
-      {"<input value=\"" + std::string(122, 'x') + "&amp;\">",
-       "\0\x10t\0v"s + std::string(122, 'x') + "&\0\0"s},
-      {"<input value=\"" + std::string(122, 'x') + "&amp\">", "\0\x10t\0v"s + x78 + "\0\0"s},
-      {"<input value=\"" + x200 + "&amp;\">", "\0\x10t\0v"s + x78 + "\0\0"s},
-      // strings that cannot begin are left out
+      {"<input name=" + x200 + " value=" + x200 + ">", input('t', 0, {"n" + x200, "v" + x200, "l"}) + E},
+      {"<input type=checkbox name=" + n120 + ">", input('c', 0, {"n" + n120, "von", "l"}) + E},
+      {"<input value=\"" + x200 + "&amp;\">", input('t', 0, {"v" + x200 + "&", "l"}) + E},
       {"<option value=" + x200 + " value=" + x200 + " value=" + x200 + ">",
-       "\0\x30\0\0v"s + x78 + "\0v"s + std::string(128 - 3 - 80 - 2, 'x') + "\0\0"s},
-      {"<select name=" + x200 + ">", "\0\x20\0\0"s + x79 + "\0\0"s},
+       option(0, {"v" + x200, "v" + x200, "v" + x200, "l"}) + E},
+      {"<select name=" + x200 + ">", select_record(0, x200) + E},
   };
   expect_bodies(cases, std::size(cases));
 }

@@ -1,69 +1,62 @@
-// The pair of form files of the form being written: the data file tmp_dX.$$$ (text runs and
-// element records in page order) and the index file tmp_iX.$$$ (the offset of every record),
-// X the form letter. Owns the write state (form_file: the record buffer and the record offset
-// table included) and the form directory.
+// The pair of form files of the form being written (common/form_format.h): the data file
+// tmp_dX.$$$ and the index file tmp_iX.$$$. Owns the write state (form_file: the record being
+// assembled, the write buffers) and the form directory; writes both files in order, once.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "common/form_format.h"
 #include "common/limits.h"
-#include "common/record_format.h"
 
-// The largest form data file: its offsets must fit in 16 bits.
-inline constexpr std::size_t kMaxDataBytes = kMaxDataFileSize - 1;
-// The longest directory the form files may be written into (tests, benchmark, fuzzer).
-inline constexpr std::size_t kFormDirSize = 1024;
-// Bytes of the data file collected before they go to the file in one write.
+// Bytes of the data file, and of the index file, collected before they go to it in one write.
 inline constexpr std::size_t kDataBufferSize = 8192;
+inline constexpr std::size_t kIndexBufferSize = 512 * kIndexEntrySize;
 
 // The write state of the form being written.
 struct FormFileState {
-  std::FILE* data_file;                       // data file of the form being written
-  std::uint16_t data_pos;                     // bytes of the data file so far, plus the
-                                              // bytes of the record being assembled
-  std::uint16_t record_offsets[kMaxRecords];  // data-file offset of each record's kind byte
-  std::uint16_t record_count;                 // records registered in the current form
-  std::uint8_t has_text_field;                // the form has an input record of subtype 't'
-  std::uint8_t data_file_full;                // the form reached the data file's size
-                                              // limit: the rest of it is dropped
-  std::uint16_t record_start;                 // data-file offset of the record being assembled
-  unsigned char record_buffer[kRecordSize];   // the record being assembled
-  unsigned char data_buffer[kDataBufferSize]; // data file bytes not yet written to it
-  std::size_t data_buffered;                  // bytes waiting in data_buffer
+  std::FILE* data_file;               // data file of the form being written, or nullptr
+  std::FILE* index_file;              // its index file
+  std::uint64_t data_pos;             // bytes of the data file so far (written or buffered)
+  std::uint64_t record_count;         // records written in the current form
+  std::uint8_t has_text_field;        // the form has an input record of subtype 't'
+  bool record_open;                   // a record is being assembled in `record`
+  bool string_open;                   // its last string has no 0 yet
+  std::size_t string_start;           // where the open string's bytes begin in `record`
+  std::vector<unsigned char> record;  // the record being assembled, head first
+  unsigned char data_buffer[kDataBufferSize];    // data file bytes not yet written to it
+  std::size_t data_buffered;                     // bytes waiting in data_buffer
+  unsigned char index_buffer[kIndexBufferSize];  // index entries not yet written
+  std::size_t index_buffered;                    // bytes waiting in index_buffer
 };
 extern FormFileState form_file;
 
 // Puts the write state back as at start-up: no form being written, no record, nothing
-// buffered; a data file left open by a run that ended in the middle is closed unwritten.
-// The form directory (set_form_dir) stays.
+// buffered; files left open by a run that ended in the middle are closed unwritten. The form
+// directory (set_form_dir) stays.
 void reset_form_files();
 
-// Writes the form files into `dir` ("" is the current directory) from now on. Returns 0, or
-// -1 when the directory name is too long (nothing changes then).
-int set_form_dir(const char* dir);
+// Writes the form files into `dir` ("" is the current directory) from now on.
+void set_form_dir(const char* dir);
+// The name of form `form_number`'s data file ('d') or index file ('i') in the form directory.
+std::string form_file_name(char which, int form_number);
 
-// The one name of the form files, for the scanner that writes them and the dialogue that reads
-// them: the form directory, "tmp_d" (data) or "tmp_i" (index), the form letter ('A' for form
-// 1) and ".$$$". `which` is 'd' or 'i'.
-inline constexpr std::size_t kFormFilePathSize = kFormDirSize + sizeof "tmp_dA.$$$";
-void form_file_name(char which, int form_number, char (&name)[kFormFilePathSize]);
-
-// Clears has_text_field and creates the data file of form `form_number` (1 is 'A'). Ends the
-// program with exit code 255 when the file cannot be created.
+// Clears has_text_field and creates the pair of form `form_number`, the data file beginning
+// with its signature. Ends the program with exit code 255 when a file cannot be created.
 void open_form_files(int form_number);
-// Ends the data file with its final 0 byte and closes it; creates the index file and fills it
-// when every_form or has_text_field is set. Leaves record_count and data_pos at 0. Ends the
-// program with exit code 255 when either file cannot be created or was not written whole.
+// Ends the data file with its final 0 byte and closes both files; the index keeps its entries
+// only when every_form or has_text_field is set, else it is left empty. Ends the program with
+// exit code 255 when either file was not written whole. (A record held for its label is ended
+// by the text-run writer before.)
 void close_form_files(int form_number);
-// Puts what has been written of the data file on disk (before the program ends in a tag).
-void flush_data_file();
+// Puts what has been written of both files on disk (before the program ends in a form): the
+// data file as far as it was written, the index with the records in it.
+void flush_form_files();
 
-// Text runs. data_has_room tells whether `n` more bytes fit before the final 0 byte; when they
-// do not, the form is full from then on. data_put writes one byte the caller made room for;
-// data_write writes as many of `n` bytes as fit.
-bool data_has_room(std::size_t n);
+// Text runs: data_put writes one byte, data_write `n` bytes, into the data file.
 void flush_data_buffer();
 inline void data_put(unsigned char c) {
   if (form_file.data_buffered == sizeof form_file.data_buffer) flush_data_buffer();
@@ -71,28 +64,27 @@ inline void data_put(unsigned char c) {
   ++form_file.data_pos;
 }
 void data_write(const unsigned char* bytes, std::size_t n);
-// Registers and writes a break record right after the 0 byte that precedes it; writes nothing
-// when the offset table is full (the caller has made room for the 0 and the five bytes).
+// Writes a break record and enters it in the index, right after the 0 byte that precedes it.
 void write_break_record();
 
-// The record being assembled in record_buffer, from its kind byte at data_pos on.
-// begin_record starts it; record_length is the bytes placed so far; record_has_room tells
-// whether `n` more fit in the buffer; place_record_byte places one byte the caller made room
-// for; cut_record_to shortens it to `len` bytes (the caller rearranged the buffer);
-// commit_record writes and registers it, or drops it when the offset table or the data file
-// is full (false then); drop_record undoes it: nothing of it is written.
-// (The byte-by-byte ones are inline: an attribute value costs a few instructions a byte.)
-void begin_record();
-// While a record is assembled data_pos runs ahead of the file by the bytes placed; the 16-bit
-// difference is their count even when data_pos has passed 0xFFFF (such a record never fits).
-inline std::size_t record_length() { return static_cast<std::uint16_t>(form_file.data_pos - form_file.record_start); }
-inline bool record_has_room(std::size_t n) { return record_length() + n <= kRecordSize; }
-inline void place_record_byte(unsigned char c) {
-  std::size_t len = record_length();
-  if (len >= kRecordSize) return;  // callers check the room; the buffer is never passed
-  form_file.record_buffer[len] = c;
-  ++form_file.data_pos;
+// The record being assembled. begin_record starts it with its head (flags and length 0);
+// record_add_flags sets flag bits; open_string begins a string with its tag, put_string_byte
+// and put_string_bytes add to it (a 0 byte is dropped: no string holds one; a string longer
+// than kMaxString ends the program with its message), close_string ends it with its 0 (a
+// record longer than kMaxRecord then ends the program); record_has_string tells whether a
+// complete string of `tag` is in it; commit_record writes it and enters it in the index;
+// drop_record forgets it: nothing of it is written.
+void begin_record(unsigned char kind, unsigned char subtype);
+void record_add_flags(std::uint32_t flags);
+void open_string(unsigned char tag);
+[[noreturn]] void string_too_long();
+inline void put_string_byte(unsigned char c) {
+  if (c == 0) return;
+  if (form_file.record.size() - form_file.string_start >= kMaxString) string_too_long();
+  form_file.record.push_back(c);
 }
-void cut_record_to(std::size_t len);
-bool commit_record();
+void put_string_bytes(const unsigned char* bytes, std::size_t n);
+void close_string();
+bool record_has_string(unsigned char tag);
+void commit_record();
 void drop_record();

@@ -4,7 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
+
+#include "common/limits.h"
+#include "common/texts.h"
 
 #include "scanner/scan_test_util.h"
 
@@ -21,31 +26,63 @@ const std::string kExampleForm =
     "</form>\n";
 
 const std::string kExampleData = hex(
-    "00"                              // the empty text run before the header
-    "00 70 00 2F 63 67 69 2F 71 00"   // form header: post, action /cgi/q
-    "0A 4E 61 6D 65 3A 20 00"         // "\nName: "
-    "10 74 00 6E 6E 6D 00"            // input nm, a text field
-    "0A 00"                           // its label string: the newline
-    "00 06 00 00 00 00"               // break record
-    "53 65 78 3A 20 00"               // "Sex: "
-    "10 61 01 6E 73 78 00 76 6D 00"   // radio sx=m, checked
-    "20 00"                           // its label: the blank
-    "4D 0A 00"                        // "M\n"
-    "10 63 00 6E 6F 6B 00 76 6F 6E 00"  // checkbox ok with the default value on
-    "4F 4B 0A 00"                     // its label "OK\n"
-    "00 20 00 00 70 00"               // select p
-    "00 30 00 00 76 31 00"            // option 1
-    "54 6F 6B 79 6F 00"               // Tokyo
-    "30 00 01"                        // option, selected, no value
-    "4F 73 61 6B 61 00"               // Osaka and the end-of-select 0
-    "0A 00");                         // "\n" and the final 0
+    "56 46 02 53"                       // signature: "VF", version 2, Shift-JIS
+    "00"                                // the empty text run before the header
+    "00 70 00000000 08000000"           // 5: form header, post; 8 bytes of strings
+    "61 2F 63 67 69 2F 71 00"           //    'a' /cgi/q
+    "0A 4E 61 6D 65 3A 20 00"           // 23: "\nName: "
+    "10 74 00000000 07000000"           // 31: input, a text field
+    "6E 6E 6D 00 6C 0A 00"              //    'n' nm, 'l' its label: the newline
+    "00"                                //    the empty text run before the break
+    "06 00 00000000 00000000"           // 49: break record
+    "53 65 78 3A 20 00"                 // 59: "Sex: "
+    "10 61 01000000 0A000000"           // 65: radio, checked
+    "6E 73 78 00 76 6D 00 6C 20 00"     //    'n' sx, 'v' m, 'l' the blank
+    "4D 0A 00"                          // 85: "M\n"
+    "10 63 00000000 0D000000"           // 88: checkbox
+    "6E 6F 6B 00 76 6F 6E 00 6C 4F 4B 0A 00"  // 'n' ok, 'v' on (the default), 'l' "OK\n"
+    "00"                                //    the empty text run before the select
+    "20 00 00000000 03000000 6E 70 00"  // 112: select, 'n' p
+    "00"
+    "30 00 00000000 0A000000"           // 126: option
+    "76 31 00 6C 54 6F 6B 79 6F 00"     //    'v' 1, 'l' Tokyo
+    "00"
+    "30 00 01000000 07000000"           // 147: option, selected
+    "6C 4F 73 61 6B 61 00"              //    'l' Osaka
+    "00"                                // 164: written for the end-of-select tag
+    "0A 00");                           // "\n" and the final 0
 
 TEST(FormFiles, WorkedExampleByteForByte) {
-  ASSERT_EQ(kExampleData.size(), 100u);
+  ASSERT_EQ(kExampleData.size(), 167u);
   Scan s = scan(kExampleForm);
   ASSERT_EQ(s.forms, 1);
   EXPECT_EQ(to_hex(s.data[0]), to_hex(kExampleData));
-  EXPECT_EQ(to_hex(s.index[0]), to_hex(words({1, 19, 29, 40, 55, 71, 77, 89})));
+  EXPECT_EQ(to_hex(s.index[0]), to_hex(offsets({5, 31, 49, 65, 88, 112, 126, 147})));
+}
+
+// doc/ARCHITECTURE.md shows the layout with an example in hex: it is what the scanner writes.
+TEST(FormFiles, TheArchitectureExampleIsWhatTheScannerWrites) {
+  const std::string doc = read_file(VORNA_SOURCE_DIR "/doc/ARCHITECTURE.md");
+  const std::string page =
+      "<form action=\"/cgi/q\" method=post>\nName: <input name=nm> kg\n"
+      "<select name=p><option value=1>Tokyo<option selected>Osaka</select>\n</form>\n";
+  ASSERT_NE(doc.find(page.substr(0, page.find('\n'))), std::string::npos);
+  // The bytes of the lines "    offset N   XX XX ...", up to the words after them.
+  std::string shown;
+  std::istringstream lines(doc);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("    offset ", 0) != 0) continue;
+    std::istringstream words(line.substr(11));
+    std::string word;
+    words >> word;  // the offset
+    while (words >> word && (word.size() == 2 || word.size() == 8) &&
+           word.find_first_not_of("0123456789ABCDEF") == std::string::npos)
+      shown += hex(word.c_str());
+  }
+  Scan s = scan(page, true);
+  ASSERT_EQ(s.forms, 1);
+  EXPECT_EQ(to_hex(shown), to_hex(s.data[0]));
+  EXPECT_EQ(to_hex(s.index[0]), to_hex(offsets({5, 31, 52, 66, 87})));
 }
 
 TEST(FormFiles, IndexFileRule) {
@@ -53,8 +90,8 @@ TEST(FormFiles, IndexFileRule) {
   std::string no_text = kExampleForm;
   no_text.replace(no_text.find("<input name=nm>"), 15, "");
   std::string expect_data = kExampleData;
-  expect_data.erase(18, 10);  // the input record with the 0 before it and its label string
-  const std::string offsets = words({1, 19, 30, 45, 61, 67, 79});
+  expect_data.erase(30, 18);  // the input record with the 0 before it (its label was inside)
+  const std::string expect_index = offsets({5, 31, 47, 70, 94, 108, 129});
 
   Scan plain = scan(no_text);
   ASSERT_EQ(plain.forms, 1);
@@ -64,28 +101,34 @@ TEST(FormFiles, IndexFileRule) {
 
   Scan every = scan(no_text, true);
   EXPECT_EQ(to_hex(every.data[0]), to_hex(expect_data));
-  EXPECT_EQ(to_hex(every.index[0]), to_hex(offsets));
+  EXPECT_EQ(to_hex(every.index[0]), to_hex(expect_index));
 
   // A form whose only element is a submit button: two entries with every_form.
   Scan submit = scan("<form><input type=submit></form>", true);
-  EXPECT_EQ(to_hex(submit.data[0]), to_hex(hex("00 00 67 00 00 00 10 73 00 00")));
-  EXPECT_EQ(to_hex(submit.index[0]), to_hex(words({1, 6})));
+  EXPECT_EQ(to_hex(submit.data[0]), to_hex(bare_form(input('s', 0, {"l"}))));
+  EXPECT_EQ(to_hex(submit.index[0]), to_hex(offsets({5, 18})));
   EXPECT_EQ(scan("<form><input type=submit></form>").index[0], "");
 }
 
 TEST(FormFiles, FormsWithoutEndTagAreClosedTheSameWay) {
   Scan s = scan("<form>\n<input name=a>x");
   ASSERT_EQ(s.forms, 1);
-  EXPECT_EQ(to_hex(s.data[0]), to_hex("\0\0g\0\0\n\0\x10t\0na\0x\0"s));
-  EXPECT_EQ(to_hex(s.index[0]), to_hex(words({1, 7})));
+  EXPECT_EQ(to_hex(s.data[0]), to_hex(bare_form("\n" + input('t', 0, {"na", "lx"}))));
+  EXPECT_EQ(to_hex(s.index[0]), to_hex(offsets({5, 19})));
 }
 
-TEST(FormFiles, FormDirectory) {
-  EXPECT_EQ(set_form_dir(std::string(kFormDirSize, 'd').c_str()), -1);
-  EXPECT_EQ(set_form_dir(std::string(kFormDirSize - 2, 'd').c_str()), 0);  // and its '/'
-  EXPECT_EQ(set_form_dir(""), 0);
-  std::string page = "<form></form>";
-  EXPECT_EQ(scan_page_into(page.data(), page.size(), std::string(kFormDirSize, 'd').c_str()), -1);
+// The first 26 forms have letters, the ones after them numbers: every form gets its pair.
+TEST(FormFiles, FormsPastTheTwentySixthAreNumbered) {
+  std::string page;
+  for (int i = 1; i <= 30; ++i) page += "<form action=/f" + std::to_string(i) + "><input name=q></form>";
+  Scan s = scan(page);
+  ASSERT_EQ(s.forms, 30);
+  for (const char* name : {"tmp_dA.$$$", "tmp_iZ.$$$", "tmp_d27.$$$", "tmp_i30.$$$"})
+    EXPECT_NE(std::find(s.names.begin(), s.names.end(), name), s.names.end()) << name;
+  EXPECT_EQ(s.names.size(), 60u);
+  EXPECT_EQ(s.data[29], data_file(header('g', {"a/f30"}) + input('t', 0, {"nq", "l"})));
+  EXPECT_EQ(data_name(27), "tmp_d27.$$$");
+  EXPECT_EQ(index_name(26), "tmp_iZ.$$$");
 }
 
 // The form files of an earlier run are replaced whole, also where they were longer, and a
@@ -101,9 +144,10 @@ TEST(FormFiles, FilesOfAnEarlierRunAreReplaced) {
 
   const std::string page = "<form><input name=a></form><form>b</form>";
   ASSERT_EQ(scan_page_into(page.data(), page.size(), dir.path().c_str()), 2);
-  EXPECT_EQ(to_hex(read_file(dir.file("tmp_dA.$$$"))), to_hex("\0\0g\0\0\0\x10t\0na\0\0"s));
-  EXPECT_EQ(to_hex(read_file(dir.file("tmp_iA.$$$"))), to_hex(words({1, 6})));
-  EXPECT_EQ(to_hex(read_file(dir.file("tmp_dB.$$$"))), to_hex("\0\0g\0\0b\0"s));
+  EXPECT_EQ(to_hex(read_file(dir.file("tmp_dA.$$$"))),
+            to_hex(bare_form(input('t', 0, {"na", "l"}))));
+  EXPECT_EQ(to_hex(read_file(dir.file("tmp_iA.$$$"))), to_hex(offsets({5, 18})));
+  EXPECT_EQ(to_hex(read_file(dir.file("tmp_dB.$$$"))), to_hex(bare_form("b")));
   EXPECT_EQ(read_file(target), "");
 }
 
@@ -139,68 +183,51 @@ TEST(FormFilesDeathTest, UncreatableFileEndsTheProgram) {
               "^\nfile \\[" + missing + "/tmp_dA\\.\\$\\$\\$\\] can't open\\.tmp file\n\n$");
 }
 
-// A form of more than 1024 records keeps the first 1024; the tags after them give no record
-// and no index entry, only the 0 that ends the text run before each.
-TEST(FormFilesLimits, RecordOffsetTable) {
+// Any number of records, a data file of any size: nothing of a form is dropped.
+TEST(FormFiles, ManyRecordsAndLargeDataFiles) {
   const int inputs = 1030;
   std::string page = "<form>";
   for (int i = 0; i < inputs; ++i) page += "<input name=a>";
-  page += "<br><br>x<select name=s><option>y</select>z</form>";
+  page += "<br><br>x" + std::string(70000, 'y') + "<select name=s><option>z</select></form>";
   Scan s = scan(page);
   ASSERT_EQ(s.forms, 1);
-
-  std::string expect = "\0\0g\0\0"s;
-  std::string offsets = words({1});
-  for (int i = 0; i < inputs; ++i) {
-    expect += '\0';
-    if (i < 1023) {
-      offsets += words({static_cast<unsigned>(expect.size())});
-      expect += "\x10t\0na\0"s;
-    }
-  }
-  expect += "\0x\0z\0"s;  // no break record; the select without a record goes whole, the
-                          // 0 that ended the text run before it stays
-  EXPECT_EQ(to_hex(s.data[0]), to_hex(expect));
-  EXPECT_EQ(s.index[0].size(), 2 * kMaxRecords);
-  EXPECT_EQ(to_hex(s.index[0]), to_hex(offsets));
+  std::string inside;
+  for (int i = 0; i < inputs; ++i) inside += input('t', 0, {"na", "l"});
+  inside += brk() + "x" + std::string(70000, 'y') + select_record(0, "s") + option(0, {"lz"}) + "\0"s;
+  EXPECT_EQ(s.data[0], bare_form(inside));
+  ASSERT_EQ(s.index[0].size(), (1 + inputs + 3) * kIndexEntrySize);
+  // The last entry: the option, its 13 bytes before the end-of-select 0 and the final 0.
+  EXPECT_EQ(s.index[0].substr(s.index[0].size() - 8), offsets({s.data[0].size() - 2 - 13}));
 }
 
-// A form data file stays below 65536 bytes: at the first byte that does not fit the form is
-// cut, and the rest of it (text and records) is dropped; the final 0 still ends the file.
-TEST(FormFilesLimits, DataFileSize) {
-  const std::string head = "\0\0g\0\0"s;
-  {  // text reaching the limit, written byte by byte and in runs
-    std::string page = "<form>" + std::string(70000, 'x') + "<input name=a>y</form>";
-    Scan s = scan(page, true);
-    ASSERT_EQ(s.forms, 1);
-    ASSERT_EQ(s.data[0].size(), kMaxDataBytes);
-    EXPECT_EQ(s.data[0], head + std::string(kMaxDataBytes - head.size() - 1, 'x') + '\0');
-    EXPECT_EQ(to_hex(s.index[0]), to_hex(words({1})));
-  }
-  {  // a record that does not fit is not written; neither is anything after it
-    const std::size_t text = kMaxDataBytes - head.size() - 1 - 4;
-    std::string page = "<form>" + std::string(text, 'x') + "<input name=a>y b<input name=c>";
-    Scan s = scan(page);
-    ASSERT_EQ(s.data[0].size(), kMaxDataBytes - 3);
-    EXPECT_EQ(s.data[0], head + std::string(text, 'x') + "\0\0"s);
-    EXPECT_EQ(s.index[0], "");  // the text field was never written
-  }
-  {  // a record that ends exactly at the limit is kept, with the final 0 after it
-    const std::size_t text = kMaxDataBytes - head.size() - 1 - 7;
-    std::string page = "<form>" + std::string(text, 'x') + "<input name=a>yz</form>";
-    Scan s = scan(page);
-    ASSERT_EQ(s.data[0].size(), kMaxDataBytes);
-    EXPECT_EQ(s.data[0], head + std::string(text, 'x') + "\0\x10t\0na\0\0"s);
-    EXPECT_EQ(to_hex(s.index[0]), to_hex(words({1, static_cast<unsigned>(head.size() + text + 1)})));
-  }
-  {  // a break record is written whole or not at all; the next form starts afresh
-    const std::size_t text = kMaxDataBytes - head.size() - 1 - 5;
-    std::string page = "<form>" + std::string(text, 'x') + "<p>y</form><form>a<p>b</form>";
-    Scan s = scan(page, true);
-    ASSERT_EQ(s.forms, 2);
-    EXPECT_EQ(s.data[0], head + std::string(text, 'x') + '\0');
-    EXPECT_EQ(to_hex(s.data[1]), to_hex(head + "a\0\x06\0\0\0\0b\0"s));
-  }
+// A select of 100,000 options: one record each, in page order.
+TEST(FormFiles, ASelectOfAHundredThousandOptions) {
+  std::string page = "<form><select name=s>";
+  for (int i = 0; i < 100000; ++i) page += "<option value=" + std::to_string(i) + (i == 77777 ? " selected>" : ">");
+  page += "</select><input name=t></form>";
+  Scan s = scan(page);
+  ASSERT_EQ(s.forms, 1);
+  EXPECT_EQ(s.index[0].size(), (3 + 100000) * kIndexEntrySize);
+  const std::string selected = option(1, {"v77777", "l"});
+  EXPECT_NE(s.data[0].find(selected), std::string::npos);
+}
+
+// A record that passes kMaxRecord ends the program with the limit's message; nothing is cut.
+TEST(FormFilesLimits, ARecordPastItsLimitEndsTheScan) {
+  const std::string value(kMaxString, 'v');
+  std::string tag = "<form><input";
+  for (std::size_t i = 0; i <= kMaxRecord / kMaxString; ++i) tag += " value=" + value;
+  tag += "></form>";
+  char message[256];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the system's own text
+  std::snprintf(message, sizeof message, kTextRecordTooLong, kMaxRecord);
+#pragma GCC diagnostic pop
+  TempDir dir;
+  test_support::ChildResult child = test_support::run_child(
+      "", [&] { scan_page_into(tag.data(), tag.size(), dir.path().c_str()); }, 0);
+  EXPECT_EQ(child.code, 255);
+  EXPECT_EQ(child.err, "[" + std::string(message) + "]\a\n");
 }
 
 }  // namespace

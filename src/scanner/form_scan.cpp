@@ -1,6 +1,5 @@
 #include "scanner/form_scan.h"
 
-#include "common/limits.h"
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/exit.h"
@@ -10,7 +9,7 @@
 #include "scanner/tag_reader.h"
 #include "scanner/text_runs.h"
 
-std::uint8_t form_count = 0;
+int form_count = 0;
 
 namespace {
 
@@ -19,6 +18,12 @@ namespace {
 enum class TagEffect : int { kFormGoesOn = -1, kPageGoesOn = 0, kPageOver = 255 };
 // line_state after a p, table or tr tag: a break is owed to the next visible byte.
 constexpr std::int8_t kParagraphBreak = 5;
+
+// Ends the form being written: the record that waits for its label is written first.
+void close_form() {
+  end_label();
+  close_form_files(form_count);
+}
 
 // Reads on to the next form start tag, testing the meta tags on the way and passing over the
 // content of textareas. Returns false when the page is over first. Every other tag is dropped,
@@ -49,14 +54,14 @@ TagEffect handle_form_tag(std::uint8_t code) {
     case kTagForm:  // a form start tag inside a form ends it; its own attributes go with it
     case kTagFormEnd:
       skip_to('>');
-      close_form_files(form_count);
+      close_form();
       return TagEffect::kPageGoesOn;
     case kTagInput: write_input_record(); break;
     case kTagOption: write_option_record(); break;
     case kTagTextarea:
       if (!write_textarea_record()) {  // the page ended inside its content: the form ends
         console_puts(kTextProgressMark);
-        close_form_files(form_count);
+        close_form();
         return TagEffect::kPageOver;
       }
       break;
@@ -83,7 +88,7 @@ TagEffect handle_form_tag(std::uint8_t code) {
       break;
     case kTagHtmlEnd:
     case kTagEndOfPage:
-      close_form_files(form_count);
+      close_form();
       return TagEffect::kPageOver;
     default:
       console_printf("!!! ILLIGAL RETURN VALUE %d !!!\n", code);
@@ -97,14 +102,11 @@ TagEffect handle_form_tag(std::uint8_t code) {
 void reset_scan_state() {
   reset_form_files();
   reset_text_runs();
-  reset_record_strings();
   form_count = 0;
 }
 
 ScanResult scan_form() {
-  text_run.label_pending = 0;
   if (!find_form()) return ScanResult::kPageOver;
-  if (form_count >= kMaxForms) return ScanResult::kPageOver;  // no form letter is left
   ++form_count;
   open_form_files(form_count);
   write_form_header();

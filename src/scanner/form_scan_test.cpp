@@ -16,9 +16,11 @@ using namespace scan_test;
 
 namespace {
 
+constexpr std::uint32_t kTextarea = 2;  // the flag of an input record from a textarea
+
 // Pages, the data files of the forms they give, and the progress marks printed.
 TEST(FormScan, ExtractionLoop) {
-  const std::string brk = "\0\x06\0\0\0\0"s;
+  const std::string na = input('t', 0, {"na", "l"});
   struct Case {
     std::string page;
     std::vector<std::string> data;
@@ -26,61 +28,59 @@ TEST(FormScan, ExtractionLoop) {
   } cases[] = {
       {"<html><body>no form</body></html>", {}, 0},
       {"</html><form></form>", {}, 0},  // the page is over at the html end tag
-      {"<form><input name=a>x", {"\0\0g\0\0\0\x10t\0na\0x\0"s}, 1},
-      {"<form>a</html><form>b</form>", {"\0\0g\0\0a\0"s}, 0},
+      {"<form><input name=a>x", {bare_form(input('t', 0, {"na", "lx"}))}, 1},
+      {"<form>a</html><form>b</form>", {bare_form("a")}, 0},
       // A form start tag inside a form ends it; the second form is written nowhere.
       {"<form action=1><input name=a><form action=2><input name=b></form>"
        "<form action=3>x</form>",
-       {"\0\0g\0" "1\0\0\x10t\0na\0\0"s, "\0\0g\0" "3\0x\0"s},
+       {data_file(header('g', {"a1"}) + na), data_file(header('g', {"a3"}) + "x")},
        1},
-      {"<form>a<form>b</form>", {"\0\0g\0\0a\0"s}, 0},
+      {"<form>a<form>b</form>", {bare_form("a")}, 0},
       // Comments are not skipped before a form: a form start tag in one opens a form.
-      {"<!-- <form action=c> -->x</form>", {"\0\0g\0c\0 -->x\0"s}, 0},
-      {"<form>a<br clear=all>b<p align=center>c<br/>d</form>", {"\0\0g\0\0ab"s + brk + "cd\0"s}, 3},
+      {"<!-- <form action=c> -->x</form>", {data_file(header('g', {"ac"}) + " -->x")}, 0},
+      {"<form>a<br clear=all>b<p align=center>c<br/>d</form>", {bare_form("ab" + brk() + "cd")}, 3},
       // Nothing of a meta tag or a stray "</a " inside a form reaches its files.
       {"<form>a<meta http-equiv=x content=\"charset=euc-jp\">b</a href>c</form>",
-       {"\0\0g\0\0abc\0"s},
+       {bare_form("abc")},
        2},
       // The text-run writer's state does not carry over into the next form.
-      {"<form>a<br><br></form><form>b</form>", {"\0\0g\0\0a\0"s, "\0\0g\0\0b\0"s}, 2},
-      {"<form>a </form><form> b</form>", {"\0\0g\0\0a \0"s, "\0\0g\0\0 b\0"s}, 0},
-      {"<form><input name=a></form>b<form>c</form>",
-       {"\0\0g\0\0\0\x10t\0na\0\0"s, "\0\0g\0\0c\0"s},
-       1},
+      {"<form>a<br><br></form><form>b</form>", {bare_form("a"), bare_form("b")}, 2},
+      {"<form>a </form><form> b</form>", {bare_form("a "), bare_form(" b")}, 0},
+      {"<form><input name=a></form>b<form>c</form>", {bare_form(na), bare_form("c")}, 1},
       // Every handled tag prints a mark; unrecognised ones and the form's own tags do not.
       {"<form><input name=a><input name=b><input name=c><br></form>",
-       {"\0\0g\0\0\0\x10t\0na\0\0\x10t\0nb\0\0\x10t\0nc\0\0"s},
+       {bare_form(na + input('t', 0, {"nb", "l"}) + input('t', 0, {"nc", "l"}))},
        4},
       {"<form><!-- x --><a href=y>z</a><p><table><tr></select></a ><meta x><b><td></form>",
-       {"\0\0g\0\0\0\0"s},
+       {bare_form("\0"s)},
        8},
       {"<form><select><option>a</select><select name=s><option>b</select></form>",
-       {"\0\0g\0\0\0\0\x20\0\0s\0\0\x30\0\0b\0\0"s},
+       {bare_form("\0"s + select_record(0, "s") + option(0, {"lb"}) + "\0"s)},
        4},
       // Nothing inside a textarea before a form is scanned, through "</textarea" and its '>'.
       {"<textarea><form action=/no><input name=a></textarea x><form action=/yes>x</form>",
-       {"\0\0g\0/yes\0x\0"s},
+       {data_file(header('g', {"a/yes"}) + "x")},
        0},
-      {"<TEXTAREA rows=3><meta charset=euc-jp></textAREA><form>x</form>", {"\0\0g\0\0x\0"s}, 0},
+      {"<TEXTAREA rows=3><meta charset=euc-jp></textAREA><form>x</form>", {bare_form("x")}, 0},
       {"<textarea></textarea <form action=/no>><form action=/yes></form>",
-       {"\0\0g\0/yes\0\0"s},
+       {data_file(header('g', {"a/yes"}))},
        0},
-      {"<textarea><form></html></textarea><form>x</form>", {"\0\0g\0\0x\0"s}, 0},
+      {"<textarea><form></html></textarea><form>x</form>", {bare_form("x")}, 0},
       {"<textarea><form action=/no>", {}, 0},  // the page ends inside it: no form
       {"<textarea>x</textar<form>", {}, 0},
       // Inside a form a textarea is one record and one mark; the end of the page inside its
       // content ends it and the form, with its mark, as the end of the page does.
       {"<form><textarea name=m>\nabc</textarea><input name=a></form>",
-       {"\0\0g\0\0\0\x10t\0nm\0vabc\0\0\x10t\0na\0\0"s},
+       {bare_form(input('t', kTextarea, {"nm", "vabc", "l"}) + na)},
        2},
       {"<form><input name=a><textarea name=m>\nabc",
-       {"\0\0g\0\0\0\x10t\0na\0\0\x10t\0nm\0vabc\0\0"s},
+       {bare_form(na + input('t', kTextarea, {"nm", "vabc", "l"}))},
        2},
-      {"<form><textarea name=m>a</texta", {"\0\0g\0\0\0\x10t\0nm\0va</texta\0\0"s}, 1},
-      {"<form><textarea name=m>a&am", {"\0\0g\0\0\0\x10t\0nm\0va&am\0\0"s}, 1},
-      {"<form><textarea name=m>", {"\0\0g\0\0\0\x10t\0nm\0v\0\0"s}, 1},
+      {"<form><textarea name=m>a</texta", {bare_form(input('t', kTextarea, {"nm", "va</texta", "l"}))}, 1},
+      {"<form><textarea name=m>a&am", {bare_form(input('t', kTextarea, {"nm", "va&am", "l"}))}, 1},
+      {"<form><textarea name=m>", {bare_form(input('t', kTextarea, {"nm", "v", "l"}))}, 1},
       {"<form><textarea name=m></form><form>b</form>",
-       {"\0\0g\0\0\0\x10t\0nm\0v</form><form>b</form>\0\0"s},
+       {bare_form(input('t', kTextarea, {"nm", "v</form><form>b</form>", "l"}))},
        1},
   };
   for (const Case& c : cases) {
@@ -96,7 +96,7 @@ TEST(FormScan, ExtractionLoop) {
 // What the driver relies on: 0 after each form that the page goes on after, 255 at the end.
 TEST(FormScan, ResultsAndFormCount) {
   TempDir dir;
-  ASSERT_EQ(set_form_dir(dir.path().c_str()), 0);
+  set_form_dir(dir.path().c_str());
   const std::string page = "<form></form><form><input name=x></form><form>end";
   std::vector<int> results;
   capture_stdout([&] {
@@ -112,41 +112,41 @@ TEST(FormScan, ResultsAndFormCount) {
   });
   set_form_dir("");
   EXPECT_EQ(results, (std::vector<int>{0, 0, 255, 3, 255, 3}));
-  EXPECT_EQ(read_file(dir.file("tmp_dC.$$$")), "\0\0g\0\0end\0"s);
+  EXPECT_EQ(read_file(dir.file("tmp_dC.$$$")), bare_form("end"));
 }
 
 TEST(FormScan, ResetClearsTheState) {
-  form_file.record_offsets[0] = form_file.record_offsets[kMaxRecords - 1] = 7;
   form_file.record_count = 5;
   form_file.data_pos = 9;
+  form_file.record.assign(40, 'x');
+  form_file.record_open = true;
   text_run.blank_pending = 1;
   text_run.line_state = 3;
+  text_run.label_pending = kLabelRun;
   reset_scan_state();
-  EXPECT_TRUE(std::all_of(std::begin(form_file.record_offsets), std::end(form_file.record_offsets),
-                          [](std::uint16_t v) { return v == 0; }));
-  EXPECT_EQ(form_file.record_count, 0);
-  EXPECT_EQ(form_file.data_pos, 0);
+  EXPECT_EQ(form_file.record_count, 0u);
+  EXPECT_EQ(form_file.data_pos, 0u);
+  EXPECT_TRUE(form_file.record.empty());
+  EXPECT_FALSE(form_file.record_open);
   EXPECT_EQ(text_run.blank_pending, 0);
   EXPECT_EQ(text_run.line_state, 0);
+  EXPECT_EQ(text_run.label_pending, kLabelNone);
 }
 
-// A page yields at most 26 forms, 'A' to 'Z'; the page is over at the 27th form start tag.
-TEST(FormScanLimits, TwentySixForms) {
+// Every form of a page is written, however many there are; the meta tags between them are
+// still read.
+TEST(FormScan, EveryFormOfAPage) {
   std::string page;
-  for (int i = 1; i <= 28; ++i) page += "<form action=" + std::to_string(i) + "><input name=q></form>";
-  Scan s = scan(page);
-  ASSERT_EQ(s.forms, 26);
-  EXPECT_EQ(s.names.size(), 52u);
-  std::vector<std::string> names = s.names;
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names.front(), "tmp_dA.$$$");
-  EXPECT_EQ(names.back(), "tmp_iZ.$$$");
-  EXPECT_EQ(to_hex(s.data[25]), to_hex("\0\0g\0" "26\0\0\x10t\0nq\0\0"s));
-  EXPECT_EQ(s.out.size(), 26u);
-  // A meta tag after the 26th form is not read any more.
+  for (int i = 1; i <= 40; ++i) page += "<form action=" + std::to_string(i) + "><input name=q></form>";
   charset_code = kCharsetUnknown;
-  scan(page + "<meta charset=euc-jp>");
-  EXPECT_EQ(charset_code, kCharsetUnknown);
+  Scan s = scan(page + "<meta charset=euc-jp>");
+  EXPECT_EQ(charset_code, kCharsetEuc);
+  charset_code = kCharsetUnknown;
+  ASSERT_EQ(s.forms, 40);
+  EXPECT_EQ(s.names.size(), 80u);
+  EXPECT_EQ(to_hex(s.data[25]), to_hex(data_file(header('g', {"a26"}) + input('t', 0, {"nq", "l"}))));
+  EXPECT_EQ(to_hex(s.data[39]), to_hex(data_file(header('g', {"a40"}) + input('t', 0, {"nq", "l"}))));
+  EXPECT_EQ(s.out.size(), 40u);
 }
 
 }  // namespace

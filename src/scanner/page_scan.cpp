@@ -15,13 +15,13 @@ int scan_open_page() {
 }
 
 int scan_page_into(const void* data, std::size_t len, const char* dir) {
-  if (set_form_dir(dir) != 0) return -1;
+  set_form_dir(dir);
   page_open_memory(data, len);
   return scan_open_page();
 }
 
 int scan_file_into(const char* path, const char* dir) {
-  if (set_form_dir(dir) != 0) return -1;
+  set_form_dir(dir);
   if (page_open(path) != 0) {
     set_form_dir("");
     return -1;

@@ -9,6 +9,7 @@
 #include "platform/exit.h"
 #include "platform/process.h"
 #include "scanner/form_files.h"
+#include "scanner/form_pair_check.h"
 #include "scanner/scan_test_util.h"
 
 using namespace scan_test;
@@ -18,83 +19,8 @@ namespace {
 // Checks what every reader of a form file pair may rely on; `where` names the pair. Returns
 // whether the form has an input record of subtype 't'.
 bool check_form_pair(const std::string& data, const std::string& index, const std::string& where) {
-  SCOPED_TRACE(where);
-  auto at = [&](std::size_t i) { return static_cast<unsigned char>(data[i]); };
-  // The string starting at `from` ends at a 0 before `limit`; returns the offset after it.
-  auto string_end = [&](std::size_t from, std::size_t limit) {
-    while (from < limit && at(from) != 0) ++from;
-    EXPECT_LT(from, limit) << "a string runs into the next record";
-    return from + 1;
-  };
-  EXPECT_FALSE(data.empty());
-  if (data.empty()) return false;
-  EXPECT_LE(data.size(), kMaxDataBytes);
-  EXPECT_EQ(at(0), 0);
-  EXPECT_EQ(at(data.size() - 1), 0) << "the data file ends in 0";
-  EXPECT_EQ(index.size() % 2, 0u);
-  EXPECT_LE(index.size(), 2 * kMaxRecords);
-
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i + 1 < index.size(); i += 2)
-    offsets.push_back(static_cast<unsigned char>(index[i]) |
-                      static_cast<unsigned char>(index[i + 1]) << 8);
   bool text_field = false;
-  for (std::size_t k = 0; k < offsets.size(); ++k) {
-    const std::size_t off = offsets[k];
-    // The record ends, at the latest, at the 0 before the next record or at the final 0.
-    const std::size_t limit = k + 1 < offsets.size() ? offsets[k + 1] : data.size();
-    EXPECT_TRUE(k == 0 ? off == 1 : off > offsets[k - 1]) << "offset " << k << ": " << off;
-    if (off + 3 > limit || off + 3 > data.size()) {
-      ADD_FAILURE() << "record " << k << " at " << off << " has no room for its header";
-      return text_field;
-    }
-    EXPECT_EQ(at(off - 1), 0) << "before record " << k;
-    const unsigned char kind = at(off), subtype = at(off + 1), flag = at(off + 2);
-    EXPECT_EQ(kind == kKindFormHeader, k == 0) << "record " << k << " kind " << int(kind);
-    std::size_t end = off + 3;
-    switch (kind) {
-      case kKindFormHeader:
-        end = string_end(end, limit);
-        EXPECT_LE(end - off, kRecordSize);
-        break;
-      case kKindBreak:
-        EXPECT_EQ(subtype, 0);
-        EXPECT_EQ(flag, 0);
-        if (off + kBreakRecordSize > limit) {
-          ADD_FAILURE() << "break record " << k << " is cut";
-          break;
-        }
-        EXPECT_EQ(at(off + 3), 0);
-        EXPECT_EQ(at(off + 4), 0);
-        break;
-      case kKindInput: {
-        EXPECT_LE(flag, 1);
-        if (subtype == 't') text_field = true;
-        bool has_value = false;
-        while (end < limit && (at(end) == 'n' || at(end) == 'v') && end - off < kRecordSize) {
-          has_value = has_value || at(end) == 'v';
-          end = string_end(end, limit);
-        }
-        if (subtype == 'c' || subtype == 'a') {
-          EXPECT_TRUE(has_value) << "record " << k;
-        }
-        break;
-      }
-      case kKindSelect:
-        EXPECT_EQ(subtype, 0);
-        EXPECT_LE(flag, 1);
-        EXPECT_NE(at(end), 0) << "a select's name is never empty";
-        end = string_end(end, limit);
-        EXPECT_LE(end - off, kRecordSize);
-        break;
-      case kKindOption:
-        EXPECT_EQ(subtype, 0);
-        EXPECT_LE(flag, 1);
-        break;
-      default:
-        ADD_FAILURE() << "record " << k << " of kind " << int(kind);
-    }
-  }
+  EXPECT_EQ(form_pair_check::check_pair(data, index, &text_field), "") << where;
   return text_field;
 }
 
@@ -104,7 +30,6 @@ void check_page(const std::string& page, const std::string& where) {
   Scan every = scan(page, true);
   Scan plain = scan(page, false);
   ASSERT_EQ(every.forms, plain.forms) << where;
-  ASSERT_LE(every.forms, kMaxForms);
   for (int f = 0; f < every.forms; ++f) {
     std::string name = where + " form " + std::to_string(f + 1);
     EXPECT_FALSE(every.index[f].empty()) << name;
@@ -158,8 +83,10 @@ TEST(PageScan, GeneratedPagesKeepTheInvariants) {
         for (int f = 0; f < s.forms; ++f, ++forms_checked)
           check_form_pair(s.data[f], s.index[f], "generated page " + std::to_string(n));
       } catch (const std::runtime_error&) {
-        if (form_file.data_file) std::fclose(form_file.data_file);  // what the real end would have left open
-        form_file.data_file = nullptr;
+        // What the real end would have closed.
+        if (form_file.data_file) std::fclose(form_file.data_file);
+        if (form_file.index_file) std::fclose(form_file.index_file);
+        form_file.data_file = form_file.index_file = nullptr;
         set_form_dir("");
       }
     }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "common/charset.h"
+#include "common/limits.h"
 #include "common/texts.h"
 #include "platform/exit.h"
 #include "platform/page_reader.h"
@@ -26,6 +27,23 @@ namespace {
 
 struct EndedInTag {};
 
+// What standard error says when the scan ended the program: the page ended inside a tag, or a
+// string or a record passed its limit.
+std::string limit_message(const char* text, std::size_t limit) {
+  char message[256];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the system's own texts
+  std::snprintf(message, sizeof message, text, limit);
+#pragma GCC diagnostic pop
+  return "[" + std::string(message) + "]\a\n";
+}
+std::string expected_error(const scan_reference::Result& r) {
+  if (r.ended_in_tag) return kTextUnexpectedEof;
+  if (r.string_too_long) return limit_message(kTextStringTooLong, kMaxString);
+  if (r.record_too_long) return limit_message(kTextRecordTooLong, kMaxRecord);
+  return "";
+}
+
 // The real scanner over `page`, its results in the reference's shape.
 scan_reference::Result scan_real(const std::string& page, bool every) {
   TempDir dir;
@@ -42,16 +60,26 @@ scan_reference::Result scan_real(const std::string& page, bool every) {
       try {
         scan_page_into(page.data(), page.size(), dir.path().c_str());
       } catch (const EndedInTag&) {
-        result.ended_in_tag = true;
-        if (form_file.data_file) std::fclose(form_file.data_file);  // what the end of the process would close
-        form_file.data_file = nullptr;
+        result.ended_in_tag = true;  // or a limit: told apart by the message
+        // What the end of the process would close.
+        if (form_file.data_file) std::fclose(form_file.data_file);
+        if (form_file.index_file) std::fclose(form_file.index_file);
+        form_file.data_file = form_file.index_file = nullptr;
         page_close();
         set_form_dir("");
       }
     });
   });
   set_end_program_hook(nullptr);
-  EXPECT_EQ(err, result.ended_in_tag ? "unexpect EOF \n" : "");
+  if (err == limit_message(kTextStringTooLong, kMaxString)) {
+    result.ended_in_tag = false;
+    result.string_too_long = true;
+  } else if (err == limit_message(kTextRecordTooLong, kMaxRecord)) {
+    result.ended_in_tag = false;
+    result.record_too_long = true;
+  } else {
+    EXPECT_EQ(err, result.ended_in_tag ? kTextUnexpectedEof : "");
+  }
   const std::string mark = kTextProgressMark;
   result.marks = static_cast<int>(out.size() / mark.size());
   std::string marks;
@@ -88,7 +116,8 @@ bool same_scan(const std::string& page, bool every, const std::string& where) {
     differ("forms " + std::to_string(want.forms) + " / " + std::to_string(got.forms));
   if (want.marks != got.marks)
     differ("marks " + std::to_string(want.marks) + " / " + std::to_string(got.marks));
-  if (want.ended_in_tag != got.ended_in_tag) differ("only one of them ended inside a tag");
+  if (expected_error(want) != expected_error(got))
+    differ("ended with \"" + expected_error(want) + "\" / \"" + expected_error(got) + "\"");
   if (want.charset != got.charset)
     differ("charset " + std::to_string(want.charset) + " / " + std::to_string(got.charset));
   for (const auto& [name, bytes] : want.files) {
@@ -473,31 +502,50 @@ TEST(ScanDifferential, GeneratedFormMarkup) {
   EXPECT_GT(ended_in_textarea, 100);  // the page ends inside a textarea's content
 }
 
-// The limits of one pair of form files, reached in text runs, in records and in break records.
-TEST(ScanDifferential, FormLimits) {
-  std::string text_limit = "<form>";
-  for (int i = 0; i < 4000; ++i) text_limit += "word and <input name=i" + std::to_string(i) + "> ";
-  std::string record_limit = "<form>";
-  for (int i = 0; i < 1100; ++i) record_limit += i % 3 ? "<input name=a>" : "<br><br>x";
-  std::string form_limit;
-  for (int i = 0; i < 30; ++i) form_limit += "<form action=/f" + std::to_string(i) + ">x</form>";
+// Forms past the sizes that once cut them: long text runs, many records and break records,
+// more than 26 forms, long strings in every record.
+TEST(ScanDifferential, LargeForms) {
+  std::string long_text = "<form>";
+  for (int i = 0; i < 4000; ++i) long_text += "word and <input name=i" + std::to_string(i) + "> ";
+  std::string many_records = "<form>";
+  for (int i = 0; i < 1100; ++i) many_records += i % 3 ? "<input name=a>" : "<br><br>x";
+  std::string many_forms;
+  for (int i = 0; i < 30; ++i) many_forms += "<form action=/f" + std::to_string(i) + ">x</form>";
   std::string long_records = "<form action=\"" + std::string(200, 'a') + "\">";
   for (int i = 1; i < 60; ++i)
     long_records += "<input type=radio name=" + std::string(i * 3, 'n') + " value=\"" +
                     std::string(i * 2, 'v') + "\" id=" + std::string(i, 'i') + ">";
-  for (const std::string& page : {text_limit, record_limit, form_limit, long_records})
-    for (bool every : {false, true}) EXPECT_TRUE(same_scan(page, every, page.substr(0, 60)));
-  // Long runs of plain text that reach the data file's limit at each of a few offsets, alone
-  // and with a label string and a break owed at the limit.
   std::string words;
   for (int i = 0; i < 9000; ++i) words += "abc def ";
-  for (int shift = 0; shift < 9; ++shift) {
-    const std::string lead(shift, 'x');
-    EXPECT_TRUE(same_scan("<form>" + lead + words + "</form>", false, "run + " + lead));
-    EXPECT_TRUE(same_scan("<form>" + lead + words.substr(0, 65500) + "<input name=a>b c<p>d" +
-                              words + "</form>",
-                          true, "records at the limit + " + lead));
+  const std::string long_run = "<form>" + words + "<input name=a>b c<p>d" + words + "</form>";
+  for (const std::string& page : {long_text, many_records, many_forms, long_records, long_run})
+    for (bool every : {false, true}) EXPECT_TRUE(same_scan(page, every, page.substr(0, 60)));
+}
+
+// A string of kMaxString bytes is whole; one byte more ends the scan with the limit's message,
+// in a value (also one made of character references), an option's text and a textarea.
+TEST(ScanDifferential, TheStringLimit) {
+  const std::string full(kMaxString, 'v');
+  std::string references;
+  for (std::size_t i = 0; i < kMaxString / 2; ++i) references += "&amp;x";
+  const std::string pages[] = {
+      "<form><input name=a value=" + full + ">x</form>",
+      "<form><input name=a value=" + full + "w>x</form>",
+      "<form><input type=hidden name=a value=\"" + references + "\">x</form>",
+      "<form><input type=hidden name=a value=\"" + references + "&lt;\">x</form>",
+      "<form><select name=s><option>" + full + "</select></form>",
+      "<form><select name=s><option>" + full + "w</select></form>",
+      "<form><textarea name=t>" + full + "</textarea></form>",
+      "<form><textarea name=t>" + full + "w</textarea></form>",
+      "<form><input name=a>" + full.substr(1) + " after</form>",  // the label ends in its blank
+      "<form><input name=a>" + full + " after</form>",
+  };
+  int refused = 0;
+  for (const std::string& page : pages) {
+    refused += scan_reference::scan(page, false).string_too_long;
+    EXPECT_TRUE(same_scan(page, false, page.substr(0, 40)));
   }
+  EXPECT_EQ(refused, 5);
 }
 
 // Every page of the corpus of real pages after nkf, as it is, with CR LF line ends, and cut

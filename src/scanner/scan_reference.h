@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/limits.h"
+
 namespace scan_reference {
 
 // What a scan leaves behind.
@@ -19,6 +21,8 @@ struct Result {
   int forms = 0;                             // form_count at the end
   int marks = 0;                             // progress marks printed
   bool ended_in_tag = false;                 // the page ended inside a tag: "unexpect EOF"
+  bool string_too_long = false;              // a string passed kMaxString: the scan ended
+  bool record_too_long = false;              // a record passed kMaxRecord: the scan ended
   int charset = 3;                           // charset_code at the end
 };
 
@@ -36,13 +40,13 @@ constexpr int kP = 8;
 constexpr int kNoTag = -1;
 constexpr int kPageEnd = 255;
 
-constexpr std::size_t kRecordBytes = 128;
-constexpr std::size_t kKeptString = 79;
-constexpr std::size_t kDataLimit = 65535;  // data files stay below 64 KB
-constexpr std::size_t kRecords = 1024;
-constexpr int kForms = 26;
+// The form files' layout, written out here as the format describes it.
+const std::string kSignature = "VF\x02S";  // 'V' 'F', the version, Shift-JIS
+constexpr std::size_t kHead = 10;          // kind, subtype, flags (4), length (4)
 
-struct EndInTag {};  // thrown where the real scanner ends the program
+struct EndInTag {};        // thrown where the real scanner ends the program
+struct StringTooLong {};
+struct RecordTooLong {};
 
 inline int fold(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
@@ -54,23 +58,21 @@ struct Scanner {
   std::size_t at = 0;
   bool page_over = false;
 
-  // The text-run writer.
+  // The text-run writer. The label: 0 none, 1 an input's (to its first blank or newline),
+  // 2 an option's (to the next 0); the record waits in `rec` meanwhile.
   bool blank_pending = false;
   std::int8_t line_state = 0;
-  bool label_pending = false;
+  int label = 0;
   int name_end = 0;
 
   // The form being written.
-  std::string data;                   // its data file's bytes
-  std::vector<std::uint16_t> offsets; // its records' offsets
-  bool full = false;                  // the data file reached its limit
+  std::string data;                    // its data file's bytes
+  std::vector<std::uint64_t> offsets;  // its records' offsets
   bool has_text = false;
 
-  // The record being assembled, header first, its strings each ended by a 0; the open string
-  // (not ended yet) starts at open_at.
+  // The record being assembled, head first, its strings each ended by a 0; the label string
+  // being taken has no 0 yet.
   std::string rec;
-  std::size_t open_at = 0;
-  bool is_open = false, capped = false;
   bool form_open = false;
 
   Result result;
@@ -93,10 +95,22 @@ struct Scanner {
     return static_cast<unsigned char>(c);
   }
 
-  bool room(std::size_t n) {
-    if (!full && data.size() + n < kDataLimit) return true;
-    full = true;
-    return false;
+  // Where text goes: into the label being taken, else into the data file.
+  void text(unsigned char c) {
+    if (label == 0) {
+      data += static_cast<char>(c);
+      return;
+    }
+    rec += static_cast<char>(c);
+    if (rec.size() - label_at > kMaxString) throw StringTooLong{};
+  }
+  std::size_t label_at = 0;  // where the label's bytes begin in rec
+  void end_label() {
+    if (label == 0) return;
+    label = 0;
+    rec += '\0';
+    if (rec.size() > kMaxRecord) throw RecordTooLong{};
+    commit();
   }
 
   void put_text(unsigned char c) {
@@ -104,28 +118,21 @@ struct Scanner {
     if (c == ' ' || c == '\n') {
       if (blank_pending) return;
       blank_pending = true;
-      if (!room(label_pending ? 2 : 1)) return;
-      data += static_cast<char>(c);
-      if (label_pending) {
-        data += '\0';
-        label_pending = false;
-      }
+      text(c);
+      if (label == 1) end_label();
       return;
     }
     if (c != 0 && line_state > 1) {
-      if (room(offsets.size() < kRecords ? 6 : 1)) {
-        data += '\0';
-        if (offsets.size() < kRecords) {
-          offsets.push_back(static_cast<std::uint16_t>(data.size()));
-          data += std::string("\x06\0\0\0\0", 5);
-        }
-        label_pending = false;
-      }
+      end_label();
+      data += '\0';
+      offsets.push_back(data.size());
+      data += std::string(kHead, '\0');
+      data[data.size() - kHead] = '\x06';
     }
-    if (c == 0) label_pending = false;
+    if (c == 0) end_label();
     blank_pending = false;
     line_state = 0;
-    if (room(1)) data += static_cast<char>(c);
+    text(c);
   }
 
   // The name after '<' (or "</"), its first byte `first` already read and folded.
@@ -221,68 +228,43 @@ struct Scanner {
 
   // --- records ------------------------------------------------------------------------------
 
-  bool fits(std::size_t n) const { return rec.size() + n <= kRecordBytes; }
-  // Every string, the open one included, to its first kKeptString bytes.
-  void cut_strings() {
-    std::string out = rec.substr(0, 3);
-    const std::size_t done_end = is_open ? open_at : rec.size();
-    for (std::size_t from = 3; from < done_end;) {
-      std::size_t end = rec.find('\0', from);
-      if (end == std::string::npos || end > done_end) end = done_end;
-      out += rec.substr(from, std::min(end - from, kKeptString));
-      out += '\0';
-      from = end + 1;
-    }
-    if (is_open) {
-      std::string part = rec.substr(open_at);
-      if (part.size() >= kKeptString) {
-        part.resize(kKeptString);
-        capped = true;
-      }
-      open_at = out.size();
-      out += part;
-    }
-    rec = out;
-  }
-  void open_string(unsigned char tag) {
-    std::size_t need = tag ? 2 : 1;
-    is_open = false;
-    if (!fits(need)) cut_strings();
-    is_open = fits(need);
-    capped = false;
-    open_at = rec.size();
-    if (is_open && tag) rec += static_cast<char>(tag);
-  }
-  void string_byte(unsigned char c) {
-    if (!is_open || capped) return;
-    if (!fits(2)) {
-      cut_strings();
-      if (capped || !fits(2)) {
-        capped = true;
-        return;
-      }
-    }
-    rec += static_cast<char>(c);
-  }
-  void close_string() {
-    if (is_open) rec += '\0';
-    is_open = false;
-  }
   void begin(unsigned char kind, unsigned char subtype) {
     put_text(0);
-    rec.assign(3, '\0');
+    rec.assign(kHead, '\0');
     rec[0] = static_cast<char>(kind);
     rec[1] = static_cast<char>(subtype);
-    is_open = false;
   }
   unsigned char subtype() const { return static_cast<unsigned char>(rec[1]); }
-  bool commit() {
-    bool ok = !full && data.size() + rec.size() < kDataLimit;
-    if (!ok) full = true;
-    if (!ok || offsets.size() >= kRecords) return false;
-    offsets.push_back(static_cast<std::uint16_t>(data.size()));
+  void set_flag(unsigned bit) { rec[2] = static_cast<char>(rec[2] | bit); }
+  // The tags of the record's strings, in order.
+  std::vector<char> tags() const {
+    std::vector<char> out;
+    for (std::size_t i = kHead; i < rec.size(); i = rec.find('\0', i) + 1) out.push_back(rec[i]);
+    return out;
+  }
+  bool has(char tag) const {
+    for (char t : tags())
+      if (t == tag) return true;
+    return false;
+  }
+  void place(char tag, const std::string& value) {
+    std::string kept;
+    for (char c : value)
+      if (c != '\0') kept += c;
+    if (kept.size() > kMaxString) throw StringTooLong{};
+    rec += tag + kept + '\0';
+    if (rec.size() > kMaxRecord) throw RecordTooLong{};
+  }
+  void take_label(int kind) {
+    rec += 'l';
+    label_at = rec.size();
+    label = kind;
+  }
+  void commit() {
+    const std::size_t length = rec.size() - kHead;
+    for (int i = 0; i < 4; ++i) rec[6 + i] = static_cast<char>(length >> (8 * i));
+    offsets.push_back(data.size());
     data += rec;
-    return true;
   }
 
   // --- the attribute loop -------------------------------------------------------------------
@@ -372,11 +354,6 @@ struct Scanner {
       if (c == '>') return list;
     }
   }
-  void place(unsigned char tag, const std::string& value) {
-    open_string(tag);
-    for (char c : value) string_byte(static_cast<unsigned char>(c));
-    close_string();
-  }
   static char type_letter(const std::string& value) {
     const std::map<std::string, char> letters = {
         {"text", 't'},     {"password", 'p'}, {"hidden", 'h'}, {"submit", 's'},
@@ -386,81 +363,54 @@ struct Scanner {
     auto it = letters.find(lower(value));
     return it == letters.end() ? 't' : it->second;
   }
-  // The tag's attributes into the record begun; whether the one untagged string was placed.
-  bool attributes(const std::string& tag) {
-    bool placed = false;
+  // The tag's attributes into the record begun.
+  void attributes(const std::string& tag) {
     for (const Attribute& a : tag_attributes()) {
       const std::string& n = a.name;
       if (tag == "form") {
-        if (n == "action" && !placed) place(0, a.value);
-        if (n == "action") placed = true;
+        if (n == "action" && !has('a')) place('a', a.value);
+        if (n == "enctype" && !has('e')) place('e', a.value);
         if (n == "method") rec[1] = lower(a.value) == "post" ? 'p' : 'g';
-        if (n == "enctype") rec[2] = a.value.empty() ? 0 : static_cast<char>(fold(a.value[0]));
       } else if (tag == "input") {
         if (n == "type") rec[1] = type_letter(a.value);
-        if (n == "checked") rec[2] = 1;
-        if (n == "name" || n == "value") place(static_cast<unsigned char>(n[0]), a.value);
+        if (n == "checked") set_flag(1);
+        if (n == "name" || n == "value") place(n[0], a.value);
       } else if (tag == "select") {
-        if (n == "name" && !placed) place(0, a.value);
-        if (n == "name") placed = true;
-        if (n == "multiple") rec[2] = 1;
+        if (n == "name" && !has('n')) place('n', a.value);
+        if (n == "multiple") set_flag(1);
       } else if (tag == "option") {
         if (n == "value") place('v', a.value);
-        if (n == "selected") rec[2] = 1;
+        if (n == "selected") set_flag(1);
       } else if (tag == "textarea") {
         if (n == "name") place('n', a.value);
-      }
-    }
-    return placed;
-  }
-  void default_on() {
-    if (subtype() != 'c' && subtype() != 'a') return;
-    for (std::size_t i = 3; i < rec.size() && rec.find('\0', i) != std::string::npos;
-         i = rec.find('\0', i) + 1)
-      if (rec[i] == 'v') return;
-    make_room(4);
-    rec += std::string("von\0", 4);
-  }
-  // Room for `n` more bytes after the record's complete strings: every string is cut to
-  // kKeptString, then the last string loses its last byte, or goes when that is all.
-  void make_room(std::size_t n) {
-    if (!fits(n)) cut_strings();
-    while (!fits(n)) {
-      std::size_t last = rec.rfind('\0', rec.size() - 2);
-      last = last == std::string::npos || last < 3 ? 3 : last + 1;
-      if (rec.size() - last > 2) {
-        rec.erase(rec.size() - 2, 1);
-      } else {
-        rec.resize(last);
       }
     }
   }
 
   void form_header() {
     begin(0x00, 'g');
-    if (!attributes("form")) {
-      open_string(0);
-      close_string();
-    }
+    attributes("form");
+    if (!has('a')) place('a', "");
     commit();
   }
   void input() {
     begin(0x10, 't');
     attributes("input");
-    default_on();
-    if (!commit()) return;
-    label_pending = true;
+    if ((subtype() == 'c' || subtype() == 'a') && !has('v')) place('v', "on");
     if (subtype() == 't') has_text = true;
+    take_label(1);
   }
   bool select() {
     begin(0x20, 0);
-    bool named = attributes("select") && rec.size() > 3 && rec[3] != 0;
-    return named && commit();
+    attributes("select");
+    if (rec.size() < kHead + 3 || rec[kHead] != 'n' || rec[kHead + 1] == '\0') return false;
+    commit();
+    return true;
   }
   void option() {
     begin(0x30, 0);
     attributes("option");
-    commit();
+    take_label(2);
   }
   // Textarea content: the bytes before "</textarea" (any case) into `raw`; false when the
   // page ended first.
@@ -478,18 +428,15 @@ struct Scanner {
   // A text field whose value is the content; false when the page ended inside the content.
   bool textarea() {
     begin(0x10, 't');
+    set_flag(2);
     attributes("textarea");
-    make_room(2);
     std::string raw;
     const bool closed = textarea_content(raw);
     if (!raw.empty() && raw[0] == '\n') raw.erase(0, 1);
-    std::string content = decode(raw);
-    content.erase(std::remove(content.begin(), content.end(), '\0'), content.end());
-    place('v', content);
+    place('v', decode(raw));
     if (closed) skip_to('>');
-    if (!commit()) return closed;
-    label_pending = true;
     has_text = true;
+    take_label(1);
     return closed;
   }
 
@@ -521,30 +468,32 @@ struct Scanner {
   // --- forms --------------------------------------------------------------------------------
 
   static std::string name(char which, int form) {
-    return std::string("tmp_") + which + static_cast<char>('@' + form) + ".$$$";
+    return std::string("tmp_") + which +
+           (form <= 26 ? std::string(1, static_cast<char>('@' + form)) : std::to_string(form)) +
+           ".$$$";
   }
   void open_form() {
-    has_text = full = false;
+    has_text = false;
     form_open = true;
-    data.clear();
+    data = kSignature;
+  }
+  std::string index_bytes() const {
+    std::string index;
+    for (std::uint64_t o : offsets)
+      for (int i = 0; i < 8; ++i) index += static_cast<char>(o >> (8 * i));
+    return index;
   }
   void close_form() {
+    end_label();
     data += '\0';
     result.files[name('d', result.forms)] = data;
-    std::string index;
-    if (every_form || has_text)
-      for (std::uint16_t o : offsets) {
-        index += static_cast<char>(o & 0xFF);
-        index += static_cast<char>(o >> 8);
-      }
-    result.files[name('i', result.forms)] = index;
+    result.files[name('i', result.forms)] = every_form || has_text ? index_bytes() : "";
     offsets.clear();
     form_open = false;
   }
 
   // One form; false when the page is over.
   bool scan_form() {
-    label_pending = false;
     for (;;) {
       int code = next_tag(false);
       if (code == 6) meta();
@@ -557,7 +506,6 @@ struct Scanner {
         skip_to('>');
       }
     }
-    if (result.forms >= kForms) return false;
     ++result.forms;
     open_form();
     form_header();
@@ -609,13 +557,25 @@ struct Scanner {
     }
   }
 
+  // The files of a form the program ended in are on disk as far as they were written.
+  void left_open() {
+    if (!form_open) return;
+    result.files[name('d', result.forms)] = data;
+    result.files[name('i', result.forms)] = index_bytes();
+  }
   void run() {
     try {
       while (scan_form()) {
       }
     } catch (const EndInTag&) {
       result.ended_in_tag = true;
-      if (form_open) result.files[name('d', result.forms)] = data;  // on disk at the end
+      left_open();
+    } catch (const StringTooLong&) {
+      result.string_too_long = true;
+      left_open();
+    } catch (const RecordTooLong&) {
+      result.record_too_long = true;
+      left_open();
     }
   }
 };

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "common/form_format.h"
 #include "scanner/page_scan.h"
 #include "scanner/scan_options.h"
 #include "testing/test_support.h"
@@ -35,8 +37,44 @@ class TempDir : public test_support::TempDir {
   TempDir() : test_support::TempDir("scan") {}
 };
 
-inline std::string data_name(int form) { return "tmp_d"s + static_cast<char>('@' + form) + ".$$$"; }
-inline std::string index_name(int form) { return "tmp_i"s + static_cast<char>('@' + form) + ".$$$"; }
+inline std::string data_name(int form) { return form_file_name("", 'd', form); }
+inline std::string index_name(int form) { return form_file_name("", 'i', form); }
+
+// The data file's signature: 'V', 'F', the version, the code of its text.
+inline const std::string kSignature = "VF\x02S";
+
+// A record as the data file holds it, after the 0 that ends the text run before it: its head
+// (kind, subtype, flags, the length of its strings) and each string, its tag first, with its 0.
+inline std::string record(unsigned char kind, unsigned char subtype, std::uint32_t flags,
+                          std::initializer_list<std::string> strings) {
+  std::string body;
+  for (const std::string& s : strings) body += s + '\0';
+  std::string head(11, '\0');
+  head[1] = static_cast<char>(kind);
+  head[2] = static_cast<char>(subtype);
+  for (int i = 0; i < 4; ++i) head[3 + i] = static_cast<char>(flags >> (8 * i));
+  for (int i = 0; i < 4; ++i) head[7 + i] = static_cast<char>(body.size() >> (8 * i));
+  return head + body;
+}
+inline std::string header(char method, std::initializer_list<std::string> strings) {
+  return record(0x00, static_cast<unsigned char>(method), 0, strings);
+}
+inline std::string input(char type, std::uint32_t flags, std::initializer_list<std::string> strings) {
+  return record(0x10, static_cast<unsigned char>(type), flags, strings);
+}
+inline std::string select_record(std::uint32_t flags, const std::string& name) {
+  return record(0x20, 0, flags, {"n" + name});
+}
+inline std::string option(std::uint32_t flags, std::initializer_list<std::string> strings) {
+  return record(0x30, 0, flags, strings);
+}
+inline std::string brk() { return record(0x06, 0, 0, {}); }
+// The data file of a form: the signature, the records and text given, and the final 0.
+inline std::string data_file(const std::string& inside) { return kSignature + inside + '\0'; }
+// The data file of <form> with `inside` after its header.
+inline std::string bare_form(const std::string& inside) {
+  return data_file(header('g', {"a"}) + inside);
+}
 
 // Bytes from a string of hex pairs such as "00 70 2F".
 inline std::string hex(const char* pairs) {
@@ -63,13 +101,11 @@ inline std::string to_hex(const std::string& bytes) {
   return out;
 }
 
-// Little-endian 16-bit words.
-inline std::string words(std::initializer_list<unsigned> values) {
+// Index entries: 64-bit little-endian offsets.
+inline std::string offsets(std::initializer_list<std::uint64_t> values) {
   std::string out;
-  for (unsigned v : values) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8);
-  }
+  for (std::uint64_t v : values)
+    for (int i = 0; i < 8; ++i) out += static_cast<char>(v >> (8 * i));
   return out;
 }
 
@@ -99,10 +135,10 @@ inline Scan scan(const std::string& page, bool every = false) {
   return result;
 }
 
-// The data file of a one-form page without its leading 0 and its header record 00 67 00 00:
-// what the inside of a bare <form> tag gave, the final 0 included.
+// What the inside of a bare <form> tag gave: the data file of a one-form page after its
+// signature and its header record, the final 0 included.
 inline std::string body_of(const Scan& s) {
-  const std::string head = "\0\0g\0\0"s;
+  const std::string head = kSignature + header('g', {"a"});
   if (s.forms != 1 || s.data[0].compare(0, head.size(), head) != 0) {
     ADD_FAILURE() << "not one bare form: " << to_hex(s.data.empty() ? "" : s.data[0]);
     return "";

@@ -66,7 +66,7 @@ std::uint8_t next_tag(bool write_text) {
 }
 
 void page_ended_in_tag() {
-  flush_data_file();
+  flush_form_files();
   console_error_printf("%s", kTextUnexpectedEof);
   end_program(255);
 }

@@ -13,7 +13,7 @@
 std::uint8_t next_tag(bool write_text);
 
 // The next byte inside a tag. The end of the page here ends the program (exit code 255) after
-// the data file written so far is on disk.
+// the form files written so far are on disk.
 [[noreturn]] void page_ended_in_tag();
 inline unsigned char read_page_char() {
   int c = page_getc();

@@ -146,7 +146,7 @@ TEST(TagRecognizer, OneLetterNamesRecordWhatEndedThem) {
 // Text inside a form as the text-run writer leaves it (the data file after the header of a
 // bare form tag, the final 0 included).
 TEST(TextRuns, Cases) {
-  const std::string brk = "\0\x06\0\0\0\0"s;  // the 0 before a break record and the record
+  const std::string br = brk();  // the 0 before a break record and the record
   struct Case {
     std::string inside, body;
   } cases[] = {
@@ -161,24 +161,25 @@ TEST(TextRuns, Cases) {
       {"a > b", "a > b\0"s},  // a '>' outside any tag is text
       {"a <b> <!-- c --> <a href=d>e</a> &amp; <br> b", "a b\0"s},
       {"Text<br>More", "TextMore\0"s},
-      {"Text<br><br>More", "Text"s + brk + "More\0"s},
-      {"Text<br> <br> \nMore", "Text "s + brk + "More\0"s},
-      {"<p>  <input name=a>", " \0\x10t\0na\0\0"s},  // a record cancels the break
-      {"<p>Q1", brk + "Q1\0"s},
-      {"<P>Q1", brk + "Q1\0"s},
-      {"<p align=center>Q1", brk + "Q1\0"s},
-      {"<table width=1><tr>x", brk + "x\0"s},
-      {"<br><input name=a><br>x", "\0\x10t\0na\0x\0"s},
+      {"Text<br><br>More", "Text"s + br + "More\0"s},
+      {"Text<br> <br> \nMore", "Text "s + br + "More\0"s},
+      {"<p>  <input name=a>", " " + input('t', 0, {"na", "l"}) + "\0"s},  // a record cancels the break
+      {"<p>Q1", br + "Q1\0"s},
+      {"<P>Q1", br + "Q1\0"s},
+      {"<p align=center>Q1", br + "Q1\0"s},
+      {"<table width=1><tr>x", br + "x\0"s},
+      {"<br><input name=a><br>x", input('t', 0, {"na", "lx"}) + "\0"s},
       {"<p>\n</form>", "\n\0"s},  // no visible byte: no break record
       {"<input type=checkbox name=c>Apple pie\n",
-       "\0\x10"s + "c\0nc\0von\0Apple \0pie\n\0"s},
+       input('c', 0, {"nc", "von", "lApple "}) + "pie\n\0"s},
       {"<input type=hidden name=h value=1><select name=s><option>Tokyo Osaka",
-       "\0\x10h\0nh\0v1\0\0\x20\0\0s\0\0\x30\0\0Tokyo Osaka\0"s},
-      {"x <input name=a> y", "x \0\x10t\0na\0 \0y\0"s},
-      {"<input name=a>\n\nz", "\0\x10t\0na\0\n\0z\0"s},
-      {"<input name=a><br><br>x", "\0\x10t\0na\0"s + brk + "x\0"s},
-      {"<input name=a>x</select>y", "\0\x10t\0na\0x\0y\0"s},
-      {"<input name=a>x\0y z"s, "\0\x10t\0na\0x\0y z\0"s},  // a 0 of the page ends the label
+       input('h', 0, {"nh", "v1", "l"}) + select_record(0, "s") + option(0, {"lTokyo Osaka"}) + "\0"s},
+      {"x <input name=a> y", "x " + input('t', 0, {"na", "l "}) + "y\0"s},
+      {"<input name=a>\n\nz", input('t', 0, {"na", "l\n"}) + "z\0"s},
+      {"<input name=a><br><br>x", input('t', 0, {"na", "l"}) + br + "x\0"s},
+      {"<input name=a>x</select>y", input('t', 0, {"na", "lx"}) + "\0y\0"s},
+      // A 0 of the page ends the label, and stays in the text run.
+      {"<input name=a>x\0y z"s, input('t', 0, {"na", "lx"}) + "\0y z\0"s},
       {"\x82\xA0 \x93\xFA", "\x82\xA0 \x93\xFA\0"s},  // Shift-JIS passes through
   };
   for (const Case& c : cases) {
@@ -203,8 +204,8 @@ TEST(TextRuns, EndOfPageOutsideATag) {
 TEST(TextRuns, BreakRecordsAreIndexed) {
   Scan s = scan("<form>a<br><br>b<p>c</form>", true);
   ASSERT_EQ(s.forms, 1);
-  EXPECT_EQ(to_hex(s.data[0]), to_hex("\0\0g\0\0a\0\x06\0\0\0\0b\0\x06\0\0\0\0c\0"s));
-  EXPECT_EQ(to_hex(s.index[0]), to_hex(words({1, 7, 14})));
+  EXPECT_EQ(to_hex(s.data[0]), to_hex(bare_form("a" + brk() + "b" + brk() + "c")));
+  EXPECT_EQ(to_hex(s.index[0]), to_hex(offsets({5, 19, 31})));
 }
 
 // line_state is a signed 8-bit counter: 128 br tags wrap it below 0.
@@ -217,7 +218,7 @@ TEST(TextRuns, BrCounterWraps) {
     std::string page = "<form>a";
     for (int i = 0; i < c.brs; ++i) page += "<br>";
     Scan s = scan(page + "b</form>");
-    EXPECT_EQ(to_hex(body_of(s)), to_hex(c.breaks ? "a\0\x06\0\0\0\0b\0"s : "ab\0"s)) << c.brs;
+    EXPECT_EQ(to_hex(body_of(s)), to_hex(c.breaks ? "a" + brk() + "b\0"s : "ab\0"s)) << c.brs;
   }
 }
 
@@ -262,11 +263,12 @@ TEST(TagReaderDeathTest, EndOfPageInsideATag) {
                  scan_page_into(page.data(), page.size(), dir.path().c_str())),
                 testing::ExitedWithCode(255), "^unexpect EOF \n$")
         << ending;
-    EXPECT_EQ(read_file(dir.file("tmp_dA.$$$")), "\0\0g\0\0a\0"s) << ending;
+    EXPECT_EQ(read_file(dir.file("tmp_dA.$$$")), bare_form("a")) << ending;
     EXPECT_TRUE(exists(dir.file("tmp_iA.$$$"))) << ending;
-    std::string second = read_file(dir.file("tmp_dB.$$$"));
-    EXPECT_EQ(second.substr(0, 6), "\0\0g\0\0b"s) << ending;  // on disk when the program ended
-    EXPECT_FALSE(exists(dir.file("tmp_iB.$$$"))) << ending;
+    // The second form's files as far as they were written when the program ended.
+    const std::string head = kSignature + header('g', {"a"}) + "b";
+    EXPECT_EQ(read_file(dir.file("tmp_dB.$$$")).substr(0, head.size()), head) << ending;
+    EXPECT_EQ(read_file(dir.file("tmp_iB.$$$")), offsets({5})) << ending;
   }
   TempDir dir;
   std::string meta = "<meta http-equiv=x";  // the charset test before any form

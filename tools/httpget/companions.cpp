@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -13,20 +14,16 @@ const char* last_component(const char* path) {
 }
 
 // The directory part of `path` as written: "." when it has none, "/" for a file in the root.
-void directory_of(const char* path, char* out, std::size_t size) {
+std::string directory_of(const char* path) {
   const char* slash = std::strrchr(path, '/');
-  if (slash == nullptr) {
-    std::snprintf(out, size, ".");
-    return;
-  }
-  std::size_t len = slash == path ? 1 : static_cast<std::size_t>(slash - path);
-  std::snprintf(out, size, "%.*s", static_cast<int>(len), path);
+  if (slash == nullptr) return ".";
+  return std::string(path, slash == path ? 1 : static_cast<std::size_t>(slash - path));
 }
 
-bool same_directory(const char* a, const char* b) {
-  if (std::strcmp(a, b) == 0) return true;
+bool same_directory(const std::string& a, const std::string& b) {
+  if (a == b) return true;
   struct stat sa, sb;
-  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && S_ISDIR(sa.st_mode) &&
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && S_ISDIR(sa.st_mode) &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -40,10 +37,7 @@ bool names_own_companion(const char* value, const char* order_path, const char* 
   if (std::strncmp(named, own, own_len) != 0 || std::strcmp(named + own_len, suffix) != 0)
     return false;
   if (named == value) return true;  // a bare name: beside the order
-  char value_dir[4096], order_dir[4096];
-  directory_of(value, value_dir, sizeof value_dir);
-  directory_of(order_path, order_dir, sizeof order_dir);
-  return same_directory(value_dir, order_dir);
+  return same_directory(directory_of(value), directory_of(order_path));
 }
 
 bool beside_order(const char* order_path, const char* name, char* out, std::size_t size) {

@@ -13,13 +13,12 @@ namespace {
 // Writes the page's facts and the location file and then puts the body in place; on failure
 // none of them stays.
 int finish(OutputFile* body, const TransferResult* result, char* reason) {
-  if (result->final_url[0] == '\0') {
-    format_reason(reason, kReasonSize, "the final URL is longer than %zu bytes",
-                  kFinalUrlSize - 1);
+  if (result->final_url.empty()) {
+    format_reason(reason, kReasonSize, "the final URL is not known");
     return -1;
   }
   if (fetch_files_write(result, reason, kReasonSize) != 0) return -1;
-  int slot = location_write(result->final_url, reason, kReasonSize);
+  int slot = location_write(result->final_url.c_str(), reason, kReasonSize);
   if (slot == -2) {
     fetch_files_discard();
     return -1;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "common/order_format.h"
 #include "cookie_jar.h"
@@ -14,10 +15,10 @@ namespace {
 
 const char* const kFetchFiles[] = {kContentTypeFile, kCookieJarFile};
 
-int write_content_type(const char* type, char* reason, std::size_t reason_size) {
+int write_content_type(const std::string& type, char* reason, std::size_t reason_size) {
   OutputFile file;
   if (output_open(&file, kContentTypeFile, kOutputPrivate, reason, reason_size) != 0) return -1;
-  output_write(&file, type, std::strlen(type));  // a failed write is named by the commit
+  output_write(&file, type.data(), type.size());  // a failed write is named by the commit
   return output_commit(&file, reason, reason_size);
 }
 

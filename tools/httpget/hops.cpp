@@ -34,18 +34,11 @@ int set_hop(CURL* curl, const TransferRequest* request, const Hop& hop, double r
     curl_options_set(o, CURLOPT_HTTPGET, 1L);
     curl_options_set(o, CURLOPT_HTTPHEADER, nullptr);
   }
-  char referer[kMaxReferer + 1] = "";
-  if (request->referrer != nullptr) referer_for(request->referrer, hop.url, referer, sizeof referer);
-  curl_options_set(o, CURLOPT_REFERER, referer[0] != '\0' ? referer : nullptr);
+  const std::string referer =
+      request->referrer != nullptr ? referer_for(request->referrer, hop.url) : "";
+  curl_options_set(o, CURLOPT_REFERER, !referer.empty() ? referer.c_str() : nullptr);
   curl_options_set(o, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining * 1000) + 1);
   return curl_options_result(o, reason, kReasonSize);
-}
-
-bool copy_url(const char* url, char* out) {
-  std::size_t len = std::strlen(url);
-  if (len >= kFinalUrlSize) return false;
-  std::memmove(out, url, len + 1);
-  return true;
 }
 
 }  // namespace
@@ -60,7 +53,7 @@ int run_hops(CURL* curl, const TransferRequest* request, double deadline, HopsRe
   result->code = CURLE_OK;
   result->refused = false;
   result->reason[0] = '\0';
-  result->url[0] = '\0';
+  result->url.clear();
   Hop hop = {request->url, request->post};
   for (long redirects = 0;; ++redirects) {
     double remaining = deadline - now_seconds();
@@ -88,12 +81,10 @@ int run_hops(CURL* curl, const TransferRequest* request, double deadline, HopsRe
                     kMaxRedirects);
       return -1;
     }
-    if (!copy_url(location, result->url)) {
-      format_reason(result->reason, kReasonSize, "%s: redirected to a URL longer than %zu bytes",
-                    hop.url, kFinalUrlSize - 1);
-      return -1;
-    }
-    hop.url = result->url;
+    // The Location libcurl made absolute, whole: a page at a URL vorna cannot take is refused
+    // by vorna with its own message.
+    result->url = location;
+    hop.url = result->url.c_str();
     result->refused = false;
     if (step == RedirectStep::kFollowGet) hop.post = false;
   }

@@ -6,14 +6,16 @@
 
 #include <curl/curl.h>
 
+#include <string>
+
 #include "transfer.h"
 
 struct HopsResult {
   CURLcode code;             // the last transfer's result; CURLE_OK when an answer came whole
   bool refused;              // the hops stopped short, a redirect not followed or an option
                              // of the next hop refused by libcurl: `reason` says why
-  char url[kFinalUrlSize];   // the URL the last redirect pointed to (empty when none was
-                             // followed); a longer one is refused
+  std::string url;           // the URL the last redirect pointed to, whole (empty when none
+                             // was followed)
   char reason[kReasonSize];  // why the hops stopped, when `refused`
 };
 

@@ -2,9 +2,7 @@
 
 #include <curl/curl.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -12,20 +10,20 @@ namespace {
 // when none is written). `url` keeps the handle for further use.
 struct SplitUrl {
   CURLU* url;
-  char scheme[8];
-  char host[kOriginSize];
+  std::string scheme;
+  std::string host;
   long port;
 };
 
-void lower(char* text) {
-  for (; *text; ++text)
-    if (*text >= 'A' && *text <= 'Z') *text = static_cast<char>(*text - 'A' + 'a');
+void lower(std::string& text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
 }
 
-bool copy_part(CURLU* url, CURLUPart part, unsigned flags, char* out, std::size_t size) {
+bool copy_part(CURLU* url, CURLUPart part, unsigned flags, std::string* out) {
   char* text = nullptr;
-  bool ok = curl_url_get(url, part, &text, flags) == CURLUE_OK && std::strlen(text) < size;
-  if (ok) std::memcpy(out, text, std::strlen(text) + 1);
+  bool ok = curl_url_get(url, part, &text, flags) == CURLUE_OK;
+  if (ok) *out = text;
   curl_free(text);
   return ok;
 }
@@ -34,57 +32,54 @@ bool copy_part(CURLU* url, CURLUPart part, unsigned flags, char* out, std::size_
 bool split(const char* text, SplitUrl* parts) {
   parts->url = curl_url();
   if (parts->url == nullptr) return false;
-  char port[16];
+  std::string port;
   bool ok = curl_url_set(parts->url, CURLUPART_URL, text, 0) == CURLUE_OK &&
-            copy_part(parts->url, CURLUPART_SCHEME, 0, parts->scheme, sizeof parts->scheme) &&
-            copy_part(parts->url, CURLUPART_HOST, 0, parts->host, sizeof parts->host) &&
-            copy_part(parts->url, CURLUPART_PORT, CURLU_DEFAULT_PORT, port, sizeof port);
+            copy_part(parts->url, CURLUPART_SCHEME, 0, &parts->scheme) &&
+            copy_part(parts->url, CURLUPART_HOST, 0, &parts->host) &&
+            copy_part(parts->url, CURLUPART_PORT, CURLU_DEFAULT_PORT, &port);
   if (ok) {
     lower(parts->scheme);
     lower(parts->host);
-    parts->port = std::strtol(port, nullptr, 10);
-    ok = std::strcmp(parts->scheme, "http") == 0 || std::strcmp(parts->scheme, "https") == 0;
+    parts->port = std::strtol(port.c_str(), nullptr, 10);
+    ok = parts->scheme == "http" || parts->scheme == "https";
   }
   if (!ok) curl_url_cleanup(parts->url);
   return ok;
 }
 
 bool same_parts(const SplitUrl& x, const SplitUrl& y) {
-  return std::strcmp(x.scheme, y.scheme) == 0 && std::strcmp(x.host, y.host) == 0 &&
-         x.port == y.port;
+  return x.scheme == y.scheme && x.host == y.host && x.port == y.port;
 }
 
-long default_port(const char* scheme) { return std::strcmp(scheme, "https") == 0 ? 443 : 80; }
+long default_port(const std::string& scheme) { return scheme == "https" ? 443 : 80; }
 
-void origin_of(const SplitUrl& url, char* out, std::size_t size) {
-  if (url.port == default_port(url.scheme))
-    std::snprintf(out, size, "%s://%s", url.scheme, url.host);
-  else
-    std::snprintf(out, size, "%s://%s:%ld", url.scheme, url.host, url.port);
+std::string origin_of(const SplitUrl& url) {
+  std::string origin = url.scheme + "://" + url.host;
+  if (url.port != default_port(url.scheme)) origin += ":" + std::to_string(url.port);
+  return origin;
 }
 
 // The URL of the page itself to its own origin, the origin alone elsewhere.
-void referer_of(const SplitUrl& page, bool same, char* out, std::size_t size) {
+std::string referer_of(const SplitUrl& page, bool same) {
   if (same) {
     // The page's URL as a referrer: no fragment, no user name or password.
     curl_url_set(page.url, CURLUPART_FRAGMENT, nullptr, 0);
     curl_url_set(page.url, CURLUPART_USER, nullptr, 0);
     curl_url_set(page.url, CURLUPART_PASSWORD, nullptr, 0);
-    if (copy_part(page.url, CURLUPART_URL, CURLU_NO_DEFAULT_PORT, out, size) &&
-        std::strlen(out) <= kMaxReferer)
-      return;
+    std::string referer;
+    if (copy_part(page.url, CURLUPART_URL, CURLU_NO_DEFAULT_PORT, &referer) &&
+        referer.size() <= kMaxReferer)
+      return referer;
   }
-  char origin[kOriginSize];  // also for a page URL too long to send whole
-  origin_of(page, origin, sizeof origin);
-  std::snprintf(out, size, "%s/", origin);
+  return origin_of(page) + "/";  // also for a page URL too long to send whole
 }
 
 }  // namespace
 
-bool url_origin(const char* url, char* out, std::size_t size) {
+bool url_origin(const char* url, std::string* out) {
   SplitUrl parts;
   if (!split(url, &parts)) return false;
-  origin_of(parts, out, size);
+  *out = origin_of(parts);
   curl_url_cleanup(parts.url);
   return true;
 }
@@ -102,16 +97,16 @@ bool same_origin(const char* a, const char* b) {
   return same;
 }
 
-void referer_for(const char* page, const char* target, char* out, std::size_t size) {
-  out[0] = '\0';
+std::string referer_for(const char* page, const char* target) {
   SplitUrl from, to;
-  if (!split(page, &from)) return;
+  if (!split(page, &from)) return "";
   if (!split(target, &to)) {
     curl_url_cleanup(from.url);
-    return;
+    return "";
   }
-  bool downgrade = std::strcmp(from.scheme, "https") == 0 && std::strcmp(to.scheme, "http") == 0;
-  if (!downgrade) referer_of(from, same_parts(from, to), out, size);
+  const bool downgrade = from.scheme == "https" && to.scheme == "http";
+  std::string referer = downgrade ? "" : referer_of(from, same_parts(from, to));
   curl_url_cleanup(from.url);
   curl_url_cleanup(to.url);
+  return referer;
 }

@@ -7,15 +7,11 @@
 namespace {
 
 std::string origin(const char* url) {
-  char out[kOriginSize];
-  return url_origin(url, out, sizeof out) ? out : "(none)";
+  std::string out;
+  return url_origin(url, &out) ? out : "(none)";
 }
 
-std::string referer(const char* page, const char* target) {
-  char out[kMaxReferer + 1];
-  referer_for(page, target, out, sizeof out);
-  return out;
-}
+std::string referer(const char* page, const char* target) { return referer_for(page, target); }
 
 TEST(Origins, SchemeHostAndPortInLowerCaseWithoutTheDefaultPort) {
   struct Case {

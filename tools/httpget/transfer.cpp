@@ -175,12 +175,11 @@ void take_final_answer(CURL* curl, TransferResult* result) {
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result->status);
   const char* final_url = nullptr;
   if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &final_url) == CURLE_OK &&
-      final_url != nullptr && std::strlen(final_url) < kFinalUrlSize)
-    std::memcpy(result->final_url, final_url, std::strlen(final_url) + 1);
+      final_url != nullptr)
+    result->final_url = final_url;
   const char* type = nullptr;
-  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr &&
-      std::strlen(type) < kContentTypeSize)
-    std::memcpy(result->content_type, type, std::strlen(type) + 1);
+  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr)
+    result->content_type = type;
   curl_easy_getinfo(curl, CURLINFO_COOKIELIST, &result->cookies);
 }
 
@@ -190,8 +189,8 @@ int transfer_run(const TransferRequest* request, OutputFile* body_out, OutputFil
                  TransferResult* result) {
   result->status = 0;
   result->reason[0] = '\0';
-  result->final_url[0] = '\0';
-  result->content_type[0] = '\0';
+  result->final_url.clear();
+  result->content_type.clear();
   result->cookies = nullptr;
   if (!is_http_url(request->url)) {
     format_reason(result->reason, kReasonSize, "%s: not an http or https URL", request->url);

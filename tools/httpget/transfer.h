@@ -10,14 +10,13 @@
 #include <curl/curl.h>
 
 #include <cstddef>
+#include <string>
 
 #include "limits.h"
 #include "output_file.h"
 
 inline constexpr long kConnectTimeout = 30;  // seconds to set up a connection
 inline constexpr std::size_t kReasonSize = 1024;
-inline constexpr std::size_t kFinalUrlSize = 8192;  // longest final URL kept, with its NUL
-inline constexpr std::size_t kContentTypeSize = 1024;  // longest Content-Type kept, with its NUL
 
 // What every request says it is: vorna, its version, and the client library underneath.
 inline constexpr char kUserAgent[] = "vorna/" VORNA_VERSION " (httpget; libcurl)";
@@ -37,10 +36,10 @@ struct TransferRequest {
 struct TransferResult {
   long status;               // the final response's status code, 0 when none came
   char reason[kReasonSize];  // why the transfer failed, when it did
-  char final_url[kFinalUrlSize];  // the URL of the final response, after redirects; empty
-                                  // when there was none or it was longer than the buffer
-  char content_type[kContentTypeSize];  // the final response's Content-Type value; empty
-                                        // when it had none or a longer one
+  std::string final_url;     // the URL of the final response after redirects, whole (vorna
+                             // refuses one that is too long); empty when there was none
+  std::string content_type;  // the final response's Content-Type value, whole; empty when it
+                             // had none
   curl_slist* cookies;  // every cookie the engine holds at the end, in Netscape format, or
                         // nullptr; the caller frees it with curl_slist_free_all
 };

@@ -1,0 +1,131 @@
+#include "dialogue/record_reader.h"
+
+#include <sys/stat.h>
+
+#include "common/form_format.h"
+#include "common/limits.h"
+#include "common/texts.h"
+#include "platform/console.h"
+#include "platform/exit.h"
+#include "scanner/form_files.h"
+
+RecordReader record_reader = {};
+
+namespace {
+
+RecordReader& r = record_reader;
+
+std::FILE* open_form_file(char which, int form_number) {
+  const std::string name = form_file_name(which, form_number);
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the text is the system's own
+    console_error_printf(kTextFormFileCannotOpen, name.c_str());
+#pragma GCC diagnostic pop
+    end_program(255);
+  }
+  return file;
+}
+
+// A form file that is not as the scanner writes it: the program ends.
+[[noreturn]] void damaged() {
+  console_puts(kTextFileReadError);
+  end_program(255);
+}
+
+void read_index_ahead() {
+  if (r.offset_held || r.index_ended) return;
+  unsigned char entry[kIndexEntrySize];
+  if (std::fread(entry, 1, sizeof entry, r.replay_index_file) == sizeof entry) {
+    r.held_offset = get_little_endian(entry, sizeof entry);
+    r.offset_held = true;
+  } else {
+    r.index_ended = true;
+  }
+}
+
+}  // namespace
+
+void reset_record_reader() {
+  close_replay_files();
+  r = {};
+}
+
+int open_replay_files(int form_number) {
+  r.replay_data_file = open_form_file('d', form_number);
+  r.replay_index_file = open_form_file('i', form_number);
+  struct stat info;
+  if (fstat(fileno(r.replay_index_file), &info) != 0 || info.st_size <= 0) {
+    close_replay_files();
+    return -1;
+  }
+  r.replay_pos = 0;
+  r.record_end = 0;
+  r.offset_held = r.index_ended = false;
+  unsigned char signature[kFormSignatureSize];
+  for (unsigned char& byte : signature) {
+    int c = read_data_byte();
+    if (c < 0) damaged();
+    byte = static_cast<unsigned char>(c);
+  }
+  if (signature[0] != kFormSignature[0] || signature[1] != kFormSignature[1] ||
+      signature[2] != kFormFormatVersion || signature[3] != kFormCodeSjis)
+    damaged();
+  return 0;
+}
+
+void close_replay_files() {
+  if (r.replay_data_file) std::fclose(r.replay_data_file);
+  if (r.replay_index_file) std::fclose(r.replay_index_file);
+  r.replay_data_file = r.replay_index_file = nullptr;
+}
+
+bool take_next_record_offset(std::uint64_t* offset) {
+  read_index_ahead();
+  if (!r.offset_held) return false;
+  *offset = r.held_offset;
+  r.offset_held = false;
+  return true;
+}
+
+int read_data_byte() {
+  int c = std::getc(r.replay_data_file);
+  if (c != EOF) ++r.replay_pos;
+  return c;
+}
+
+bool read_record_head(RecordHead* head) {
+  unsigned char bytes[kRecordHeadSize];
+  for (unsigned char& byte : bytes) {
+    int c = read_data_byte();
+    if (c < 0) return false;
+    byte = static_cast<unsigned char>(c);
+  }
+  head->kind = bytes[0];
+  head->subtype = bytes[1];
+  head->flags = static_cast<std::uint32_t>(get_little_endian(bytes + kRecordFlagsAt, kRecordFieldSize));
+  head->length = static_cast<std::uint32_t>(get_little_endian(bytes + kRecordLengthAt, kRecordFieldSize));
+  r.record_end = r.replay_pos + head->length;
+  return true;
+}
+
+unsigned char read_record_string(std::string& text) {
+  text.clear();
+  if (r.replay_pos >= r.record_end) return 0;
+  int tag = read_data_byte();
+  if (tag <= 0) damaged();
+  for (;;) {
+    if (r.replay_pos >= r.record_end) damaged();  // no room left for the string's 0
+    int c = read_data_byte();
+    if (c < 0 || text.size() > kMaxString) damaged();
+    if (c == 0) break;
+    text += static_cast<char>(c);
+  }
+  return static_cast<unsigned char>(tag);
+}
+
+void skip_record_rest() {
+  while (r.replay_pos < r.record_end)
+    if (read_data_byte() < 0) damaged();
+}

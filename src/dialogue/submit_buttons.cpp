@@ -1,0 +1,84 @@
+#include "dialogue/submit_buttons.h"
+
+#include "common/limits.h"
+#include "common/texts.h"
+#include "dialogue/choice_prompts.h"
+#include "platform/console.h"
+#include "request/convert_value.h"
+#include "request/field_table.h"
+
+SubmitState submit = {};
+
+void reset_submit_state() { submit = {}; }
+
+namespace {
+
+void add_page_pair(const std::string& name, const std::string& value) {
+  field_table_add(&field_table, convert_page_value(name).c_str(), convert_page_value(value).c_str());
+}
+
+// Puts button k's label into its page slot: its value, or its name when it has none.
+void load_button_label(std::size_t k) {
+  const SubmitButton& button = submit.buttons[k];
+  choices.page_labels[k % kPageSlots] = button.value.empty() ? button.name : button.value;
+}
+
+// Asks which of the form's named submit buttons to press, as a radio group of their labels
+// with the first one chosen: Enter alone presses it, as a browser's Enter does. Returns the
+// button's number, or -1 after a navigation key, which is then in choices.nav_key.
+int choose_submit_button() {
+  const int n = static_cast<int>(submit.buttons.size());
+  const int page = static_cast<int>(kPageSlots);
+  choices_hold(submit.buttons.size());
+  clear_choice_flags();
+  choices.choice_flags[0] = 1;
+  choices.group_kind = 'R';
+  console_puts(kTextAskSubmitButton);
+  int chosen = -1;
+  if (n <= page) {
+    for (int k = 0; k < n; ++k) load_button_label(static_cast<std::size_t>(k));
+    std::uint8_t item = ask_single_choice(n);
+    if (item != kNavigation) chosen = item;
+  } else {
+    // As a radio group of as many items: each page of ten as it fills, then the rest. The
+    // page prompts move the one flag, so exactly one button stays chosen.
+    load_button_label(0);
+    choices.current_choice_label = choices.page_labels[0];
+    std::uint8_t key = 0;
+    for (int k = 1; k < n && key == 0; ++k) {
+      load_button_label(static_cast<std::size_t>(k));
+      if ((k + 1) % page == 0) key = ask_single_page(k + 1);
+    }
+    if (key == 0 && n % page != 0) key = ask_single_page(n);
+    if (key != 0) choices.nav_key = key;
+    for (int i = 0; key == 0 && i < n && chosen < 0; ++i)
+      if (choices.choice_flags[i]) chosen = i;
+  }
+  choices.group_kind = 0;
+  return chosen;
+}
+
+}  // namespace
+
+// A button that repeats one already kept (the same "Search" above and below a list) sends the
+// same pair and is no second choice.
+void remember_submit_button(const std::string& name, const std::string& value) {
+  if (name.empty()) return;
+  submit.submit_name = name;
+  submit.submit_value = value;
+  for (const SubmitButton& button : submit.buttons)
+    if (button.name == name && button.value == value) return;
+  submit.buttons.push_back({name, value});
+}
+
+std::uint8_t add_submit_pair() {
+  if (submit.buttons.size() >= 2) {
+    int k = choose_submit_button();
+    if (k < 0) return choices.nav_key;
+    const SubmitButton& button = submit.buttons[static_cast<std::size_t>(k)];
+    add_page_pair(button.name, button.value);
+    return 0;
+  }
+  if (!submit.submit_name.empty()) add_page_pair(submit.submit_name, submit.submit_value);
+  return 0;
+}
