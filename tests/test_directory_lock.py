@@ -90,10 +90,9 @@ class DirectoryLock(SandboxTest):
                           result.stderr, name)
         self.assertEqual(seen["after"], seen["before"])
         self.assertEqual(seen["requests"], [])
-        self.assertEqual([c for c in self.box.calls("nkf")], [("nkf", ["nkf.exe", "--guess",
-                                                                     "page.htm"]),
-                                                            ("nkf", ["nkf.exe", "-sO", "page.htm",
-                                                                     "tmp_txt.$$$"])])
+        # Only the first run converted a page (which names its code: nothing is guessed).
+        self.assertEqual(self.box.calls("nkf"),
+                         [("nkf", ["nkf.exe", "-sO", "page.htm", "tmp_txt.$$$"])])
         # vorna's own httpget sent the request, and the viewer started with the lock held by
         # the descriptor it inherited, no longer named to the programs it may start.
         self.assertEqual(r.returncode, 0, r)

@@ -26,8 +26,9 @@ PAGE = """<html><head>{meta}</head><body>
 <input type=submit name=go value="送信">
 </form></body></html>"""
 ANSWERS = "こんにちは 世界\n\n1\n\n0\n"
+# A text area's line ends go as CR LF, as browsers send them.
 PAIRS = [('hidden "quoted"', "隠し値"), ("comment", "こんにちは 世界"),
-         ("note", "一行目\n二行目"), ("city", "大阪"), ("go", "送信")]
+         ("note", "一行目\r\n二行目"), ("city", "大阪"), ("go", "送信")]
 
 
 class Encodings(SandboxTest):
@@ -66,7 +67,7 @@ class Encodings(SandboxTest):
                 expected = b"".join(
                     b"--" + boundary + b"\r\nContent-Disposition: form-data; name=\"" +
                     name.encode(codec).replace(b'"', b"%22") + b"\"\r\n\r\n" +
-                    value.encode(codec).replace(b"\n", b"\r\n") + b"\r\n"
+                    value.encode(codec) + b"\r\n"
                     for name, value in PAIRS) + b"--" + boundary + b"--\r\n"
                 self.assertEqual(sent.body, expected)
                 self.assertEqual(sent.headers["Content-Length"], str(len(expected)))
@@ -75,19 +76,23 @@ class Encodings(SandboxTest):
                     b"Content-Type: " + content_type.encode() + b"\r\n\r\n" + sent.body)
                 parts = [(part.get_param("name", header="content-disposition"),
                           part.get_payload(decode=True)) for part in message.iter_parts()]
-                self.assertEqual(parts, [(name.replace('"', "%22"),
-                                          value.encode(codec).replace(b"\n", b"\r\n"))
+                self.assertEqual(parts, [(name.replace('"', "%22"), value.encode(codec))
                                          for name, value in PAIRS])
 
     def test_text_plain_and_unknown_enctypes(self):
+        text_plain = b"".join(n.encode("cp932") + b"=" + v.encode("cp932") + b"\r\n"
+                              for n, v in PAIRS)
+        urlencoded = form_encode(PAIRS, "cp932")
         cases = [
             # (enctype, method, Content-Type sent, body sent)
-            ("text/plain", "post", "text/plain",
-             b"".join(n.encode("cp932") + b"=" + v.encode("cp932").replace(b"\n", b"\r\n") +
-                      b"\r\n" for n, v in PAIRS)),
-            ("application/json", "post", "application/x-www-form-urlencoded",
-             form_encode(PAIRS, "cp932")),
-            ("", "post", "application/x-www-form-urlencoded", form_encode(PAIRS, "cp932")),
+            ("text/plain", "post", "text/plain", text_plain),
+            ("TEXT/Plain", "post", "text/plain", text_plain),
+            ("application/json", "post", "application/x-www-form-urlencoded", urlencoded),
+            ("", "post", "application/x-www-form-urlencoded", urlencoded),
+            # The whole value counts, as in browsers: not its first letter, nor with a blank.
+            ("text/html", "post", "application/x-www-form-urlencoded", urlencoded),
+            ("multipart/mixed", "post", "application/x-www-form-urlencoded", urlencoded),
+            ("text/plain ", "post", "application/x-www-form-urlencoded", urlencoded),
             ("multipart/form-data", "get", None, b""),  # a GET sends its query, nothing else
         ]
         for enctype, method, content_type, body in cases:

@@ -204,7 +204,8 @@ class Menu(SandboxTest):
                                  order_bytes(b"POST", b"cgi/q", b"notes", jar=True))
                 self.assertEqual(self.box.read("jarred.jar"), b"# an old jar\n"
                                  if saved != "jarred" else b"")  # a page's own file: no cookies
-                self.assertEqual(self.box.read("tmp_iA.$$$")[:2], b"\x01\x00")  # still the index
+                # still the index: its first entry, the header's offset
+                self.assertEqual(self.box.read("tmp_iA.$$$")[:8], (5).to_bytes(8, "little"))
 
     def test_an_empty_save_name_is_asked_again(self):
         r = self.run_form("a b\n1\n\n\nkept\n", method="post")
