@@ -179,6 +179,7 @@ class Menu(SandboxTest):
             ("form.htm\nkept\n", is_page.replace(b"{}", b"form.htm"), "kept"),
             ("./form.htm\nkept\n", is_page.replace(b"{}", b"./form.htm"), "kept"),
             ("tmp_iA.$$$\nkept\n", is_working.replace(b"{}", b"tmp_iA.$$$"), "kept"),
+            ("tmp_d27.$$$\nkept\n", is_working.replace(b"{}", b"tmp_d27.$$$"), "kept"),
             ("notes\nn\nkept\n", ask.replace(b"{}", b"notes"), "kept"),
             ("notes\n\nkept\n", ask.replace(b"{}", b"notes"), "kept"),
             ("notes\ny\n", ask.replace(b"{}", b"notes"), "notes"),

@@ -108,3 +108,7 @@ inline std::uint64_t get_little_endian(const unsigned char* in, std::size_t n) {
 // or a directory name ending in '/'): "tmp_d", the form letter ('A' for form 1 to 'Z' for form
 // 26), ".$$$"; from form 27 on the form's number in place of the letter ("tmp_d27.$$$").
 std::string form_file_name(const std::string& dir, char which, int form_number);
+
+// True when `name` (without a directory) is what form_file_name gives some form's data or
+// index file: "tmp_dA.$$$" to "tmp_iZ.$$$", and "tmp_d27.$$$", "tmp_i28.$$$" and on.
+bool is_form_file_name(const std::string& name);

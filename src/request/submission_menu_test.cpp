@@ -733,6 +733,8 @@ TEST_F(SubmissionMenuTest, ThePageAndTheWorkingFilesAreNeverSavedOver) {
       {"form.htm", with_name(kTextSaveIsThePage, "form.htm")},
       {"./form.htm", with_name(kTextSaveIsThePage, "./form.htm")},
       {"tmp_dA.$$$", with_name(kTextPageIsWorkingFile, "tmp_dA.$$$")},
+      {"tmp_d27.$$$", with_name(kTextPageIsWorkingFile, "tmp_d27.$$$")},  // form 27 on
+      {"./tmp_i1000.$$$", with_name(kTextPageIsWorkingFile, "./tmp_i1000.$$$")},
       {"__ORDER_", with_name(kTextPageIsWorkingFile, "__ORDER_")},
       {"__HEAD__", with_name(kTextPageIsWorkingFile, "__HEAD__")},
       {"tmp_jar.$$$", with_name(kTextPageIsWorkingFile, "tmp_jar.$$$")},

@@ -2,26 +2,22 @@
 
 #include <sys/stat.h>
 
-#include <climits>
 #include <cstring>
+#include <string>
 
+#include "common/form_format.h"
 #include "common/order_format.h"
 #include "request/convert_value.h"
 #include "request/order_files.h"
 
 namespace {
 
-// The names of the files vorna writes in the working directory, '?' for a form letter A to Z.
+// The names of the files vorna writes in the working directory, the form files aside
+// (is_form_file_name: any number of them).
 constexpr const char* kWorkingFiles[] = {
-    kFetchedPage, kLocationFile, kContentTypeFile, kCookieJarFile, kConvertedPage, "tmp_d?.$$$",
-    "tmp_i?.$$$", kConversionInput, kConversionOutput, kDefaultOrderName, "__ORDER_.bod",
-    "__ORDER_.hed", "__ORDER_.jar", kResponseHeaderFile, kResponseBodyFile};
-
-bool matches(const char* name, const char* pattern) {
-  for (; *pattern; ++name, ++pattern)
-    if (*pattern == '?' ? *name < 'A' || *name > 'Z' : *pattern != *name) return false;
-  return *name == '\0';
-}
+    kFetchedPage, kLocationFile, kContentTypeFile, kCookieJarFile, kConvertedPage,
+    kConversionInput, kConversionOutput, kDefaultOrderName, "__ORDER_.bod", "__ORDER_.hed",
+    "__ORDER_.jar", kResponseHeaderFile, kResponseBodyFile};
 
 bool same_directory(const char* a, const char* b) {
   struct stat sa, sb;
@@ -34,16 +30,12 @@ bool same_directory(const char* a, const char* b) {
 bool is_working_file(const char* path) {
   const char* slash = std::strrchr(path, '/');
   const char* base = slash ? slash + 1 : path;
-  bool working = false;
-  for (const char* pattern : kWorkingFiles) working = working || matches(base, pattern);
+  bool working = is_form_file_name(base);
+  for (const char* name : kWorkingFiles) working = working || std::strcmp(base, name) == 0;
   if (!working) return false;
   if (!slash) return true;
-  char dir[PATH_MAX];
-  std::size_t len = slash == path ? 1 : static_cast<std::size_t>(slash - path);
-  if (len >= sizeof dir) return false;  // longer than any path the system opens
-  std::memcpy(dir, path, len);
-  dir[len] = '\0';
-  return same_directory(dir, ".");
+  const std::string dir(path, slash == path ? 1 : static_cast<std::size_t>(slash - path));
+  return same_directory(dir.c_str(), ".");
 }
 
 bool is_same_file(const char* a, const char* b) {
