@@ -10,30 +10,12 @@ import re
 import unittest
 
 import app_servers
-from harness import (BUILD_DIR, FAKE_COPY, FAKE_REAL_NKF, Sandbox, SandboxTest, main,
-                     order_bytes)
+from harness import BUILD_DIR, FAKE_REAL_NKF, SandboxTest, main, order_bytes
 from http_server import test_ca
 
 HTTPGET = os.path.join(BUILD_DIR, "httpget")
 ASK_KANJI_CODE = "-- 使用する漢字コードは？ --".encode("cp932")
 SCHEMES = ("http", "https")
-
-
-def long_values_cut():
-    """Why a field value of more than 79 bytes cannot be sent whole yet, or None: a page
-    read from a file, with a hidden value of 100 bytes, saved as an order."""
-    box = Sandbox()
-    try:
-        box.fake("nkf", FAKE_COPY)
-        box.write("page.htm", "<meta charset=Shift_JIS><form method=post>"
-                  "<input type=hidden name=h value=%s><input name=t></form>" % ("v" * 100))
-        box.run(["page.htm"], stdin="a\n1\nprobe\n")
-        body = box.read("probe.bod") if box.exists("probe.bod") else b""
-        if b"v" * 100 in body:
-            return None
-        return "vorna cuts field values at 79 bytes (%r): Flask-WTF's token has 91" % body[:40]
-    finally:
-        box.close()
 
 
 class SiteTest(SandboxTest):
@@ -151,10 +133,7 @@ class FlaskWtf(SiteTest):
     start = staticmethod(app_servers.flask_site)
 
     def test_the_wtf_form_is_accepted(self):
-        reason = long_values_cut()
-        if reason:
-            print("\nskipped: " + reason)
-            self.skipTest(reason)
+        # Its CSRF token is 91 bytes long, and goes whole.
         for scheme in SCHEMES:
             with self.subTest(scheme):
                 r, answer = self.send_form(scheme, "/form", "山田\n")
@@ -165,8 +144,8 @@ class FlaskWtf(SiteTest):
 
 
     def test_an_order_with_the_whole_token_is_accepted_with_its_cookies_and_referer(self):
-        # The order as vorna writes it once a value may be longer than 79 bytes: the page's
-        # session cookie in its jar, and on https the Referer, which Flask-WTF checks there.
+        # The order as vorna writes it, by hand: the page's session cookie in its jar, and on
+        # https the Referer, which Flask-WTF checks there.
         for scheme, referer, accepted in (("http", False, True), ("https", True, True),
                                           ("https", False, False)):
             with self.subTest(scheme=scheme, referer=referer):
