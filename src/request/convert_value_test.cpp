@@ -315,6 +315,24 @@ TEST_F(ConvertValueTest, MemoryThatRunsOut) {
   EXPECT_EQ(child.err, fatal_text(kTextNoMemory));
 }
 
+// Memory that runs out while the converted text is read back ends like any fatal error: the
+// conversion's two files, which may hold a typed password, go with the program.
+TEST_F(ConvertValueTest, MemoryThatRunsOutTakesTheConversionFilesAlong) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator does not return null";
+  fake_program("nkf", kRecordingNkf);
+  write_file(bin_ + "/output", std::string(64 << 20, 'x'));
+  ChildResult child = run_child([] {
+    report_memory_exhaustion();
+    limit_address_space(16 << 20);
+    charset_code = kCharsetEuc;
+    convert_value("secret");
+  });
+  EXPECT_EQ(child.code, 255);
+  EXPECT_EQ(child.err, fatal_text(kTextNoMemory));
+  EXPECT_EQ(calls("nkf").size(), 1u);  // the text was converted: the files were there
+  EXPECT_TRUE(listing().empty());
+}
+
 // Names and values from the page go through nkf only when the page is not Shift-JIS and the
 // text is not plain ASCII.
 TEST_F(ConvertValueTest, PageValuesAreConvertedOnlyWhenNotAscii) {
