@@ -119,6 +119,8 @@ class Encodings(SandboxTest):
         for codec, bom, header, meta_charset, shown, asked in cases:
             with self.subTest(header=header, meta=meta_charset, bom=bom):
                 self.server.clear()
+                if os.path.exists(self.box.log):
+                    os.remove(self.box.log)
                 page = self.page(codec, meta=meta.format(meta_charset) if meta_charset else "")
                 if bom:
                     page = b"\xef\xbb\xbf" + page
@@ -127,6 +129,9 @@ class Encodings(SandboxTest):
                 r, sent = self.send(page, content_type, answers)
                 self.assertIn(b"Character Set [" + shown + b"]\n", r.stdout)
                 self.assertEqual(ASK_KANJI_CODE in r.stdout, asked)
+                # nkf reads the whole page to guess its code: only for the question's default.
+                guesses = [argv for _, argv in self.box.calls("nkf") if "--guess" in argv]
+                self.assertEqual(guesses, [["nkf.exe", "--guess", "tmp_url.$$$"]] if asked else [])
                 self.assertIn(b"name=\"comment\"\r\n\r\n" + PAIRS[1][1].encode(codec) + b"\r\n",
                               sent.body)
 
