@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "message_url.h"
@@ -10,8 +11,12 @@
 void format_reason(char* reason, std::size_t size, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(reason, size, format, args);
+  int len = std::vsnprintf(reason, size, format, args);
   va_end(args);
+  // A reason that does not fit says so: "..." stands for the rest (URLs may be long).
+  constexpr char kCut[] = "...";
+  if (len >= 0 && static_cast<std::size_t>(len) >= size && size > sizeof kCut)
+    std::memcpy(reason + size - sizeof kCut, kCut, sizeof kCut);
 }
 
 int report_failure(const char* reason) {

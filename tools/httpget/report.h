@@ -10,7 +10,8 @@
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
-// Formats a reason like printf into `reason` (`size` bytes), cut to fit.
+// Formats a reason like printf into `reason` (`size` bytes); one that does not fit is cut
+// and ends in "...".
 void format_reason(char* reason, std::size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
