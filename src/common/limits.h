@@ -15,6 +15,9 @@ inline constexpr std::size_t kRecordSize = 128;
 inline constexpr std::size_t kActionSize = 128;
 // A typed text or password answer: 1023 characters and the NUL.
 inline constexpr std::size_t kAnswerSize = 1024;
+// The most bytes a typed line holds (an answer, a text area, the menu, the save name); the
+// line editor takes no more and rings the bell.
+inline constexpr std::size_t kMaxTypedLine = 65536;
 // Records of one form: the size of the record offset table.
 inline constexpr std::size_t kMaxRecords = 1024;
 // Forms of one page: the form letters 'A' to 'Z'.

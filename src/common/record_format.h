@@ -18,3 +18,8 @@ enum : unsigned char {
 inline constexpr std::size_t kRecordHeaderSize = 3;
 // A break record: its header and two more 0 bytes.
 inline constexpr std::size_t kBreakRecordSize = 5;
+
+// The flag byte of a textarea's input record: its type letter is 't', as a text field's (whose
+// flag is 0, or 1 when the tag says checked); this flag tells that its answer may have
+// several lines.
+inline constexpr unsigned char kFlagTextarea = 2;

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "common/record_format.h"
 #include "common/texts.h"
 #include "dialogue/choice_groups.h"
 #include "dialogue/choice_prompts.h"
@@ -29,7 +31,7 @@ void add_with_page_name(FieldTable* table, const char* name, char* value_sent) {
 
 std::uint8_t play_input_record(std::uint8_t kind, std::uint8_t subtype, std::uint8_t flag) {
   switch (subtype) {
-    case 't': return ask_text_field(false);
+    case 't': return ask_text_field(false, flag == kFlagTextarea);
     case 'p': return ask_text_field(true);
     case 'h': add_hidden_field(); return 0;
     case 's': remember_submit(); return 0;
@@ -41,7 +43,7 @@ std::uint8_t play_input_record(std::uint8_t kind, std::uint8_t subtype, std::uin
 
 // A field without a name is no control a browser sends: it is not asked, adds nothing and
 // leaves a pending group pending, as if the page had no field there.
-std::uint8_t ask_text_field(bool password) {
+std::uint8_t ask_text_field(bool password, bool area) {
   char name[kTextSize], value[kTextSize], label[kTextSize];
   read_input_strings(name, value, label, false);
   if (name[0] == '\0') return 0;
@@ -49,21 +51,30 @@ std::uint8_t ask_text_field(bool password) {
     std::uint8_t key = commit_group();
     if (key) return key;
   }
-  prompt_text_value(&field_table, kTextEnterPlease, name, value, password);
+  prompt_text_value(&field_table, kTextEnterPlease, name, value, password, area);
   console_puts("\n");
   return 0;
 }
 
-// The cursor ends right after the second prompt, on the first character of the default
-// value, which stays visible: what the user types is written over it. A default may hold
-// line breaks and tabs (a textarea's content, a quoted value): each shows as a blank, so the
-// carriage return still finds the prompt on the same line. Enter alone sends the default as
-// it is, line breaks included; a typed answer is one line.
+// Where the line editor reads the answer (on a terminal), the default stands on the line as
+// editable text, the cursor at its end, and the answer is the line as it stands at Enter; a
+// text area takes several lines, and the keys for them are shown above its prompt. A
+// password's default is never shown: Enter alone keeps it.
+// Elsewhere the cursor ends right after the second prompt, on the first character of the
+// default value, which stays visible: what the user types is written over it. A default may
+// hold line breaks and tabs (a textarea's content, a quoted value): each shows as a blank, so
+// the carriage return still finds the prompt on the same line. Enter alone sends the default
+// as it is, line breaks included; a typed answer is one line.
 void prompt_text_value(FieldTable* table, const char* prompt, const char* name,
-                       const char* default_value, bool password) {
+                       const char* default_value, bool password, bool area) {
   console_puts("\n");
+  const bool editing = console_edits_lines();
+  if (editing && area) {
+    console_puts(kTextAreaKeys);
+    console_puts("\n");
+  }
   show_prompt(prompt);
-  if (!password && default_value[0] != '\0') {
+  if (!editing && !password && default_value[0] != '\0') {
     char flat[kTextSize];
     copy_text(flat, sizeof flat, default_value);
     // No Shift-JIS trail byte is below 0x40, so these bytes are whole characters.
@@ -73,12 +84,21 @@ void prompt_text_value(FieldTable* table, const char* prompt, const char* name,
     copy_for_screen(shown, sizeof shown, flat);
     console_printf("%s", shown);
   }
-  console_puts("\r");
-  show_prompt(prompt);
-  // A longer line keeps its first 1023 bytes, never half of a character.
-  char answer[kAnswerSize];
-  if (console_read_line(answer, sizeof answer, !password) < 0) fatal_error("%s", kTextInputEnded);
-  const char* value = answer[0] != '\0' ? answer : default_value;
+  if (!editing) {
+    console_puts("\r");
+    show_prompt(prompt);
+  }
+  LineEditOptions options;
+  options.initial = password ? "" : default_value;
+  options.echo = !password;
+  options.several_lines = area;
+  options.history = !password;
+  options.external_editor = !password;
+  std::string answer;
+  if (console_edit_line(answer, options) < 0) fatal_error("%s", kTextInputEnded);
+  // Through a pipe Enter alone keeps the default; on a terminal an emptied line is empty.
+  const bool keep_default = answer.empty() && (password || !editing);
+  const char* value = keep_default ? default_value : answer.c_str();
   add_with_page_name(table, name, convert_value(value));
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/limits.h"
 #include "common/texts.h"
 #include "dialogue/dialogue_test_support.h"
 
@@ -101,15 +102,17 @@ TEST(TextField, EndOfInputAtThePromptIsFatal) {
   EXPECT_EQ(run.err, std::string("[") + kTextInputEnded + "]\a\n");
 }
 
-// A line longer than 1023 bytes keeps its first 1023, or 1022 when the 1023rd would be half
-// of a Shift-JIS character; the rest of the line is dropped, not taken by the next field.
+// A line longer than kMaxTypedLine bytes keeps its first kMaxTypedLine, or one fewer when
+// the last would be half of a Shift-JIS character; the rest of the line is dropped, not taken
+// by the next field.
 TEST(TextField, LongAnswerIsCutToItsBuffer) {
+  const std::size_t n = kMaxTypedLine;
   struct Case {
     std::string line, kept;
   } cases[] = {
-      {std::string(1500, 'a'), std::string(1023, 'a')},
-      {std::string(1022, 'a') + "\x82\xA0" + "tail", std::string(1022, 'a')},
-      {std::string(1023, 'a'), std::string(1023, 'a')},
+      {std::string(n + 500, 'a'), std::string(n, 'a')},
+      {std::string(n - 1, 'a') + "\x82\xA0" + "tail", std::string(n - 1, 'a')},
+      {std::string(n, 'a'), std::string(n, 'a')},
   };
   for (const Case& c : cases) {
     FormFiles files = form().input('t', false, {"na"}).label("").input('t', false, {"nb"}).label("").end();

@@ -44,9 +44,9 @@ class ConsoleHooks : public ::testing::Test {
 TEST_F(ConsoleHooks, TakeThePlaceOfTheStreams) {
   typed = "first line\nxy";
   console_puts("prompt>");
-  char line[80];
-  EXPECT_EQ(console_read_line(line, sizeof line, true), 10);
-  EXPECT_EQ(std::string(line), "first line");
+  std::string line;
+  EXPECT_EQ(console_read_line(line, true), 0);
+  EXPECT_EQ(line, "first line");
   EXPECT_EQ(written[1], "prompt>");  // output is flushed before every read
   EXPECT_EQ(console_read_key(), 'x');
   EXPECT_EQ(console_read_key(), 'y');
@@ -113,7 +113,7 @@ TEST_F(ConsoleHooks, EscapeSequencesAreOneKey) {
 TEST_F(ConsoleHooks, AnswerAfterAnArrowKeyIsClean) {
   typed = "\x1b[Cq=tokyo\n";
   EXPECT_EQ(console_read_key(), kKeySequence);
-  char line[80];
-  EXPECT_EQ(console_read_line(line, sizeof line, true), 7);
-  EXPECT_EQ(std::string(line), "q=tokyo");
+  std::string line;
+  EXPECT_EQ(console_read_line(line, true), 0);
+  EXPECT_EQ(line, "q=tokyo");
 }

@@ -1,6 +1,7 @@
 #include "request/submission_menu.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/texts.h"
 #include "platform/console.h"
@@ -42,8 +43,8 @@ int menu_choice(const char* answer) {
 }
 
 // Reads one answer line; the end of standard input ends the program before anything is written.
-void read_answer(char* buffer, std::size_t size) {
-  if (console_read_line(buffer, size, true) < 0) fatal_error("%s", kTextInputEnded);
+void read_answer(std::string& answer) {
+  if (console_read_line(answer, true) < 0) fatal_error("%s", kTextInputEnded);
 }
 
 // Shows the menu until it is answered with one of its choices.
@@ -51,9 +52,10 @@ int ask_menu() {
   for (;;) {
     console_puts(kTextMenu);
     show_prompt(kTextMenuPrompt);
-    char answer[kTextSize];  // a longer line keeps its first 79 characters
-    read_answer(answer, sizeof answer);
-    int choice = menu_choice(answer);
+    std::string answer;
+    read_answer(answer);
+    if (answer.size() > kTextSize - 1) answer.resize(kTextSize - 1);  // decided by its first 79
+    int choice = menu_choice(answer.c_str());
     if (choice != kNoChoice) return choice;
     console_puts(kTextMenuRetry);
   }
@@ -64,19 +66,24 @@ int ask_menu() {
 // and httpget must find. A name too long to take its ".bod" and ".hed" suffixes is refused
 // like a name that cannot be created, rather than cut to a name that the user did not type.
 void read_order_name() {
+  std::string name;
   do {
     show_prompt(kTextSaveNamePrompt);
-    if (console_read_name(order_state.order_name, sizeof order_state.order_name) < 0)
-      fatal_error("%s", kTextInputEnded);
-  } while (order_state.order_name[0] == '\0');
-  if (std::strlen(order_state.order_name) > kMaxOrderName)
-    fatal_file_error(kTextCannotCreate, order_state.order_name);
+    if (console_read_name(name) < 0) fatal_error("%s", kTextInputEnded);
+  } while (name.empty());
+  // The name as far as the buffer holds it, for the message that refuses a longer one.
+  std::size_t kept = name.size() < sizeof order_state.order_name ? name.size() : sizeof order_state.order_name - 1;
+  std::memcpy(order_state.order_name, name.data(), kept);
+  order_state.order_name[kept] = '\0';
+  if (name.size() > kMaxOrderName) fatal_file_error(kTextCannotCreate, order_state.order_name);
 }
 
 }  // namespace
 
 std::uint8_t submission_menu(FieldTable* table, const char* url, std::uint8_t method) {
   reset_order_state();
+  // Keys typed ahead (a second Enter at the last field) must not send the form.
+  console_discard_typeahead();
   int choice = ask_menu();
   if (choice == kChoiceQuit) end_program(255);
   if (choice == kChoiceNext) {

@@ -546,6 +546,7 @@ void write_option_record() {
 
 bool write_textarea_record() {
   begin_element(kKindInput, kTextFieldLetter);
+  form_file.record_buffer[2] = kFlagTextarea;
   read_attributes(kTagTextarea);
   make_room_at_end(2);  // the 'v' string of the content is always there
   open_string('v');

@@ -71,16 +71,16 @@ TEST(FormScan, ExtractionLoop) {
       // Inside a form a textarea is one record and one mark; the end of the page inside its
       // content ends it and the form, with its mark, as the end of the page does.
       {"<form><textarea name=m>\nabc</textarea><input name=a></form>",
-       {"\0\0g\0\0\0\x10t\0nm\0vabc\0\0\x10t\0na\0\0"s},
+       {"\0\0g\0\0\0\x10t\x02nm\0vabc\0\0\x10t\0na\0\0"s},
        2},
       {"<form><input name=a><textarea name=m>\nabc",
-       {"\0\0g\0\0\0\x10t\0na\0\0\x10t\0nm\0vabc\0\0"s},
+       {"\0\0g\0\0\0\x10t\0na\0\0\x10t\x02nm\0vabc\0\0"s},
        2},
-      {"<form><textarea name=m>a</texta", {"\0\0g\0\0\0\x10t\0nm\0va</texta\0\0"s}, 1},
-      {"<form><textarea name=m>a&am", {"\0\0g\0\0\0\x10t\0nm\0va&am\0\0"s}, 1},
-      {"<form><textarea name=m>", {"\0\0g\0\0\0\x10t\0nm\0v\0\0"s}, 1},
+      {"<form><textarea name=m>a</texta", {"\0\0g\0\0\0\x10t\x02nm\0va</texta\0\0"s}, 1},
+      {"<form><textarea name=m>a&am", {"\0\0g\0\0\0\x10t\x02nm\0va&am\0\0"s}, 1},
+      {"<form><textarea name=m>", {"\0\0g\0\0\0\x10t\x02nm\0v\0\0"s}, 1},
       {"<form><textarea name=m></form><form>b</form>",
-       {"\0\0g\0\0\0\x10t\0nm\0v</form><form>b</form>\0\0"s},
+       {"\0\0g\0\0\0\x10t\x02nm\0v</form><form>b</form>\0\0"s},
        1},
   };
   for (const Case& c : cases) {

@@ -68,7 +68,7 @@ bool check_form_pair(const std::string& data, const std::string& index, const st
         EXPECT_EQ(at(off + 4), 0);
         break;
       case kKindInput: {
-        EXPECT_LE(flag, 1);
+        EXPECT_TRUE(flag <= 1 || (flag == kFlagTextarea && subtype == 't')) << int(flag);
         if (subtype == 't') text_field = true;
         bool has_value = false;
         while (end < limit && (at(end) == 'n' || at(end) == 'v') && end - off < kRecordSize) {

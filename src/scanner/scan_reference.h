@@ -478,6 +478,7 @@ struct Scanner {
   // A text field whose value is the content; false when the page ended inside the content.
   bool textarea() {
     begin(0x10, 't');
+    rec[2] = 2;  // the textarea's flag
     attributes("textarea");
     make_room(2);
     std::string raw;

@@ -1,0 +1,42 @@
+// Draws a prompt and the text being edited on a terminal the way the terminal shows it: each
+// line of the text on a row of its own and never as wide as the terminal, so that nothing
+// wraps; a longer line scrolls sideways around the cursor, with '<' and '>' where it goes on;
+// a text of more lines than the terminal has rows shows the rows around the cursor. Owns
+// what it drew last, to draw over it; touches nothing: the caller writes the frames.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/line_buffer.h"
+
+struct LineDisplay {
+  std::string prompt;   // the prompt in the terminal's code: what stands before the text
+  int prompt_columns;   // its width on the terminal
+  bool echo;            // false: nothing of the text is shown (a password)
+  int columns;          // the terminal's width
+  int rows;             // and height
+  int cursor_row;       // the row the cursor stands on, counted from the first row drawn
+  std::size_t top_line; // the first line of the text drawn (when not all fit)
+  std::size_t scroll;   // the offset from which the cursor's line is drawn
+};
+
+// Starts a display whose prompt stands on the terminal's current row already, the cursor
+// right after it.
+void display_start(LineDisplay* display, const std::string& prompt, int prompt_columns,
+                   bool echo, int columns, int rows);
+
+// A new size of the terminal, for the frames from now on.
+void display_resize(LineDisplay* display, int columns, int rows);
+
+// The bytes that draw the prompt and the text over what was drawn before, and leave the
+// terminal's cursor where the text's cursor is.
+std::string display_frame(LineDisplay* display, const LineBuffer& line);
+
+// The bytes that draw the text as it is sent, for the record: every line from its start,
+// the terminal's cursor after the last.
+std::string display_final_frame(LineDisplay* display, const LineBuffer& line);
+
+// What was drawn is gone from where the display thought it stood (the program was stopped
+// and continued, and the shell wrote its lines): the next frame starts on the current row.
+void display_forget(LineDisplay* display);
