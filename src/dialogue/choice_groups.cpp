@@ -55,6 +55,57 @@ int lowest_flagged(int count) {
   return -1;
 }
 
+// An option's text, for its label and (without a value attribute) its value: the line it
+// begins on, without the blanks and line break around it. Markup that writes each option on
+// an indented line of its own begins the text with a line break, which would otherwise cut
+// it to nothing; a browser leaves those blanks out as well. No Shift-JIS trail byte is a
+// blank, so the trimmed bytes are whole characters.
+void trim_option_text(char* text) {
+  std::size_t start = std::strspn(text, " \r\n");
+  std::memmove(text, text + start, std::strlen(text + start) + 1);
+  cut_at_line_end(text);
+  std::size_t len = std::strlen(text);
+  while (len > 0 && text[len - 1] == ' ') text[--len] = '\0';
+}
+
+// The first item that the rest of a single-choice group checks or selects, read ahead from the
+// records after its first item (the replay comes back where it stood), so that the group's
+// first page shows it as the current choice: its number (1 or more) and its label, or -1. A
+// select's options run up to its first record that is no option. A radio group (`radio_name`)
+// runs over the radio buttons of its name, past the records that do not end it (hidden fields,
+// buttons, fields without a name), up to what ends it (a break, a named text field, a select,
+// a named radio button or checkbox of another name or any checkbox).
+int find_later_choice(const char* radio_name, char* label) {
+  ReplayMark mark = mark_replay();
+  int item = 0;
+  int found = -1;
+  std::uint8_t header[3];
+  while (found < 0 && skip_to_next_record(header) && item + 1 < static_cast<int>(kMaxGroupItems)) {
+    const std::uint8_t kind = header[0], subtype = header[1], flag = header[2];
+    char name[kTextSize], value[kTextSize], text[kTextSize];
+    if (!radio_name) {
+      if (kind != kKindOption) break;
+      read_option_strings(value, text);
+      trim_option_text(text);
+    } else {
+      if (kind != kKindInput) break;
+      const bool choice = subtype == 'a' || subtype == 'c';
+      read_input_strings(name, value, text, choice);
+      const bool asked = choice || subtype == 't' || subtype == 'p';
+      if (!asked || name[0] == '\0') continue;
+      if (subtype != 'a' || std::strcmp(name, radio_name) != 0) break;
+      cut_at_line_end(text);
+    }
+    ++item;
+    if (flag) {
+      found = item;
+      copy_text(label, kTextSize, text);
+    }
+  }
+  return_to_mark(mark);
+  return found;
+}
+
 // Checkbox and radio items: the item joins the pending group when the names agree, else the
 // pending group is committed first. Returns 0, a navigation key, or kDropItem.
 std::uint8_t start_choice_item(const char* name, bool multiple) {
@@ -82,11 +133,18 @@ std::uint8_t add_choice_item(std::uint8_t flag, bool checkbox) {
   choices.group_kind = checkbox ? 'C' : 'R';
   copy_text(choices.group_name, kTextSize, name);
   copy_text(choices.choice_values[k], kTextSize, value);
-  choices.choice_flags[k] = flag ? 1 : 0;
   copy_text(choices.page_labels[k % kPageSlots], kTextSize, label);
-  if (!checkbox) {
-    if (k == 0) choices.current_choice_label[0] = '\0';
-    if (flag) copy_text(choices.current_choice_label, kTextSize, label);
+  if (checkbox) {
+    choices.choice_flags[k] = flag ? 1 : 0;
+  } else {
+    // One radio button of the group is chosen: the first checked, or what a page chose.
+    if (k == 0) {
+      choices.current_choice_label[0] = '\0';
+      if (!flag) find_later_choice(name, choices.current_choice_label);
+    }
+    bool chosen = flag && lowest_flagged(k) < 0;
+    choices.choice_flags[k] = chosen ? 1 : 0;
+    if (chosen) copy_text(choices.current_choice_label, kTextSize, label);
   }
   choices.group_state = static_cast<std::uint8_t>((k + 1) | (checkbox ? kGroupMultiple : 0));
   return 0;
@@ -95,23 +153,6 @@ std::uint8_t add_choice_item(std::uint8_t flag, bool checkbox) {
 }  // namespace
 
 void cut_at_line_end(char* text) { text[std::strcspn(text, "\r\n")] = '\0'; }
-
-namespace {
-
-// An option's text, for its label and (without a value attribute) its value: the line it
-// begins on, without the blanks and line break around it. Markup that writes each option on
-// an indented line of its own begins the text with a line break, which would otherwise cut
-// it to nothing; a browser leaves those blanks out as well. No Shift-JIS trail byte is a
-// blank, so the trimmed bytes are whole characters.
-void trim_option_text(char* text) {
-  std::size_t start = std::strspn(text, " \r\n");
-  std::memmove(text, text + start, std::strlen(text + start) + 1);
-  cut_at_line_end(text);
-  std::size_t len = std::strlen(text);
-  while (len > 0 && text[len - 1] == ' ') text[--len] = '\0';
-}
-
-}  // namespace
 
 std::uint8_t add_checkbox_item(std::uint8_t, std::uint8_t, std::uint8_t flag) {
   return add_choice_item(flag, true);
@@ -155,10 +196,19 @@ std::uint8_t add_option_item(std::uint8_t, std::uint8_t, std::uint8_t flag) {
   char* slot = choices.page_labels[k % kPageSlots];
   sjis_copy(slot, kTextSize - 2, label);
   std::strcat(slot, kSelectionMarker);
-  if (k == 0) choices.current_choice_label[0] = '\0';
   bool selected = flag != 0;
-  if (selected && choices.choice_flags[0]) choices.choice_flags[0] = 0;  // a later selected option wins
-  if (k == 0 && choices.select_multiple == 0) selected = true;    // a single select's default
+  if (choices.select_multiple) {
+    if (selected && choices.choice_flags[0]) choices.choice_flags[0] = 0;  // a later selected option wins
+  } else if (k == 0) {
+    // One option is chosen: the first selected, or what a page chose; the first option when
+    // none is selected. A later selected option is read ahead, for the first page to show.
+    choices.current_choice_label[0] = '\0';
+    char later[kTextSize];
+    if (!selected && find_later_choice(nullptr, later) < 0) selected = true;
+    if (!selected) sjis_copy(choices.current_choice_label, kTextSize - 2, later);
+  } else if (lowest_flagged(k) >= 0) {
+    selected = false;  // chosen already
+  }
   choices.choice_flags[k] = selected ? 1 : 0;
   if (selected) sjis_copy(choices.current_choice_label, kTextSize - 2, label);
   choices.group_state = static_cast<std::uint8_t>((choices.group_state + 1) | choices.select_multiple);

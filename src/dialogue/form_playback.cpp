@@ -247,6 +247,34 @@ bool at_record_end() {
   return false;
 }
 
+ReplayMark mark_replay() {
+  read_index_ahead();  // whether a word waits is then certain
+  return {std::ftell(replay.replay_data_file), std::ftell(replay.replay_index_file),
+          replay.replay_pos, static_cast<std::uint8_t>(index_reader.state == IndexAhead::kHeld),
+          index_reader.word};
+}
+
+void return_to_mark(const ReplayMark& mark) {
+  std::fseek(replay.replay_data_file, mark.data_offset, SEEK_SET);
+  std::fseek(replay.replay_index_file, mark.index_offset, SEEK_SET);
+  replay.replay_pos = mark.replay_pos;
+  index_reader.state = mark.index_held ? IndexAhead::kHeld : IndexAhead::kNone;
+  index_reader.word = mark.index_word;
+}
+
+bool skip_to_next_record(std::uint8_t header[3]) {
+  std::uint16_t offset;
+  if (!take_next_record_offset(&offset) || offset < replay.replay_pos) return false;
+  if (std::fseek(replay.replay_data_file, offset, SEEK_SET) != 0) return false;
+  replay.replay_pos = offset;
+  for (int i = 0; i < 3; ++i) {
+    int byte = read_data_byte();
+    if (byte < 0) return false;
+    header[i] = static_cast<std::uint8_t>(byte);
+  }
+  return true;
+}
+
 std::uint8_t play_next_record() {
   if (replay_text() < 0) return kFormDataEnd;
   int header[3];

@@ -74,3 +74,18 @@ std::size_t read_record_string(char* buffer);
 // True when the current record has no byte left: the next byte is the next record's kind
 // byte (its offset from the index) or the data file has ended.
 bool at_record_end();
+
+// A place in the form's files, to read the records after it ahead and come back to it.
+struct ReplayMark {
+  long data_offset;          // where the data file is read next
+  long index_offset;         // where the index file is read next
+  std::uint16_t replay_pos;  // replay_pos there
+  std::uint8_t index_held;   // 1 when the index word after it was read already
+  std::uint16_t index_word;  // that word
+};
+ReplayMark mark_replay();
+void return_to_mark(const ReplayMark& mark);
+
+// Passes over the text before the next record, unshown, and reads its three header bytes;
+// false at the end of the form data. Its strings are read as the handlers read them.
+bool skip_to_next_record(std::uint8_t header[3]);

@@ -37,11 +37,12 @@ struct RowView {
   std::string shown;
   std::size_t shown_end;
   int cursor_column;
+  int columns;  // the width of what is shown, the marks included
 };
 
 RowView view_row(const LineBuffer& line, std::size_t start, std::size_t end, std::size_t from,
                  int room, std::size_t cursor) {
-  RowView view = {"", from, -1};
+  RowView view = {"", from, -1, 0};
   int used = 0;
   if (from > start) {
     view.shown += kMoreLeft;
@@ -61,7 +62,11 @@ RowView view_row(const LineBuffer& line, std::size_t start, std::size_t end, std
   }
   view.shown_end = pos;
   if (pos == cursor && pos == end) view.cursor_column = used;
-  if (pos < end) view.shown += kMoreRight;
+  if (pos < end) {
+    view.shown += kMoreRight;
+    ++used;
+  }
+  view.columns = used;
   return view;
 }
 
@@ -106,12 +111,17 @@ struct Rows {
   int count;
   int cursor_row;
   int cursor_column;
+  std::vector<int> widths;  // of each row
 };
+
+bool prompt_fits(const LineDisplay& display) {
+  return display.prompt_columns + kMinTextColumns <= display.columns - 1;
+}
 
 Rows draw_rows(LineDisplay* display, const LineBuffer& line, std::size_t first_line,
                std::size_t max_rows, bool scroll_cursor_line) {
-  Rows rows = {"", 0, -1, 0};
-  const bool prompt_drawn = display->prompt_columns + kMinTextColumns <= display->columns - 1;
+  Rows rows = {"", 0, -1, 0, {}};
+  const bool prompt_drawn = prompt_fits(*display);
   std::size_t start = 0;
   for (std::size_t i = 0; i < first_line; ++i) start = line_end_of(line, start) + 1;
   for (std::size_t i = first_line; static_cast<std::size_t>(rows.count) < max_rows; ++i) {
@@ -124,6 +134,7 @@ Rows draw_rows(LineDisplay* display, const LineBuffer& line, std::size_t first_l
     }
     const bool has_cursor = line.cursor >= start && line.cursor <= end;
     int column = 0;  // the cursor's, within the row's text
+    int width = prefix;
     if (display->echo) {
       int room = display->columns - 1 - prefix;
       std::size_t from = start;
@@ -131,6 +142,7 @@ Rows draw_rows(LineDisplay* display, const LineBuffer& line, std::size_t first_l
         from = display->scroll = scroll_for(line, start, end, room, display->scroll);
       RowView view = view_row(line, start, end, from, room, has_cursor ? line.cursor : std::string::npos);
       rows.bytes += view.shown;
+      width += view.columns;
       // A character too wide for the whole row: the cursor where the row's text begins.
       column = view.cursor_column >= 0 ? view.cursor_column : from > start ? 1 : 0;
     }
@@ -138,6 +150,7 @@ Rows draw_rows(LineDisplay* display, const LineBuffer& line, std::size_t first_l
       rows.cursor_row = rows.count;
       rows.cursor_column = prefix + column;
     }
+    rows.widths.push_back(width);
     ++rows.count;
     if (end == line.text.size()) break;
     start = end + 1;
@@ -153,10 +166,18 @@ std::size_t line_number(const LineBuffer& line, std::size_t pos) {
   return n;
 }
 
-// Back to the start of the first row drawn, and everything below it cleared.
-std::string go_to_top(const LineDisplay& display) {
+// Back to the start of the first row drawn, and everything below it cleared. Before the first
+// frame a prompt too wide to be drawn again beside the text is left as it stands (written
+// again when it was lost), and the rows begin below it.
+std::string go_to_top(LineDisplay* display) {
   std::string out;
-  move_up(out, display.cursor_row);
+  if (!display->drawn && !prompt_fits(*display)) {
+    if (!display->prompt_shown) out += "\r\x1b[J" + display->prompt;
+    out += "\r\n";
+    display->cursor_row = 0;
+  }
+  display->drawn = true;
+  move_up(out, display->cursor_row);
   out += "\r\x1b[J";
   return out;
 }
@@ -169,18 +190,32 @@ void display_start(LineDisplay* display, const std::string& prompt, int prompt_c
   display->prompt_columns = prompt_columns;
   display->echo = echo;
   display->cursor_row = 0;
+  display->cursor_column = prompt_columns;
+  display->row_columns = {prompt_columns};
   display->top_line = 0;
   display->scroll = 0;
+  display->drawn = false;
+  display->columns = columns;
+  display->prompt_shown = true;
   display_resize(display, columns, rows);
 }
 
 void display_resize(LineDisplay* display, int columns, int rows) {
-  display->columns = columns > 1 ? columns : 2;
+  columns = columns > 1 ? columns : 2;
+  if (display->drawn && columns < display->columns) {
+    // Each row drawn takes as many rows of the new width as its columns need; the cursor
+    // went down with the part of its row it stood in.
+    int row = 0;
+    for (int i = 0; i < display->cursor_row && i < static_cast<int>(display->row_columns.size()); ++i)
+      row += display->row_columns[i] > columns ? (display->row_columns[i] + columns - 1) / columns : 1;
+    display->cursor_row = row + display->cursor_column / columns;
+  }
+  display->columns = columns;
   display->rows = rows > 1 ? rows : 2;
 }
 
 std::string display_frame(LineDisplay* display, const LineBuffer& line) {
-  std::string out = go_to_top(*display);
+  std::string out = go_to_top(display);
   // The rows of the terminal but one, so that drawing them never scrolls the prompt away.
   const std::size_t room = static_cast<std::size_t>(display->rows - 1);
   const std::size_t cursor_line = line_number(line, line.cursor);
@@ -193,18 +228,24 @@ std::string display_frame(LineDisplay* display, const LineBuffer& line) {
   out += '\r';
   move_right(out, rows.cursor_column);
   display->cursor_row = rows.cursor_row;
+  display->cursor_column = rows.cursor_column;
+  display->row_columns = rows.widths;
   return out;
 }
 
 std::string display_final_frame(LineDisplay* display, const LineBuffer& line) {
-  std::string out = go_to_top(*display);
+  std::string out = go_to_top(display);
   Rows rows = draw_rows(display, line, 0, std::string::npos, false);
   out += rows.bytes;
   display->cursor_row = rows.count - 1;
+  display->cursor_column = rows.widths.empty() ? 0 : rows.widths.back();
+  display->row_columns = rows.widths;
   display->top_line = 0;
   return out;
 }
 
 void display_forget(LineDisplay* display) {
   display->cursor_row = 0;
+  display->drawn = false;
+  display->prompt_shown = false;
 }
