@@ -117,3 +117,26 @@ TEST_F(ConsoleHooks, AnswerAfterAnArrowKeyIsClean) {
   EXPECT_EQ(console_read_line(line, true), 0);
   EXPECT_EQ(line, "q=tokyo");
 }
+
+// A character of two bytes is one key, so that its second byte is never a key of its own: the
+// second byte of 子 (0x8E 0x71) is 'q'. A lead byte that no second byte follows is a key.
+TEST_F(ConsoleHooks, ShiftJisCharactersAreOneKey) {
+  struct Case {
+    std::string typed;
+    std::vector<int> keys;
+  } cases[] = {
+      {"\x8E\x71q", {kKeyCharacter, 'q'}},     // 子, then q
+      {"\x8E\x62\x8E\x66" "1", {kKeyCharacter, kKeyCharacter, '1'}},  // 資 (b), 守 (f)
+      {"\xB1q", {0xB1, 'q'}},                  // a half-width kana, one byte
+      {"\x82" "1", {0x82, '1'}},               // a lead byte before a byte that ends nothing
+      {"\x82", {0x82}},                        // a lead byte at the end
+  };
+  for (const Case& c : cases) {
+    typed = c.typed;
+    typed_pos = 0;
+    set_console_hooks(read_typed, record_write);
+    std::vector<int> keys;
+    for (int key; (key = console_read_key()) >= 0;) keys.push_back(key);
+    EXPECT_EQ(keys, c.keys) << testing::PrintToString(c.typed);
+  }
+}
