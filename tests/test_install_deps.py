@@ -139,7 +139,8 @@ class InstallDeps(unittest.TestCase):
         # As another user with every package missing, each command stops at once and names
         # the packages of its own lists: the benchmark's and the fuzzers' stay out of the rest.
         everything = ["cmake", "make", "g++", "pkg-config", "libcurl4-openssl-dev",
-                      "libgtest-dev", "python3", "openssl", "nkf", "w3m", "tmux", "dpkg-dev",
+                      "libgtest-dev", "python3", "openssl", "nkf", "w3m", "tmux", "screen",
+                      "dpkg-dev",
                       "lintian", "man-db", "groff-base", "libbenchmark-dev", "hyperfine",
                       "time", "clang", "libclang-rt-14-dev"]
         build = tempfile.mkdtemp(prefix="vorna-deps-build-")
@@ -148,7 +149,8 @@ class InstallDeps(unittest.TestCase):
         for command, named, not_named in (
                 (make, ["cmake", "libcurl4-openssl-dev"], ["libgtest-dev", "nkf", "hyperfine"]),
                 (make + ["install"], ["cmake"], ["libgtest-dev", "nkf", "hyperfine"]),
-                (make + ["test"], ["cmake", "libgtest-dev", "tmux", "lintian", "groff-base"],
+                (make + ["test"], ["cmake", "libgtest-dev", "tmux", "screen", "lintian",
+                                   "groff-base"],
                  ["hyperfine", "clang", "libbenchmark-dev"]),
                 (make + ["demo"], ["cmake", "nkf", "w3m"], ["libgtest-dev", "hyperfine"]),
                 (make + ["bench"], ["cmake", "hyperfine", "time", "libbenchmark-dev"],

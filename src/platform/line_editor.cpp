@@ -19,6 +19,7 @@ constexpr int kBackspace = 0x7F;
 // The line being edited, from the prompt's first key to its Enter.
 struct EditSession {
   LineEditOptions options;         // what kind of line it is
+  std::string initial;             // options.initial as the terminal got it
   LineBuffer line;                 // the text and its cursor
   LineDisplay display;             // what is drawn of it on the terminal
   std::vector<std::string> walk;   // the answers kept before and the text being typed, as
@@ -170,11 +171,16 @@ void redraw_after(EditSession& s, bool continued) {
 }
 
 // The text in the system's code. When a character has none, the message and the prompt again
-// on a new line, the cursor on that character (a hidden line starts empty): false.
+// on a new line, the cursor on that character (a hidden line starts empty): false. A default
+// left as it stood is its own bytes, even those that are no character and showed as U+FFFD.
 bool take_answer(EditSession& s, bool convert, std::string& answer) {
   std::size_t refused_at = 0;
   if (!convert) {
     answer = s.line.text;
+    return true;
+  }
+  if (!s.initial.empty() && s.line.text == s.initial) {
+    answer.assign(s.options.initial);
     return true;
   }
   if (console_system_text(s.line.text, answer, &refused_at)) return true;
@@ -199,7 +205,8 @@ int edit_line(std::string& line, const LineEditOptions& options, bool convert) {
   s.options = options;
   const TextCode code = console_text_code();
   const std::string prompt = console_shown_line();
-  line_reset(&s.line, code, kMaxTypedLine, options.echo ? console_terminal_text(options.initial) : "");
+  if (options.echo) s.initial = console_terminal_text(options.initial);
+  line_reset(&s.line, code, kMaxTypedLine, s.initial);
   int columns, rows;
   console_terminal_size(&columns, &rows);
   display_start(&s.display, console_terminal_text(prompt), system_text_columns(code, prompt),

@@ -194,6 +194,20 @@ TEST_F(LineEditor, RefusedCharacterAndTheEnd) {
   EXPECT_EQ(edit("ab" + ctrl('U') + ctrl('D') + "x\r", line), -1);
 }
 
+// A default left as it stands is sent as its own bytes, even those that are no character (a
+// UTF-8 terminal shows them as U+FFFD); edited, such a byte is refused like any character
+// that Shift-JIS lacks.
+TEST_F(LineEditor, DefaultLeftAsItStandsKeepsItsBytes) {
+  LineEditOptions options;
+  options.initial = "a\x9b" "31m\x82";
+  std::string line;
+  EXPECT_EQ(edit("\r", line, options), 0);
+  EXPECT_EQ(line, "a\x9b" "31m\x82");
+  EXPECT_EQ(edit("x\r" + ctrl('E') + ctrl('U') + "ok\r", line, options), 0);
+  EXPECT_EQ(line, "ok");
+  EXPECT_NE(screen.find("Shift-JIS "), std::string::npos);
+}
+
 // No more than kMaxTypedLine bytes: the rest of a paste is dropped and the bell rings.
 TEST_F(LineEditor, LimitRingsTheBell) {
   std::string line;
