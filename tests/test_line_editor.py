@@ -129,8 +129,10 @@ class EditingKeys(TerminalTest):
                     if self.box.exists(SAVE_NAME):
                         os.unlink(self.box.file(SAVE_NAME))
                     expected = dict(DEFAULTS, **changed)
-                    self.assertEqual(self.fill(shift_jis, keys), expected)
-                    self.terminals.pop().close()
+                    try:
+                        self.assertEqual(self.fill(shift_jis, keys), expected)
+                    finally:
+                        self.terminals.pop().close()
 
     def test_pasted_lines(self):
         # tmux pastes as a terminal does, bracketed since the prompt asks for it: the text

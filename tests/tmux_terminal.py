@@ -16,9 +16,9 @@ ENV = shutil.which("env")  # by its path: the sandbox's PATH holds only its own 
 NO_TMUX = "tmux is not installed"
 NO_SCREEN = "GNU screen is not installed"
 
-# GNU screen: no greeting, Shift-JIS in its windows, and Ctrl-^ as its command key, so that
-# Ctrl-A reaches the program.
-SCREENRC = "startup_message off\ndefencoding SJIS\nescape ^^^^\n"
+# GNU screen: no greeting, Shift-JIS in its windows, Ctrl-^ as its command key (so that Ctrl-A
+# reaches the program), and no session left behind when tmux ends it.
+SCREENRC = "startup_message off\ndefencoding SJIS\nescape ^^^^\nautodetach off\n"
 
 
 class Terminal:
