@@ -9,7 +9,8 @@ import stat
 import unittest
 import urllib.parse
 
-from harness import FAKE_COPY, FAKE_OK, SandboxTest, main, run_job
+from harness import BUILD_DIR, FAKE_COPY, FAKE_OK, FAKE_REAL_NKF, SandboxTest, main, run_job
+from http_server import TestServer
 from tmux_terminal import NO_SCREEN, NO_TMUX, SCREEN, TMUX, Terminal
 
 PROMPT = "入力をどうぞ>"
@@ -383,6 +384,42 @@ class KeysOnAPseudoTerminal(SandboxTest):
         self.assertEqual(r.returncode, 0, r)
         self.assertEqual(order_pairs(self.box.read(SAVE_NAME)),
                          dict(DEFAULTS, msg="一\n二\n三", t="一二三", pw="pw"))
+
+
+class SentThroughTheEditor(SandboxTest):
+    """A whole send from a UTF-8 terminal: the page fetched from a local server, converted by
+    the real nkf, its answers edited, converted to the page's code and sent by httpget."""
+
+    def test_edited_answers_reach_the_server_in_the_pages_code(self):
+        server = TestServer().start()
+        self.addCleanup(server.stop)
+        self.box.fake("nkf", FAKE_REAL_NKF)
+        self.box.fake("esewww", FAKE_OK)
+        page = PAGE.replace("Shift_JIS", "EUC-JP").replace("action=q", "action=%s method=post"
+                                                            % server.url("/echo"))
+        server.add_route("/form.htm", page.encode("euc_jp"), "text/html; charset=EUC-JP")
+        paste = "\x1b[200~" + "一\n二\n三" + "\x1b[201~"
+        env = {"LC_ALL": "C.UTF-8", "TERM": "xterm",
+               "PATH": os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin", "/bin"])}
+        r, before, after = self.box.run_pty([server.url("/form.htm")], [
+            ((PROMPT + "山田abc").encode("utf-8"), "\x1b[D\x1b[D\x1b[D東京\r".encode("utf-8")),
+            ("二行目".encode("utf-8"), ("\x15\x7f\x15" + paste + "\r").encode("utf-8")),
+            (PROMPT.encode("utf-8"), (paste + "\r").encode("utf-8")),
+            (PROMPT.encode("utf-8"), "秘密\r".encode("utf-8")),
+            (MENU_PROMPT.encode("utf-8"), b"0\r"),
+        ], env=env)
+        self.assertEqual(r.returncode, 0, r)  # the viewer replaced vorna
+        fetch, sent = server.requests
+        pairs = {}
+        for pair in sent.body.split(b"&"):
+            name, _, value = pair.partition(b"=")
+            pairs[name.decode()] = urllib.parse.unquote_to_bytes(value.replace(b"+", b" "))
+        # The conversion to the page's code writes the answer as a text file: the text area's
+        # lines reach the server with CR LF (a Shift-JIS page, not converted, sends LF).
+        self.assertEqual(pairs, {"n": "山田東京abc".encode("euc_jp"), "msg": "一\r\n二\r\n三".encode("euc_jp"),
+                                 "t": "一二三".encode("euc_jp"), "pw": "秘密".encode("euc_jp")})
+        self.assertNotIn("秘密".encode("utf-8"), r.stdout)
+        self.assertEqual(before, after)
 
 
 class ChoiceKeysThroughAPipe(SandboxTest):

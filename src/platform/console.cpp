@@ -168,8 +168,8 @@ bool read_escape_rest(unsigned char (&sequence)[kSequenceMax], std::size_t* len)
   if (c != '[' && c != 'O') return false;
   auto take = [&] { sequence[(*len)++] = static_cast<unsigned char>(con.in[con.in_pos++]); };
   take();
-  if (c == 'O' || (c = following_byte()) == '[') {
-    if (c == '[') take();
+  if (c == '[' && following_byte() == '[') take();  // a function key of the Linux console
+  if (c == 'O' || *len == 2) {  // one letter ends it
     c = following_byte();
     if (c >= 0x40 && c <= 0x7E) take();
     return true;
@@ -208,7 +208,8 @@ void read_character_rest(unsigned char first, char (&ch)[4], std::size_t* len) {
   while (*len < need) {
     int c = character_byte();
     if (c < 0) return;
-    bool belongs = con.code == TextCode::kUtf8 ? (c & 0xC0) == 0x80 : is_sjis_trail(static_cast<unsigned char>(c));
+    bool belongs = con.code == TextCode::kUtf8 ? (c & 0xC0) == 0x80
+                                               : is_sjis_trail(static_cast<unsigned char>(c));
     if (!belongs) return;
     ch[(*len)++] = static_cast<char>(c);
     ++con.in_pos;

@@ -85,6 +85,7 @@ TEST_F(ConsoleHooks, EscapeSequencesAreOneKey) {
       {"\x1b", {27}},                                  // ESC, then the end of the input
       {"\x1b[", {kKeySequence}},                       // a sequence cut by the end
       {"\x1bO", {kKeySequence}},
+      {"\x1b[[A1", {kKeySequence, '1'}},               // F1 of the Linux console
       {"\x1b[2\n", {kKeySequence, '\r'}},              // a byte no sequence holds stays
       {"\x1bO\n", {kKeySequence, '\r'}},
       // A sequence that never ends is a key of 32 bytes; the rest is read as keys.
