@@ -1,12 +1,13 @@
-// Opens a text in the user's own editor, as the shells' Ctrl-X Ctrl-E does: $VISUAL, else
-// $EDITOR, else Debian's sensible-editor, its words split at blanks and started without a
-// shell with the file as the last argument. The file is made anew (mode 0600) in $TMPDIR or
-// /tmp, holds the text, and is removed afterwards, also when a signal ends the program.
+// Opens a text in the user's editor ($VISUAL, $EDITOR, sensible-editor), started without a
+// shell on a new 0600 file in $TMPDIR or /tmp. Owns that file's name while it exists; touches
+// only that file, which it removes afterwards (signal_cleanup removes it on an ending signal).
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+// The editor is the first of $VISUAL and $EDITOR that is set and not empty, its words split at
+// blanks (no quotes, no expansion), else sensible-editor; the file is its last argument.
 // Replaces `text` by what the editor saved, without one line end at its end, at most `limit`
 // bytes of it (the caller cuts it to whole characters). False, `text` as it was, when no
 // editor could be started or it did not end with status 0, or the file could not be made or

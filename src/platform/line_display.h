@@ -1,8 +1,6 @@
-// Draws a prompt and the text being edited on a terminal the way the terminal shows it: each
-// line of the text on a row of its own and never as wide as the terminal, so that nothing
-// wraps; a longer line scrolls sideways around the cursor, with '<' and '>' where it goes on;
-// a text of more lines than the terminal has rows shows the rows around the cursor. Owns
-// what it drew last, to draw over it; touches nothing: the caller writes the frames.
+// Draws the prompt and the text being edited as the terminal will show it: a row for each
+// line, never wrapping, a long line scrolled sideways around the cursor ('<' '>'). Owns what
+// it drew last, to draw over it; touches nothing: the caller writes the frames.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +37,8 @@ void display_start(LineDisplay* display, const std::string& prompt, int prompt_c
 void display_resize(LineDisplay* display, int columns, int rows);
 
 // The bytes that draw the prompt and the text over what was drawn before, and leave the
-// terminal's cursor where the text's cursor is.
+// terminal's cursor where the text's cursor is. A text of more lines than the terminal has
+// rows (but one) shows the rows around the cursor.
 std::string display_frame(LineDisplay* display, const LineBuffer& line);
 
 // The bytes that draw the text as it is sent, for the record: every line from its start,

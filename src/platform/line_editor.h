@@ -1,8 +1,6 @@
-// The line editor of the prompts on a terminal: the keys that move the cursor and delete a
-// character, a word or a line, the answers typed before, pasted text, text areas of several
-// lines and the user's own editor for them. The prompt is the current output line; the text
-// is edited in the terminal's code. Owns the state of the line being edited while it is;
-// reads keys and writes the terminal through the console.
+// The line editor of the prompts on a terminal: what each key does to the line (the current
+// output line is its prompt), pastes, text areas, the answers typed before, the user's editor.
+// Owns the line being edited while it is; reads keys and writes the terminal via the console.
 #pragma once
 
 #include <string>

@@ -1,8 +1,6 @@
-// Characters of text in the terminal's code and the columns a terminal gives them: where a
-// character begins and ends (UTF-8 on a UTF-8 terminal, Shift-JIS elsewhere) and how many
-// columns it takes (wcwidth in a UTF-8 locale; two for a two-byte Shift-JIS character), and
-// how the line editor shows a character the terminal must not get as it is. Owns a UTF-8
-// locale object for wcwidth, opened on first use; touches no file.
+// Characters of text in the terminal's code (UTF-8, or Shift-JIS) and the columns a terminal
+// gives them (wcwidth; two for a two-byte Shift-JIS character), and how the line editor shows
+// one the terminal must not get. Owns a UTF-8 locale object for wcwidth; touches no file.
 #pragma once
 
 #include <cstddef>
