@@ -154,6 +154,8 @@ void fuzz_reset(const std::uint8_t* answers, std::size_t answers_len, std::uint8
   set_console_hooks(on_read, on_write);
 }
 
+long fuzz_typed_read(unsigned char* buffer, std::size_t size) { return on_read(buffer, size); }
+
 void fuzz_check_output_end() {
   console_flush();
   if (fuzz.pending_lead >= 0) fail("standard output ends in a lead byte", fuzz.pending_lead);

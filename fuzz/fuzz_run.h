@@ -28,3 +28,7 @@ void fuzz_reset(const std::uint8_t* answers, std::size_t answers_len, std::uint8
 
 // After a run: the program's standard output must have ended on a whole character.
 void fuzz_check_output_end();
+
+// The console's read double that fuzz_reset installs (the run's typed input), for a target
+// that checks standard output its own way: set_console_hooks(fuzz_typed_read, its_own).
+long fuzz_typed_read(unsigned char* buffer, std::size_t size);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Makes the seed corpora of the fuzz targets: `make_seeds.py OUT` writes OUT/scan/ (pages)
-and OUT/dialogue/ (a flags byte, the page's length, the page and typed answers).
+"""Makes the seed corpora of the fuzz targets: `make_seeds.py OUT` writes OUT/scan/ (pages),
+OUT/dialogue/ (a flags byte, the page's length, the page and typed answers) and
+OUT/line_editor/ (a flags byte, the terminal's size, a default and the keys typed).
 
 The pages are the project's own: the bundled example, the pages of the end-to-end tests, and
 pages made here past the sizes that once cut forms (26 forms, 1024 records, 128-byte records,
@@ -150,6 +151,23 @@ ANSWERS = [b"", b"\n" * 60 + b"1\nsaved\n", b"abc\n1\n0\n2\nxyz\n0\n", b"b\x1bf0
 FLAGS = [0x00, 0x06, 0x05, 0x88, 0x12]
 
 
+# Seeds of the line editor: (flags, columns, rows, default, keys). Flags: 0x01 UTF-8, 0x02 a
+# text area, 0x04 a password, 0x08 the answers kept, 0x10 the user's editor.
+EDITOR_SEEDS = [
+    (0x00, 80, 24, "abc", b"\x1b[D\x1b[DX\x7f\x1b[3~\x01\x05\x15\x0b\x17\r"),
+    (0x01, 40, 10, "\u5c71\u7530abc", "日本語\x1b[H\x1b[F\x08\x1bOD\r".encode("utf-8")),
+    (0x0B, 20, 4, "one\ntwo", b"\n\x1b\r\x1b[A\x1b[Bx\x1b[200~a\r\nb\x1b[201~\r\x1b[A\r"),
+    (0x04, 30, 5, "secret", b"pw\x1b[200~pasted\x1b[201~\r"),
+    (0x18, 10, 3, "", b"\x18\x05" + b"x" * 300 + b"\x1b[1;5C\x1b[[A\x1bx\x04\x04"),
+    (0x01, 200, 24, "", "caf\u00e9\r\x05\x15ok\r".encode("utf-8") + b"\xff\xe6\x97\r"),
+]
+
+
+def editor_seed(flags, columns, rows, default, keys):
+    default = default.encode("cp932")
+    return bytes([flags, columns - 2, rows - 2, len(default)]) + default + keys
+
+
 def write(path, data):
     with open(path, "wb") as f:
         f.write(data)
@@ -161,8 +179,10 @@ def main():
     pages.update(generated_pages())
     pages.update(test_pages())
     pages.update(example_pages())
-    for target in ("scan", "dialogue"):
+    for target in ("scan", "dialogue", "line_editor"):
         os.makedirs(os.path.join(out, target), exist_ok=True)
+    for k, seed in enumerate(EDITOR_SEEDS):
+        write(os.path.join(out, "line_editor", "keys-%d" % k), editor_seed(*seed))
     for name, page in sorted(pages.items()):
         if isinstance(page, str):
             page = page_bytes(page)

@@ -98,7 +98,7 @@ class Package(unittest.TestCase):
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^@<>\s]+@[^@<>\s]+>$")
         self.assertGreater(int(self.field("Installed-Size")), 0)
         depends = [d.strip().split()[0] for d in self.field("Depends").split(",")]
-        for package in ("nkf", "w3m", "libc6"):
+        for package in ("nkf", "w3m", "libc6", "sensible-utils"):
             self.assertIn(package, depends)
         self.assertTrue(any(d.startswith("libcurl") for d in depends), depends)
         # The libcurl that httpget's options need, no older one.

@@ -139,10 +139,10 @@ class InstallDeps(unittest.TestCase):
         # As another user with every package missing, each command stops at once and names
         # the packages of its own lists: the benchmark's and the fuzzers' stay out of the rest.
         everything = ["cmake", "make", "g++", "pkg-config", "libcurl4-openssl-dev",
-                      "libgtest-dev", "python3", "openssl", "nkf", "w3m", "tmux", "chromium",
-                      "python3-django", "python3-flask", "python3-flaskext.wtf", "php-cli",
-                      "dpkg-dev", "lintian", "man-db", "groff-base", "libbenchmark-dev",
-                      "hyperfine", "time", "clang", "libclang-rt-14-dev"]
+                      "libgtest-dev", "python3", "openssl", "nkf", "w3m", "tmux", "screen",
+                      "chromium", "python3-django", "python3-flask", "python3-flaskext.wtf",
+                      "php-cli", "dpkg-dev", "lintian", "man-db", "groff-base",
+                      "libbenchmark-dev", "hyperfine", "time", "clang", "libclang-rt-14-dev"]
         build = tempfile.mkdtemp(prefix="vorna-deps-build-")
         self.addCleanup(shutil.rmtree, build, True)
         make = ["make", "--no-print-directory", "BUILD=" + build]
@@ -151,7 +151,7 @@ class InstallDeps(unittest.TestCase):
                  ["libgtest-dev", "nkf", "chromium", "hyperfine"]),
                 (make + ["install"], ["cmake"], ["libgtest-dev", "nkf", "hyperfine"]),
                 (make + ["test"],
-                 ["cmake", "libgtest-dev", "tmux", "chromium", "python3-django",
+                 ["cmake", "libgtest-dev", "tmux", "screen", "chromium", "python3-django",
                   "python3-flaskext.wtf", "php-cli", "lintian", "groff-base"],
                  ["hyperfine", "clang", "libbenchmark-dev"]),
                 (make + ["demo"], ["cmake", "nkf", "w3m"],

@@ -344,10 +344,10 @@ TMUX = shutil.which("tmux")
 
 @unittest.skipUnless(TMUX, "tmux is not installed")
 class TextPromptCursor(SandboxTest):
-    """The text prompt writes the default, a carriage return and the prompt again, so that the
-    cursor stands on the default's first character. tmux, a terminal emulator that reports
-    its cursor, shows where it really is on a UTF-8 terminal, whatever the width of the
-    characters before it (wide kanji, an ambiguous-width mark, ASCII)."""
+    """On a terminal the text prompt is a line editor: the default stands after the prompt,
+    editable, the cursor at its end. tmux, a terminal emulator that reports its cursor, shows
+    where it really is on a UTF-8 terminal, whatever the width of the characters before it
+    (wide kanji, an ambiguous-width mark, ASCII)."""
 
     def setUp(self):
         super().setUp()
@@ -381,21 +381,21 @@ class TextPromptCursor(SandboxTest):
             select_wait(0.1)
         return lines, x, y
 
-    def test_the_cursor_stands_on_the_first_character_of_the_default(self):
+    def test_the_cursor_stands_after_the_default(self):
         default = "山田○abc"
         self.box.write("page.htm", '<meta charset="Shift_JIS"><form action=q>名前 '
                                    '<input name=n value="%s"></form>' % default)
         r = self.tmux("new-session", "-d", "-x", "80", "-y", "24", VORNA, "page.htm", ";",
                       "set-option", "-g", "remain-on-exit", "on")
         self.assertEqual(r.returncode, 0, r)
-        # The prompt is six wide characters and '>': 13 columns; the default's first
-        # character begins at column 13.
-        self.assertIsNone(self.wait_for_screen(PROMPT + default, 13))
+        # The prompt is six wide characters and '>': 13 columns; the default's two kanji, the
+        # mark and three letters take 8 more.
+        self.assertIsNone(self.wait_for_screen(PROMPT + default, 21))
         lines, _, y, _ = self.screen()
         self.assertEqual(lines[y - 1], "名前")  # page text, readable
-        # What is typed is written over the default: a wide character over the first one.
+        # What is typed goes in at the cursor: a wide character after the default.
         self.tmux("send-keys", "-l", "東")
-        self.assertIsNone(self.wait_for_screen(PROMPT + "東田○abc", 15))
+        self.assertIsNone(self.wait_for_screen(PROMPT + default + "東", 23))
         self.tmux("send-keys", "Enter")
         self.assertIsNone(self.wait_for_screen("選択>", 5))
         self.tmux("send-keys", "-l", "3")  # the quit choice of the menu

@@ -6,6 +6,7 @@ on the screen, and every byte from 0x80 to 0x9F stands in a two-byte Shift-JIS c
 same holds for the names from outside in the messages of vorna, httpget and esewww."""
 
 import os
+import re
 import unittest
 
 from harness import BUILD_DIR, FAKE_COPY, SandboxTest
@@ -30,6 +31,9 @@ PAGE = (b"<meta charset=shift_jis><form action=\"http://h/" + EVIL + b"\">Text" 
                  for i in range(11)) +
         b"</form>")
 ALLOWED_CONTROLS = b"\r\n\a\b"
+# The line editor's own sequences, and nothing else: rows up, columns right, clear below and
+# to the end of the row, bracketed paste on and off.
+EDITOR_SEQUENCES = re.compile(rb"\x1b\[(?:[0-9]+[AC]|J|K|\?2004[hl])")
 
 
 def stray_controls(output, encoding):
@@ -88,9 +92,14 @@ class TerminalInjection(SandboxTest):
     def test_no_control_sequence_of_the_page_reaches_the_terminal(self):
         self.box.fake("nkf", FAKE_COPY)
         self.box.write("page.htm", PAGE)
-        # The terminal gets Shift-JIS in the C locale, UTF-8 in a UTF-8 locale.
-        for locale, encoding in (("C", "cp932"), ("C.UTF-8", "utf-8")):
-            with self.subTest(locale=locale):
+        # The terminal gets Shift-JIS in the C locale, UTF-8 in a UTF-8 locale; with TERM the
+        # text prompt is the line editor, which shows the default's controls as ^X.
+        for locale, encoding, term in (("C", "cp932", None), ("C.UTF-8", "utf-8", None),
+                                       ("C", "cp932", "xterm"), ("C.UTF-8", "utf-8", "xterm")):
+            with self.subTest(locale=locale, term=term):
+                env = {"LC_ALL": locale}
+                if term:
+                    env["TERM"] = term
                 # Enter alone everywhere: the text field's default, the radio group, the
                 # select, the checkbox page, the long group's full page and its last page;
                 # then quit at the menu.
@@ -98,7 +107,7 @@ class TerminalInjection(SandboxTest):
                     ("入力をどうぞ>".encode(encoding), b"\r"),
                     ("選択する番号を入力".encode(encoding), b"\r" * 5),
                     ("選択>".encode(encoding), b"3\r"),
-                ], env={"LC_ALL": locale})
+                ], env=env)
                 self.assertEqual(r.returncode, 255, r)
                 self.assertEqual(before, after)
                 shown = r.stdout
@@ -106,6 +115,9 @@ class TerminalInjection(SandboxTest):
                 for text in (b"Text", b"http://h/", b"Red", b"Radio", b"Opt", b"Box", b"L10",
                              "現在の選択[L3".encode(encoding)):
                     self.assertIn(text, shown)
+                if term:
+                    self.assertIn(b"^[[31mRed^[]0;title^GOsc", shown)
+                    shown = EDITOR_SEQUENCES.sub(b"", shown)
                 self.assertEqual(stray_controls(shown, encoding), [])
 
 

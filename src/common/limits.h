@@ -14,8 +14,9 @@ inline constexpr std::size_t kMaxRecord = std::size_t{64} << 20;
 // A URL: the page URL typed or reached through redirects, a form's resolved action, the URL of
 // the order file's URI line. A longer one is refused with kTextUrlTooLong.
 inline constexpr std::size_t kMaxUrl = 8192;
-// A typed line: a text or password answer, a menu answer, the save name. A longer one ends
-// the program with kTextLineTooLong.
+// A typed line: a text or password answer, a text area's lines, a menu answer, the save name.
+// Read from a pipe, a longer one ends the program with kTextLineTooLong; the line editor takes
+// no more bytes and rings the bell.
 inline constexpr std::size_t kMaxTypedLine = 65536;
 // Items of one listed page of a choice group.
 inline constexpr std::size_t kPageSlots = 10;

@@ -82,6 +82,8 @@ const char kTextCannotWrite[] = "%s \x82\xAA\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82
 const char kTextSendFailed[] = "HTTPGET \x82\xAA\x90\xB3\x8F\xED\x82\xC9\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";
 // "ESEWWW が起動できませんでした。"
 const char kTextViewerFailed[] = "ESEWWW \x82\xAA\x8BN\x93\xAE\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";
+// "複数行の入力欄：Ctrl-J か Alt-Enter で改行、Ctrl-X Ctrl-E でエディタ、Enter で決定"
+const char kTextAreaKeys[] = "\x95\xA1\x90\x94\x8Ds\x82\xCC\x93\xFC\x97\xCD\x97\x93\x81" "FCtrl-J \x82\xA9 Alt-Enter \x82\xC5\x89\xFC\x8Ds\x81" "ACtrl-X Ctrl-E \x82\xC5\x83G\x83" "f\x83" "B\x83^\x81" "AEnter \x82\xC5\x8C\x88\x92\xE8";
 // "Shift-JIS にない文字が入っています。入力し直してください。"
 const char kTextNotShiftJis[] = "Shift-JIS \x82\xC9\x82\xC8\x82\xA2\x95\xB6\x8E\x9A\x82\xAA\x93\xFC\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B\x93\xFC\x97\xCD\x82\xB5\x92\xBC\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
 // "-------     vorna  Ver 0.03b   -------\nvorna " VORNA_VERSION ": fills in and submits the forms of a web page on the console.\nUsage : vorna [-e] <url> (or htm file) \n"
@@ -156,6 +158,7 @@ const NamedText kAllTexts[] = {
     {"kTextCannotWrite", kTextCannotWrite},
     {"kTextSendFailed", kTextSendFailed},
     {"kTextViewerFailed", kTextViewerFailed},
+    {"kTextAreaKeys", kTextAreaKeys},
     {"kTextNotShiftJis", kTextNotShiftJis},
     {"kTextUsage", kTextUsage},
     {"kTextDecodedFileCannotOpen", kTextDecodedFileCannotOpen},

@@ -84,6 +84,8 @@ extern const char kTextCannotWrite[];
 extern const char kTextSendFailed[];
 // The viewer could not be started.
 extern const char kTextViewerFailed[];
+// Above the prompt of a text area on a terminal: the keys for its lines.
+extern const char kTextAreaKeys[];
 // A typed line holds a character that Shift-JIS cannot hold.
 extern const char kTextNotShiftJis[];
 // The page argument is one of the working files of the run.

@@ -43,6 +43,58 @@ int lowest_flagged(int count) {
   return -1;
 }
 
+// An option's text, for its label and (without a value attribute) its value: the line it
+// begins on, without the blanks and line break around it. Markup that writes each option on
+// an indented line of its own begins the text with a line break, which would otherwise cut
+// it to nothing; a browser leaves those blanks out as well. No Shift-JIS trail byte is a
+// blank, so the trimmed bytes are whole characters.
+void trim_option_text(std::string& text) {
+  const std::size_t start = text.find_first_not_of(" \r\n");
+  text.erase(0, start == std::string::npos ? text.size() : start);
+  cut_at_line_end(text);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+}
+
+// The first item that the rest of a single-choice group checks or selects, read ahead from the
+// records after its first item (the reader comes back where it stood), so that the group's
+// first page shows it as the current choice: its number (1 or more) and its label, or -1. A
+// select's options run up to its first record that is no option. A radio group (`radio_name`)
+// runs over the radio buttons of its name, past the records that do not end it (hidden fields,
+// buttons, fields without a name), up to what ends it (a break, a named text field, a select,
+// a named radio button or checkbox of another name or any checkbox).
+int find_later_choice(const std::string* radio_name, std::string& label) {
+  const ReplayMark mark = mark_replay();
+  int item = 0;
+  int found = -1;
+  RecordHead head;
+  std::string name, value, text;
+  while (found < 0 && skip_to_next_record(&head)) {
+    bool chosen;
+    if (!radio_name) {
+      if (head.kind != kKindOption) break;
+      read_option_strings(value, text);
+      trim_option_text(text);
+      chosen = (head.flags & kFlagSelected) != 0;
+    } else {
+      if (head.kind != kKindInput) break;
+      const bool choice = head.subtype == kTypeRadio || head.subtype == kTypeCheckbox;
+      read_input_strings(name, value, text);
+      const bool asked = choice || head.subtype == kTypeText || head.subtype == kTypePassword;
+      if (!asked || name.empty()) continue;
+      if (head.subtype != kTypeRadio || name != *radio_name) break;
+      cut_at_line_end(text);
+      chosen = (head.flags & kFlagChecked) != 0;
+    }
+    ++item;
+    if (chosen) {
+      found = item;
+      label = text;
+    }
+  }
+  return_to_mark(mark);
+  return found;
+}
+
 // Stores item k of the pending group: its value, its flag and its label.
 void store_item(int k, const std::string& value, bool flag, const std::string& label) {
   choices_hold(static_cast<std::size_t>(k) + 1);
@@ -70,8 +122,14 @@ std::uint8_t add_choice_item(std::uint8_t flag, bool checkbox) {
   choices.group_name = name;
   store_item(k, value, flag != 0, label);
   if (!checkbox) {
-    if (k == 0) choices.current_choice_label.clear();
-    if (flag) choices.current_choice_label = label;
+    // One radio button of the group is chosen: the first checked, or what a page chose.
+    if (k == 0) {
+      choices.current_choice_label.clear();
+      if (!flag) find_later_choice(&name, choices.current_choice_label);
+    }
+    const bool chosen = flag && lowest_flagged(k) < 0;
+    choices.choice_flags[k] = chosen ? 1 : 0;
+    if (chosen) choices.current_choice_label = label;
   }
   choices.group_state = static_cast<std::uint32_t>(k + 1) | (checkbox ? kGroupMultiple : 0);
   return 0;
@@ -83,22 +141,6 @@ void cut_at_line_end(std::string& text) {
   std::size_t end = text.find_first_of("\r\n");
   if (end != std::string::npos) text.resize(end);
 }
-
-namespace {
-
-// An option's text, for its label and (without a value attribute) its value: the line it
-// begins on, without the blanks and line break around it. Markup that writes each option on
-// an indented line of its own begins the text with a line break, which would otherwise cut
-// it to nothing; a browser leaves those blanks out as well. No Shift-JIS trail byte is a
-// blank, so the trimmed bytes are whole characters.
-void trim_option_text(std::string& text) {
-  const std::size_t start = text.find_first_not_of(" \r\n");
-  text.erase(0, start == std::string::npos ? text.size() : start);
-  cut_at_line_end(text);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-}
-
-}  // namespace
 
 std::uint8_t add_checkbox_item(const RecordHead& head) {
   return add_choice_item(head.flags & kFlagChecked, true);
@@ -134,8 +176,17 @@ std::uint8_t add_option_item(const RecordHead& head) {
   bool selected = (head.flags & kFlagSelected) != 0;
   store_item(k, value, false, label + kSelectionMarker);
   if (k == 0) choices.current_choice_label.clear();
-  if (selected && choices.choice_flags[0]) choices.choice_flags[0] = 0;  // a later selected option wins
-  if (k == 0 && choices.select_multiple == 0) selected = true;    // a single select's default
+  if (choices.select_multiple) {
+    if (selected && choices.choice_flags[0]) choices.choice_flags[0] = 0;  // a later selected option wins
+  } else if (k == 0) {
+    // One option is chosen: the first selected, or what a page chose; the first option when
+    // none is selected. A later selected option is read ahead, for the first page to show.
+    std::string later;
+    if (!selected && find_later_choice(nullptr, later) < 0) selected = true;
+    if (!selected) choices.current_choice_label = later;
+  } else if (selected && lowest_flagged(k) >= 0) {
+    selected = false;  // chosen already (looked for only then: a group may be long)
+  }
   choices.choice_flags[k] = selected ? 1 : 0;
   if (selected) choices.current_choice_label = label;
   choices.group_state = (choices.group_state + 1) | choices.select_multiple;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/texts.h"
 #include "dialogue/choice_prompts.h"
@@ -267,6 +269,61 @@ TEST(ChoiceGroups, RadioLabelBecomesTheCurrentChoice) {
   ChildRun run = play(b.end(), "\n\n");
   EXPECT_EQ(count_of(run.out, format(kTextCurrentChoicePrompt, "R4")), 2);
   EXPECT_EQ(run.report, completed("r=4\n"));
+}
+
+// A long single-choice group shows its real current choice on every page, the first one
+// included, although the checked or selected item comes later in the page: its pages list at
+// most one item as chosen, the one that is sent. A number typed at a page takes the place of
+// what the page had chosen.
+TEST(ChoiceGroups, EveryPageShowsTheRealCurrentChoice) {
+  struct Case {
+    const char* what;
+    char kind;               // 'a' radio, 'S' a select's option
+    std::vector<int> chosen; // the items the page checks or selects
+    std::string input;
+    std::string current_first, current_last;  // the current choice on the two pages
+    int marked_first, marked_last;  // items listed as chosen: on the first page as first
+                                    // listed, on the last page (items 5 to 14) as last listed
+    std::string pair;
+  } cases[] = {
+      {"radio checked on the last page", 'a', {12}, "\n\n", "L12", "L12", 0, 1, "r=12\n"},
+      {"option selected on the last page", 'S', {12}, "\n\n", "L12", "L12", 0, 1, "r=o12\n"},
+      {"none checked", 'a', {}, "\n\n", "", "", 0, 0, ""},
+      {"none selected: the first option", 'S', {}, "\n\n", "L0", "L0", 1, 0, "r=o0\n"},
+      {"typed on the first page", 'S', {12}, "3\n\n\n", "L12", "L3", 0, 0, "r=o3\n"},
+      {"two checked: the first counts", 'a', {2, 13}, "\n\n", "L2", "L2", 1, 0, "r=2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FormBuilder b = form();
+    if (c.kind == 'S') b.select(false, "r");
+    for (int i = 0; i < 15; ++i) {
+      bool on = std::find(c.chosen.begin(), c.chosen.end(), i) != c.chosen.end();
+      std::string label = "L" + std::to_string(i);
+      if (c.kind == 'S') {
+        b.option(on, {"vo" + std::to_string(i)}).text(label);
+      } else {
+        b.input('a', on, {"nr", "v" + std::to_string(i)}).label(label);
+      }
+    }
+    if (c.kind == 'S') b.end_select();
+    ChildRun run = play(b.end(), c.input);
+    EXPECT_EQ(run.report, completed(c.pair));
+    const std::string first = format(kTextSinglePageHeader, 0, 9);
+    const std::string last = format(kTextSinglePageHeader, 10, 14);
+    std::size_t first_at = run.out.find(first), last_at = run.out.rfind(last);
+    ASSERT_NE(first_at, std::string::npos);
+    ASSERT_NE(last_at, std::string::npos);
+    // Each page: the listing before its header, the current choice after it.
+    std::string first_page = run.out.substr(0, first_at);
+    std::string last_page = run.out.substr(run.out.rfind("\n5 ", last_at), last_at - run.out.rfind("\n5 ", last_at));
+    const std::string first_prompt = "\r" + format(kTextCurrentChoicePrompt, c.current_first.c_str());
+    EXPECT_EQ(run.out.substr(first_at + first.size(), first_prompt.size()), first_prompt) << "first page";
+    EXPECT_NE(run.out.find(format(kTextCurrentChoicePrompt, c.current_last.c_str()), last_at), std::string::npos) << "last page";
+    const char* on_mark = c.kind == 'S' ? "\x81\x79" : "\x81\x9C";
+    EXPECT_EQ(count_of(first_page, on_mark), c.marked_first) << first_page;
+    EXPECT_EQ(count_of(last_page, on_mark), c.marked_last) << last_page;
+  }
 }
 
 // A radio button or checkbox without a name (or with an empty one) is not asked and sends

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/fatal.h"
+#include "platform/terminal.h"
 
 ChoiceState choices = {};
 
@@ -45,6 +46,10 @@ int answer_value(const char* answer) {
 
 bool accepted_on_page(int v, int count) { return v < count && v >= count - 10; }
 
+// The two keys a terminal sends for Backspace.
+constexpr int kKeyBackspace = 0x7F;
+constexpr int kKeyCtrlH = 0x08;
+
 // The prompts' formats are the system's own texts, kept as Shift-JIS bytes in texts.cpp, so
 // the compiler cannot see them; each takes the arguments given here and nothing else.
 #pragma GCC diagnostic push
@@ -75,9 +80,15 @@ KeyAnswer read_answer(char* answer) {
       console_puts("\n");
       end_program(253);
     }
-    // Any other key is ignored: a letter, a control key, an arrow or function key (read
-    // whole, kKeySequence). A digit beyond the ninth is dropped unseen: the answer shows
-    // what it holds.
+    // On a terminal Backspace takes back the last digit, on the screen too. Through a pipe
+    // it is ignored, as every other key is: a letter, a control key, a character beyond
+    // ASCII (read whole, kKeyCharacter), an arrow or function key (read whole,
+    // kKeySequence). A digit beyond the ninth is dropped unseen: the answer shows what it
+    // holds.
+    if ((key == kKeyBackspace || key == kKeyCtrlH) && len > 0 && terminal_is_input_tty()) {
+      --len;
+      console_puts("\b \b");
+    }
     if (key >= '0' && key <= '9' && len + 1 < kDigitBufferSize) {
       answer[len++] = static_cast<char>(key);
       console_putc(key);

@@ -48,27 +48,46 @@ std::uint8_t ask_text_field(bool password, bool textarea) {
   return 0;
 }
 
-// The cursor ends right after the second prompt, on the first character of the default
-// value, which stays visible: what the user types is written over it. A default may hold
-// line breaks and tabs (a textarea's content, a quoted value): each shows as a blank, so the
-// carriage return still finds the prompt on the same line. Enter alone sends the default as
-// it is, line breaks included; a typed answer is one line.
+// Where the line editor reads the answer (on a terminal), the default stands on the line as
+// editable text, the cursor at its end, and the answer is the line as it stands at Enter; a
+// text area takes several lines, and the keys for them are shown above its prompt. A
+// password's default is never shown: Enter alone keeps it.
+// Elsewhere the cursor ends right after the second prompt, on the first character of the
+// default value, which stays visible: what the user types is written over it. A default may
+// hold line breaks and tabs (a textarea's content, a quoted value): each shows as a blank, so
+// the carriage return still finds the prompt on the same line. Enter alone sends the default
+// as it is, line breaks included; a typed answer is one line.
 void prompt_text_value(FieldTable* table, const char* prompt, const std::string& name,
                        const std::string& default_value, bool password, bool textarea) {
   console_puts("\n");
+  const bool editing = console_edits_lines();
+  if (editing && textarea) {
+    console_puts(kTextAreaKeys);
+    console_puts("\n");
+  }
   show_prompt(prompt);
-  if (!password && !default_value.empty()) {
+  if (!editing && !password && !default_value.empty()) {
     std::string flat = default_value;
     // No Shift-JIS trail byte is below 0x40, so these bytes are whole characters.
     for (char& c : flat)
       if (c == '\n' || c == '\t' || c == '\r') c = ' ';
     console_puts(copy_for_screen(flat).c_str());
   }
-  console_puts("\r");
-  show_prompt(prompt);
+  if (!editing) {
+    console_puts("\r");
+    show_prompt(prompt);
+  }
+  LineEditOptions options;
+  options.initial = password ? std::string_view() : std::string_view(default_value);
+  options.echo = !password;
+  options.several_lines = textarea;
+  options.history = !password;
+  options.external_editor = !password;
   std::string answer;
-  if (console_read_line(answer, !password) < 0) fatal_error("%s", kTextInputEnded);
-  std::string value = convert_value(answer.empty() ? default_value : answer);
+  if (console_edit_line(answer, options) < 0) fatal_error("%s", kTextInputEnded);
+  // Through a pipe Enter alone keeps the default; on a terminal an emptied line is empty.
+  const bool keep_default = answer.empty() && (password || !editing);
+  std::string value = convert_value(keep_default ? default_value : answer);
   if (textarea) to_crlf_line_ends(value);
   add_with_page_name(table, name, value);
 }

@@ -16,9 +16,10 @@ std::uint8_t play_input_record(const RecordHead& head);
 // a pending group first, then is asked. Returns 0 or the navigation key pressed at the commit.
 std::uint8_t ask_text_field(bool password, bool textarea);
 
-// Prints the text prompt (with the default value for a text field), reads the answer line,
-// converts it (Enter alone takes the default) and adds the pair to `table`. A textarea's value
-// goes with CR LF line ends, as a browser sends it.
+// Prints the text prompt (with the default value for a text field), reads the answer (several
+// lines for a textarea where the line editor reads it), converts it (through a pipe Enter
+// alone takes the default) and adds the pair to `table`. A textarea's value goes with CR LF
+// line ends, as a browser sends it.
 void prompt_text_value(FieldTable* table, const char* prompt, const std::string& name,
                        const std::string& default_value, bool password, bool textarea);
 

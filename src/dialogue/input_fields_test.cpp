@@ -127,8 +127,6 @@ TEST(TextField, EndOfInputAtThePromptIsFatal) {
   EXPECT_EQ(run.err, std::string("[") + kTextInputEnded + "]\a\n");
 }
 
-// A line longer than 1023 bytes keeps its first 1023, or 1022 when the 1023rd would be half
-// of a Shift-JIS character; the rest of the line is dropped, not taken by the next field.
 // A typed answer is whole up to the limit of a typed line, whatever it holds.
 TEST(TextField, LongAnswersAreWhole) {
   struct Case {

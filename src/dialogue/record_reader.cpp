@@ -129,3 +129,23 @@ void skip_record_rest() {
   while (r.replay_pos < r.record_end)
     if (read_data_byte() < 0) damaged();
 }
+
+ReplayMark mark_replay() { return {r, std::ftell(r.replay_index_file)}; }
+
+// replay_pos counts every byte of the data file from its start, so it is the data file's
+// offset too.
+void return_to_mark(const ReplayMark& mark) {
+  if (std::fseek(r.replay_data_file, static_cast<long>(mark.reader.replay_pos), SEEK_SET) != 0 ||
+      std::fseek(r.replay_index_file, mark.index_offset, SEEK_SET) != 0)
+    damaged();
+  r = mark.reader;
+}
+
+// An offset that lies behind the reader (a damaged index) is no next record.
+bool skip_to_next_record(RecordHead* head) {
+  std::uint64_t offset;
+  if (!take_next_record_offset(&offset) || offset < r.replay_pos) return false;
+  if (std::fseek(r.replay_data_file, static_cast<long>(offset), SEEK_SET) != 0) return false;
+  r.replay_pos = offset;
+  return read_record_head(head);
+}

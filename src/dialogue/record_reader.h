@@ -54,3 +54,17 @@ unsigned char read_record_string(std::string& text);
 
 // Passes over the rest of the current record (the strings its handler did not read).
 void skip_record_rest();
+
+// A place in the form's files, to read the records after it ahead and come back to it.
+struct ReplayMark {
+  RecordReader reader;  // the read state there (the same open files)
+  long index_offset;    // where the index file is read next
+};
+ReplayMark mark_replay();
+// Puts the reader back at `mark`, as if nothing had been read since.
+void return_to_mark(const ReplayMark& mark);
+
+// Passes over the text and the strings before the next record, unread, and reads that
+// record's head; false at the end of the form data. Its strings are read as the handlers read
+// them.
+bool skip_to_next_record(RecordHead* head);

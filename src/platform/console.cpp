@@ -1,21 +1,23 @@
 #include "platform/console.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "common/limits.h"
+#include "common/sjis.h"
 #include "common/texts.h"
 #include "platform/console_line.h"
 #include "platform/fatal.h"
 #include "platform/file_writes.h"
 #include "platform/locale_charset.h"
-#include "platform/memory_guard.h"
 #include "platform/screen_text.h"
 #include "platform/terminal.h"
 #include "platform/utf8_input.h"
@@ -48,10 +50,23 @@ struct ConsoleState {
   Utf8Output err_conv;          // Shift-JIS -> UTF-8 for standard error
   bool in_utf8;                 // standard input is a UTF-8 terminal: in_conv converts lines
   Utf8Input in_conv;            // UTF-8 -> Shift-JIS for typed lines
-  std::string shown;            // standard output since its last newline (kept when in_utf8)
+  std::string shown;            // standard output since its last newline (kept when
+                                // keep_shown)
+  bool keep_shown;              // the current output line is kept: standard input is a
+                                // terminal (for a refused line, a stop and the line editor)
   bool out_lost;                // standard output took no more: nothing more is written to it
+  bool edits;                   // answers are read by the line editor (console_edits_lines)
+  TextCode code;                // the code of text on the terminal: kUtf8 when in_utf8
 };
 ConsoleState con;
+
+// The test double of a terminal where lines are edited (set_console_editing).
+struct EditingDouble {
+  bool on;       // the double stands for the terminal
+  int columns;   // its size
+  int rows;
+};
+EditingDouble editing_double = {false, 0, 0};
 
 struct ConsoleHooks {
   ConsoleReadHook read;    // takes the place of read() on standard input, or nullptr
@@ -148,26 +163,62 @@ int following_byte() {
 }
 
 // After an ESC: takes the rest of the escape sequence that an arrow or function key sends
-// (ESC [ parameters final, or ESC O letter) and returns kKeySequence, or ESC when the ESC
-// stands alone. A byte that cannot belong to the sequence stays in the input, and a sequence
-// ends after kSequenceMax bytes or when its next byte does not come.
-int read_escape_rest() {
+// (ESC [ parameters final, ESC [ [ letter from the Linux console, or ESC O letter) into
+// `sequence` (`*len` bytes, without the ESC); false when the ESC stands alone. A byte that
+// cannot belong to the sequence stays in the input, and a sequence ends after kSequenceMax
+// bytes or when its next byte does not come.
+bool read_escape_rest(unsigned char (&sequence)[kSequenceMax], std::size_t* len) {
+  *len = 0;
   int c = following_byte();
-  if (c != '[' && c != 'O') return kEsc;
-  ++con.in_pos;
-  if (c == 'O') {
+  if (c != '[' && c != 'O') return false;
+  auto take = [&] { sequence[(*len)++] = static_cast<unsigned char>(con.in[con.in_pos++]); };
+  take();
+  if (c == '[' && following_byte() == '[') take();  // a function key of the Linux console
+  if (c == 'O' || *len == 2) {  // one letter ends it
     c = following_byte();
-    if (c >= 0x40 && c <= 0x7E) ++con.in_pos;
-    return kKeySequence;
+    if (c >= 0x40 && c <= 0x7E) take();
+    return true;
   }
   // CSI: parameter and intermediate bytes (0x20 to 0x3F), then a final byte (0x40 to 0x7E).
-  for (std::size_t len = 2; len < kSequenceMax; ++len) {
+  while (*len + 1 < kSequenceMax) {
     c = following_byte();
     if (c < 0x20 || c > 0x7E) break;
-    ++con.in_pos;
+    take();
     if (c >= 0x40) break;
   }
-  return kKeySequence;
+  return true;
+}
+
+// The next byte, left in the input, for the rest of a character: on a terminal when it comes
+// at once (the bytes of one character come together), from a pipe or a file whenever it
+// comes. -1 at the end of the input.
+int character_byte() {
+  if (hooks.read || terminal_is_input_tty()) return following_byte();
+  if (con.in_pos == con.in_len && !fill_input()) return -1;
+  return con.in[con.in_pos];
+}
+
+// After the first byte of a character beyond ASCII: takes the rest of its bytes into `ch`
+// (`*len` of them), as far as they come and belong to it.
+void read_character_rest(unsigned char first, char (&ch)[4], std::size_t* len) {
+  ch[0] = static_cast<char>(first);
+  *len = 1;
+  std::size_t need = 1;
+  if (con.code == TextCode::kUtf8) {
+    need = first >= 0xC2 && first <= 0xDF ? 2 : first >= 0xE0 && first <= 0xEF ? 3
+           : first >= 0xF0 && first <= 0xF4 ? 4 : 1;
+  } else if (is_sjis_lead(first)) {
+    need = 2;
+  }
+  while (*len < need) {
+    int c = character_byte();
+    if (c < 0) return;
+    bool belongs = con.code == TextCode::kUtf8 ? (c & 0xC0) == 0x80
+                                               : is_sjis_trail(static_cast<unsigned char>(c));
+    if (!belongs) return;
+    ch[(*len)++] = static_cast<char>(c);
+    ++con.in_pos;
+  }
 }
 
 // Reads one line; kLineRefused when it holds a character that Shift-JIS cannot hold. A line
@@ -183,6 +234,23 @@ int read_line_once(std::string& text, bool convert) {
   int n = console_line_finish(&line);
   if (n == kLineTooLong) fatal_limit(kTextLineTooLong, kMaxTypedLine);
   return n;
+}
+
+// Writes the current output line again after a stop, where the shell wrote its own lines.
+void show_shown_line_again() {
+  console_flush();
+  write_raw(1, "\r\x1b[K", 4);
+  write_stream(1, out_converter(), con.shown.data(), con.shown.size());
+}
+
+// Whether a key can be read now. On a terminal it waits for one; when the program continued
+// after a stop or the terminal was resized meanwhile, it says so in `event` and returns false.
+bool key_waits(TerminalEvent* event) {
+  if (con.in_pos < con.in_len || con.in_ended || hooks.read || !terminal_is_input_tty())
+    return true;
+  console_flush();
+  *event = terminal_wait_input();
+  return *event == TerminalEvent::kInput;
 }
 
 // Tells the user that the line was refused and shows the prompt line again as it was, the
@@ -203,6 +271,13 @@ void console_setup() {
   con.err_utf8 = utf8 && ::isatty(2) == 1 && utf8_output_open(&con.err_conv, kSystemCharset);
   con.in_utf8 = utf8 && terminal_is_input_tty() && utf8_input_open(&con.in_conv);
   if (con.out_utf8 || con.err_utf8) std::atexit(console_finish);
+  con.code = con.in_utf8 ? TextCode::kUtf8 : TextCode::kShiftJis;
+  con.keep_shown = terminal_is_input_tty();
+  // A terminal that cannot move its cursor (TERM unset or dumb, as in an editor's shell
+  // buffer) gets its lines read as it delivers them.
+  const char* term = std::getenv("TERM");
+  bool moves_cursor = term && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
+  con.edits = terminal_is_input_tty() && ::isatty(1) == 1 && moves_cursor;
 }
 
 void console_flush() {
@@ -218,7 +293,7 @@ void console_finish() {
 }
 
 void console_write(const char* bytes, std::size_t len) {
-  if (con.in_utf8) remember_shown(bytes, len);
+  if (con.keep_shown) remember_shown(bytes, len);
   if (len > sizeof con.out - con.out_len) {
     console_flush();
     if (len >= sizeof con.out) {
@@ -293,29 +368,163 @@ void console_error_printf(const char* format, ...) {
 // next read is neither echoed nor held back as part of a line.
 int console_read_key() {
   terminal_set_mode(TerminalMode::kKey);
+  TerminalEvent event;
+  while (!key_waits(&event))
+    if (event == TerminalEvent::kContinued) show_shown_line_again();
   int c = next_input_byte();
-  if (c == kEsc) return read_escape_rest();
+  if (c == kEsc) {
+    unsigned char sequence[kSequenceMax];
+    std::size_t len;
+    return read_escape_rest(sequence, &len) ? kKeySequence : kEsc;
+  }
+  if (c >= 0x80) {
+    char ch[4];
+    std::size_t len;
+    read_character_rest(static_cast<unsigned char>(c), ch, &len);
+    return len > 1 ? kKeyCharacter : c;
+  }
   return c == '\n' ? '\r' : c;
 }
 
-int console_read_line(std::string& line, bool echo) {
-  if (!echo) memory_guard_keep_private();  // a password: no core dump, no attaching from now on
+int console_read_edit_key(ConsoleKey* key, bool* continued) {
+  key->len = 0;
+  TerminalEvent event;
+  if (!key_waits(&event)) {
+    *continued = event == TerminalEvent::kContinued;
+    return kKeyRedraw;
+  }
+  int c = next_input_byte();
+  if (c < 0) return -1;
+  if (c == kEsc) {
+    unsigned char sequence[kSequenceMax];
+    std::size_t len;
+    if (read_escape_rest(sequence, &len)) return key_of_sequence(sequence, len);
+    int next = following_byte();
+    if (next < 0 || next == kEsc) return kEsc;  // a second ESC may begin a sequence
+    ++con.in_pos;
+    if (next == '\r' || next == '\n') return kKeyAltEnter;
+    if (next >= 0x80) read_character_rest(static_cast<unsigned char>(next), key->bytes, &key->len);
+    key->len = 0;
+    return kKeySequence;  // Alt and a key that means nothing here
+  }
+  if (c < 0x20 || c == 0x7F) return c;
+  read_character_rest(static_cast<unsigned char>(c), key->bytes, &key->len);
+  return kKeyCharacter;
+}
+
+bool console_read_paste(std::string& text, std::size_t room) {
+  const std::size_t end_len = sizeof kPasteEndSequence - 1;
+  bool kept_all = true;
+  std::size_t matched = 0;  // bytes of ESC and kPasteEndSequence seen in a row
+  auto keep = [&](char byte) {
+    if (text.size() < room) {
+      text += byte;
+    } else {
+      kept_all = false;
+    }
+  };
+  for (int c; (c = next_input_byte()) >= 0;) {
+    char expected = matched == 0 ? static_cast<char>(kEsc) : kPasteEndSequence[matched - 1];
+    if (static_cast<char>(c) == expected) {
+      if (++matched == end_len + 1) break;
+      continue;
+    }
+    // Not the end after all: what looked like its beginning was text.
+    for (std::size_t i = 0; i < matched; ++i)
+      keep(i == 0 ? static_cast<char>(kEsc) : kPasteEndSequence[i - 1]);
+    matched = 0;
+    if (c == kEsc) {
+      matched = 1;
+    } else {
+      keep(static_cast<char>(c));
+    }
+  }
+  return kept_all;
+}
+
+int console_read_plain_line(std::string& line, bool echo, bool convert) {
   terminal_set_mode(echo ? TerminalMode::kNormal : TerminalMode::kHiddenLine);
-  int n = read_line_once(line, true);
+  int n = read_line_once(line, convert);
   while (n == kLineRefused) {
     show_refusal(echo);
-    n = read_line_once(line, true);
+    n = read_line_once(line, convert);
   }
   con.shown.clear();  // the Enter ended the line on the screen: what follows starts anew
   terminal_set_mode(TerminalMode::kNormal);
   return n < 0 ? -1 : 0;
 }
 
-int console_read_name(std::string& name) {
-  terminal_set_mode(TerminalMode::kNormal);
-  int n = read_line_once(name, false);
-  con.shown.clear();
-  return n < 0 ? -1 : 0;
+bool console_edits_lines() { return editing_double.on || con.edits; }
+
+TextCode console_text_code() { return con.code; }
+
+// A converter of its own: the output stream's may hold half a character of what it wrote.
+std::string console_terminal_text(std::string_view sjis) {
+  Utf8Output conv;
+  if (!con.out_utf8 || !utf8_output_open(&conv, kSystemCharset)) return std::string(sjis);
+  std::string utf8(utf8_output_room(sjis.size()), '\0');
+  std::size_t n = utf8_output_convert(&conv, sjis.data(), sjis.size(), utf8.data());
+  n += utf8_output_finish(&conv, utf8.data() + n);
+  utf8_output_close(&conv);
+  utf8.resize(n);
+  return utf8;
+}
+
+bool console_system_text(std::string_view typed, std::string& sjis, std::size_t* refused_at) {
+  sjis.clear();
+  if (con.code != TextCode::kUtf8) {
+    sjis.assign(typed);
+    return true;
+  }
+  utf8_input_end(&con.in_conv);
+  std::size_t start = 0;  // where the character being fed began
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    char out[2];
+    std::size_t n = 0;
+    Utf8InputResult r = utf8_input_feed(&con.in_conv, static_cast<unsigned char>(typed[i]), out, &n);
+    if (r == Utf8InputResult::kRefused) {
+      *refused_at = start;
+      return false;
+    }
+    if (r == Utf8InputResult::kChar) {
+      sjis.append(out, n);
+      start = i + 1;
+    }
+  }
+  if (utf8_input_end(&con.in_conv) == Utf8InputResult::kRefused) {
+    *refused_at = start;
+    return false;
+  }
+  return true;
+}
+
+std::string console_shown_line() { return con.shown; }
+
+void console_write_terminal(std::string_view bytes) {
+  console_flush();
+  write_raw(1, bytes.data(), bytes.size());
+  if (bytes.find('\n') != std::string_view::npos) con.shown.clear();
+}
+
+void console_terminal_size(int* columns, int* rows) {
+  *columns = 80;
+  *rows = 24;
+  if (editing_double.on) {
+    *columns = editing_double.columns;
+    *rows = editing_double.rows;
+    return;
+  }
+  struct winsize size;
+  if (::ioctl(1, TIOCGWINSZ, &size) == 0) {
+    if (size.ws_col > 0) *columns = size.ws_col;
+    if (size.ws_row > 0) *rows = size.ws_row;
+  }
+}
+
+void console_discard_typeahead() {
+  if (!terminal_is_input_tty() || hooks.read) return;
+  con.in_pos = con.in_len;
+  terminal_discard_input();
 }
 
 void set_console_hooks(ConsoleReadHook read, ConsoleWriteHook write) {
@@ -325,4 +534,15 @@ void set_console_hooks(ConsoleReadHook read, ConsoleWriteHook write) {
   con.in_ended = false;
   con.shown.clear();
   con.out_lost = false;
+}
+
+void set_console_editing(bool edits, TextCode code, int columns, int rows) {
+  editing_double = {edits, columns, rows};
+  if (con.in_utf8) utf8_input_close(&con.in_conv);
+  if (con.out_utf8) utf8_output_close(&con.out_conv);
+  const bool utf8 = edits && code == TextCode::kUtf8;
+  con.in_utf8 = utf8 && utf8_input_open(&con.in_conv);
+  con.out_utf8 = utf8 && utf8_output_open(&con.out_conv, kSystemCharset);
+  con.code = con.in_utf8 ? TextCode::kUtf8 : TextCode::kShiftJis;
+  con.keep_shown = edits;
 }

@@ -89,6 +89,7 @@ TEST_F(ConsoleHooks, EscapeSequencesAreOneKey) {
       {"\x1b", {27}},                                  // ESC, then the end of the input
       {"\x1b[", {kKeySequence}},                       // a sequence cut by the end
       {"\x1bO", {kKeySequence}},
+      {"\x1b[[A1", {kKeySequence, '1'}},               // F1 of the Linux console
       {"\x1b[2\n", {kKeySequence, '\r'}},              // a byte no sequence holds stays
       {"\x1bO\n", {kKeySequence, '\r'}},
       // A sequence that never ends is a key of 32 bytes; the rest is read as keys.
@@ -155,4 +156,27 @@ TEST(ConsoleLimits, ALineOverTheLimitEndsTheProgram) {
 #pragma GCC diagnostic pop
   EXPECT_EQ(child.err, "[" + std::string(message) + "]\a\n");
   EXPECT_NE(child.err.find("65536"), std::string::npos);
+}
+
+// A character of two bytes is one key, so that its second byte is never a key of its own: the
+// second byte of 子 (0x8E 0x71) is 'q'. A lead byte that no second byte follows is a key.
+TEST_F(ConsoleHooks, ShiftJisCharactersAreOneKey) {
+  struct Case {
+    std::string typed;
+    std::vector<int> keys;
+  } cases[] = {
+      {"\x8E\x71q", {kKeyCharacter, 'q'}},     // 子, then q
+      {"\x8E\x62\x8E\x66" "1", {kKeyCharacter, kKeyCharacter, '1'}},  // 資 (b), 守 (f)
+      {"\xB1q", {0xB1, 'q'}},                  // a half-width kana, one byte
+      {"\x82" "1", {0x82, '1'}},               // a lead byte before a byte that ends nothing
+      {"\x82", {0x82}},                        // a lead byte at the end
+  };
+  for (const Case& c : cases) {
+    typed = c.typed;
+    typed_pos = 0;
+    set_console_hooks(read_typed, record_write);
+    std::vector<int> keys;
+    for (int key; (key = console_read_key()) >= 0;) keys.push_back(key);
+    EXPECT_EQ(keys, c.keys) << testing::PrintToString(c.typed);
+  }
 }

@@ -79,6 +79,8 @@ void read_order_name(bool post) {
 std::uint8_t submission_menu(FieldTable* table, const std::string& url, std::uint8_t method,
                              FormEncoding encoding) {
   reset_order_state();
+  // Keys typed ahead (a second Enter at the last field) must not send the form.
+  console_discard_typeahead();
   int choice = ask_menu();
   if (choice == kChoiceQuit) end_program(255);
   if (choice == kChoiceNext) {
