@@ -6,6 +6,7 @@ all.  Through a pipe the prompts stay as they were (test_dialogue.py and the oth
 import os
 import signal
 import stat
+import time
 import unittest
 import urllib.parse
 
@@ -26,7 +27,9 @@ PAGE = ('<meta charset="Shift_JIS"><form action=q>名前 <input name=n value="�
 # What each field's prompt row shows at first (the cursor at its end), in order.
 FIELD_ROWS = [PROMPT + "山田abc", "二行目", PROMPT, PROMPT]
 FIELDS = ["n", "msg", "t", "pw"]
-DEFAULTS = {"n": "山田abc", "msg": "一行目\n二行目", "t": "", "pw": "keep"}
+# What the order holds for each field left as it stood: a text area's lines go with CR LF, as
+# a browser sends them.
+DEFAULTS = {"n": "山田abc", "msg": "一行目\r\n二行目", "t": "", "pw": "keep"}
 
 
 def order_pairs(order):
@@ -61,6 +64,12 @@ class TerminalTest(SandboxTest):
         terminal = Terminal(self.box, [page], columns, rows, shift_jis, env)
         self.terminals.append(terminal)
         return terminal
+
+    def remove_saved(self):
+        """Removes the order saved before and its companions, so that saving asks nothing."""
+        for suffix in ("", ".jar", ".bod", ".hed"):
+            if self.box.exists(SAVE_NAME + suffix):
+                os.unlink(self.box.file(SAVE_NAME + suffix))
 
     def save(self, terminal):
         """Answers the menu with save and the name; the pairs the order holds."""
@@ -118,17 +127,16 @@ class EditingKeys(TerminalTest):
             ("a two-line answer typed into the text area",
              {"msg": ["C-u", "BSpace", "C-u", ("type", "一"), "C-j", ("type", "二"), "M-Enter",
                       ("type", "三")]},
-             {"msg": "一\n二\n三"}),
+             {"msg": "一\r\n二\r\n三"}),
             ("Up and Down move between its lines",
-             {"msg": ["Up", ("type", "!"), "Down", ("type", "?")]}, {"msg": "一行目!\n二行目?"}),
+             {"msg": ["Up", ("type", "!"), "Down", ("type", "?")]}, {"msg": "一行目!\r\n二行目?"}),
             ("a typed password replaces its default", {"pw": [("type", "s3cret")]},
              {"pw": "s3cret"}),
         ]
         for shift_jis in (False, True):
             for what, keys, changed in cases:
                 with self.subTest(what, shift_jis=shift_jis):
-                    if self.box.exists(SAVE_NAME):
-                        os.unlink(self.box.file(SAVE_NAME))
+                    self.remove_saved()
                     expected = dict(DEFAULTS, **changed)
                     try:
                         self.assertEqual(self.fill(shift_jis, keys), expected)
@@ -142,7 +150,8 @@ class EditingKeys(TerminalTest):
         pairs = self.fill(False, {"msg": ["C-u", "BSpace", "C-u", ("paste", pasted)],
                                   "t": [("paste", pasted)],
                                   "pw": [("type", "typed")]})
-        self.assertEqual(pairs, dict(DEFAULTS, msg=pasted, t="first linesecond linethird line",
+        self.assertEqual(pairs, dict(DEFAULTS, msg=pasted.replace("\n", "\r\n"),
+                                     t="first linesecond linethird line",
                                      pw="typed"))
 
 
@@ -256,8 +265,7 @@ class ExternalEditor(TerminalTest):
         ]
         for what, env, name, words in cases:
             with self.subTest(what):
-                if self.box.exists(SAVE_NAME):
-                    os.unlink(self.box.file(SAVE_NAME))
+                self.remove_saved()
                 terminal = self.terminal(False, 100, env=dict(env, TMPDIR=tmp))
                 try:
                     terminal.wait_for_row(PROMPT + "山田abc")
@@ -274,7 +282,7 @@ class ExternalEditor(TerminalTest):
                 finally:
                     self.terminals.remove(terminal)
                     terminal.close()
-                self.assertEqual(pairs["msg"], "edited\nby %s!" % name)
+                self.assertEqual(pairs["msg"], "edited\r\nby %s!" % name)
                 args, mode, text = self.read_notes(notes[name])
                 # Started without a shell: its words, then the file, new in $TMPDIR, 0600,
                 # with the text area's text; removed afterwards.
@@ -383,11 +391,28 @@ class KeysOnAPseudoTerminal(SandboxTest):
         ], env={"TERM": "xterm"})
         self.assertEqual(r.returncode, 0, r)
         self.assertEqual(order_pairs(self.box.read(SAVE_NAME)),
-                         dict(DEFAULTS, msg="一\n二\n三", t="一二三", pw="pw"))
+                         dict(DEFAULTS, msg="一\r\n二\r\n三", t="一二三", pw="pw"))
+
+
+def at_prompt(number, keys):
+    """A step of run_pty: types `keys` (UTF-8) once the line editor of the `number`th prompt
+    has begun to read."""
+    def step(session):
+        deadline = time.time() + 30
+        while session.output.count(PASTE_ON) < number:
+            if time.time() > deadline:
+                raise AssertionError("no prompt %d in %r" % (number, bytes(session.output[-500:])))
+            if not session._read(0.1) and session.proc.poll() is not None:
+                raise AssertionError("ended before prompt %d" % number)
+        session.type(keys.encode("utf-8"))
+    return step
+
+
+PASTE_ON = b"\x1b[?2004h"
 
 
 class SentThroughTheEditor(SandboxTest):
-    """A whole send from a UTF-8 terminal: the page fetched from a local server, converted by
+    """Whole sends from a UTF-8 terminal: the page fetched from a local server, converted by
     the real nkf, its answers edited, converted to the page's code and sent by httpget."""
 
     def test_edited_answers_reach_the_server_in_the_pages_code(self):
@@ -395,31 +420,39 @@ class SentThroughTheEditor(SandboxTest):
         self.addCleanup(server.stop)
         self.box.fake("nkf", FAKE_REAL_NKF)
         self.box.fake("esewww", FAKE_OK)
-        page = PAGE.replace("Shift_JIS", "EUC-JP").replace("action=q", "action=%s method=post"
-                                                            % server.url("/echo"))
-        server.add_route("/form.htm", page.encode("euc_jp"), "text/html; charset=EUC-JP")
         paste = "\x1b[200~" + "一\n二\n三" + "\x1b[201~"
         env = {"LC_ALL": "C.UTF-8", "TERM": "xterm",
                "PATH": os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin", "/bin"])}
-        r, before, after = self.box.run_pty([server.url("/form.htm")], [
-            ((PROMPT + "山田abc").encode("utf-8"), "\x1b[D\x1b[D\x1b[D東京\r".encode("utf-8")),
-            ("二行目".encode("utf-8"), ("\x15\x7f\x15" + paste + "\r").encode("utf-8")),
-            (PROMPT.encode("utf-8"), (paste + "\r").encode("utf-8")),
-            (PROMPT.encode("utf-8"), "秘密\r".encode("utf-8")),
-            (MENU_PROMPT.encode("utf-8"), b"0\r"),
-        ], env=env)
-        self.assertEqual(r.returncode, 0, r)  # the viewer replaced vorna
-        fetch, sent = server.requests
-        pairs = {}
-        for pair in sent.body.split(b"&"):
-            name, _, value = pair.partition(b"=")
-            pairs[name.decode()] = urllib.parse.unquote_to_bytes(value.replace(b"+", b" "))
-        # The conversion to the page's code writes the answer as a text file: the text area's
-        # lines reach the server with CR LF (a Shift-JIS page, not converted, sends LF).
-        self.assertEqual(pairs, {"n": "山田東京abc".encode("euc_jp"), "msg": "一\r\n二\r\n三".encode("euc_jp"),
-                                 "t": "一二三".encode("euc_jp"), "pw": "秘密".encode("euc_jp")})
-        self.assertNotIn("秘密".encode("utf-8"), r.stdout)
-        self.assertEqual(before, after)
+        # In every code the text area's lines, typed with Ctrl-J or pasted, reach the server
+        # with CR LF, as a browser sends them.
+        for charset, codec in (("Shift_JIS", "cp932"), ("EUC-JP", "euc_jp"),
+                               ("ISO-2022-JP", "iso2022_jp"), ("UTF-8", "utf-8")):
+            with self.subTest(charset):
+                page = PAGE.replace("Shift_JIS", charset).replace(
+                    "action=q", "action=%s method=post" % server.url("/echo"))
+                path = "/form-%s.htm" % charset
+                server.add_route(path, page.encode(codec), "text/html; charset=" + charset)
+                server.clear()
+                # Each prompt's keys once its editor reads (bracketed paste on): keys typed
+                # ahead while an answer is converted would be echoed by the terminal.
+                r, before, after = self.box.run_pty([server.url(path)], [
+                    (None, at_prompt(1, "\x1b[D\x1b[D\x1b[D東京\r")),
+                    (None, at_prompt(2, "\x15\x7f\x15" + paste + "\r")),
+                    (None, at_prompt(3, paste + "\r")),
+                    (None, at_prompt(4, "秘密\r")),
+                    (None, at_prompt(5, "0\r")),
+                ], env=env)
+                self.assertEqual(r.returncode, 0, r)  # the viewer replaced vorna
+                fetch, sent = server.requests
+                pairs = {}
+                for pair in sent.body.split(b"&"):
+                    name, _, value = pair.partition(b"=")
+                    raw = urllib.parse.unquote_to_bytes(value.replace(b"+", b" "))
+                    pairs[name.decode()] = raw.decode(codec)
+                self.assertEqual(pairs, {"n": "山田東京abc", "msg": "一\r\n二\r\n三", "t": "一二三",
+                                         "pw": "秘密"})
+                self.assertNotIn("秘密".encode("utf-8"), r.stdout)
+                self.assertEqual(before, after)
 
 
 class ChoiceKeysThroughAPipe(SandboxTest):
