@@ -292,6 +292,29 @@ class ExternalEditor(TerminalTest):
                 self.assertEqual(text, "一行目\n二行目".encode("utf-8"))
                 self.assertEqual(os.listdir(tmp), [])
 
+    def test_an_ending_signal_while_the_editor_runs_takes_its_file_along(self):
+        # The editor waits; vorna, ended meanwhile, leaves neither the file with the text in
+        # it nor its terminal's settings behind.
+        tmp = self.box.file("tmp")
+        os.mkdir(tmp)
+        started = self.box.file("started")
+        self.box.program("waiting", 'PATH=/usr/bin:/bin\nfor file; do :; done\n'
+                         'echo "$file" > %s\nexec sleep 30' % started)
+        terminal = self.terminal(False, 100, env={"VISUAL": "waiting", "TMPDIR": tmp})
+        terminal.wait_for_row(PROMPT + "山田abc")
+        terminal.keys("Enter")
+        terminal.wait_for_row("二行目")
+        terminal.keys("C-x", "C-e")
+        for _ in range(300):
+            if os.path.exists(started) and os.listdir(tmp):
+                break
+            time.sleep(0.1)
+        self.assertEqual(len(os.listdir(tmp)), 1)
+        vorna = int(terminal.tmux("display", "-p", "#{pane_pid}").stdout)
+        os.kill(vorna, signal.SIGTERM)
+        terminal.wait_until_ended()
+        self.assertEqual(os.listdir(tmp), [])
+
 
 # A radio group of fifteen, asked a page at a time, before a text field.
 RADIOS = ('<meta charset="Shift_JIS"><form action=q>' +

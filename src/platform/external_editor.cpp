@@ -56,8 +56,9 @@ int make_file(const std::string& text) {
   int fd = ::mkstemps(name.data(), kFileSuffixLength);  // O_EXCL, mode 0600
   if (fd < 0) return -1;
   editor_file.name = name;
-  signal_cleanup_set(editor_file.name.c_str(), nullptr);
-  if (!write_all(fd, text.data(), text.size())) {
+  // A file that an ending signal could leave behind with the text in it is not used.
+  if (signal_cleanup_add(editor_file.name.c_str()) != 0 ||
+      !write_all(fd, text.data(), text.size())) {
     ::close(fd);
     return -1;
   }
@@ -83,8 +84,9 @@ bool read_file(std::string& text, std::size_t limit) {
 }
 
 void remove_file() {
-  signal_cleanup_clear();
-  if (!editor_file.name.empty()) ::unlink(editor_file.name.c_str());
+  if (editor_file.name.empty()) return;
+  ::unlink(editor_file.name.c_str());
+  signal_cleanup_forget_last(editor_file.name.c_str());
   editor_file.name.clear();
 }
 

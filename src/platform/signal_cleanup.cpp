@@ -8,8 +8,9 @@
 
 namespace {
 
-// The conversion's two files, or a request's order file and its three companions.
-constexpr int kMaxCleanupFiles = 4;
+// The conversion's two files, or a request's order file and its three companions, and room
+// for the user's editor's file besides any of them.
+constexpr int kMaxCleanupFiles = 5;
 
 struct SignalCleanup {
   char names[kMaxCleanupFiles][PATH_MAX];  // copies of the names of the files to remove
@@ -35,6 +36,11 @@ int signal_cleanup_add(const char* name) {
 }
 
 void signal_cleanup_clear() { cleanup.count = 0; }
+
+void signal_cleanup_forget_last(const char* name) {
+  int count = cleanup.count;
+  if (count > 0 && std::strcmp(cleanup.names[count - 1], name) == 0) cleanup.count = count - 1;
+}
 
 void signal_cleanup_run() {
   int count = cleanup.count;
