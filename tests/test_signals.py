@@ -10,6 +10,7 @@ import pty
 import signal
 import subprocess
 import termios
+import time
 import unittest
 
 from harness import FAKE_COPY, FAKE_OK, VORNA, SandboxTest, bracketed, run_job, sanitized_build
@@ -176,6 +177,56 @@ class Prompts(SandboxTest):
                     # 'f' went to the next form without Enter; the ignored 'x' was not echoed.
                     self.assertNotIn(b"x", shown.split(WRAPPED)[0])
                 self.assertEqual(before, after)
+
+
+PASTE_ON, PASTE_OFF = b"\x1b[?2004h", b"\x1b[?2004l"
+
+
+def editing(number):
+    """A step: waits until the line editor of the `number`th prompt reads (its terminal's
+    bracketed paste on)."""
+    def wait(session):
+        deadline = time.time() + 20
+        while session.output.count(PASTE_ON) < number:
+            if time.time() > deadline or (not session._read(0.1) and session.proc.poll() is not None):
+                raise AssertionError("no prompt %d: %r" % (number, bytes(session.output[-300:])))
+    return wait
+
+
+class LineEditorPrompts(SandboxTest):
+    """The same ways out at the line editor's prompts (a terminal with TERM), whose terminal is
+    in a mode of its own with bracketed paste on: each puts both back."""
+
+    def setUp(self):
+        super().setUp()
+        self.box.fake("nkf", FAKE_COPY)
+        self.box.write("page.htm", PAGE)
+
+    def assert_left_as_found(self, r, before, after):
+        self.assertEqual(before, after)
+        self.assertIn(PASTE_ON, r.stdout)
+        self.assertGreater(r.stdout.rfind(PASTE_OFF), r.stdout.rfind(PASTE_ON), r.stdout[-200:])
+
+    def test_every_ending_signal_at_a_text_and_a_password_prompt(self):
+        for number, keys in ((1, b""), (2, b"abc\r")):
+            for sig in [sig for sig, _ in ENDING] + MORE_ENDING:
+                with self.subTest(prompt=number, signal=sig.name):
+                    steps = [(None, editing(1))]
+                    if keys:
+                        steps += [(None, keys), (None, editing(number))]
+                    r, before, after = run_job(self.box, ["page.htm"], steps + [
+                        (None, lambda s, sig=sig: s.signal(sig))], env={"TERM": "xterm"},
+                                               timeout=20)
+                    self.assertEqual(r.returncode, -sig, r)
+                    self.assert_left_as_found(r, before, after)
+
+    def test_the_end_of_the_input_at_a_prompt(self):
+        # Ctrl-D on an empty line ends the input there: the program ends with its message.
+        r, before, after = run_job(self.box, ["page.htm"], [(None, editing(1)), (None, b"\x04")],
+                                   env={"TERM": "xterm"}, timeout=20)
+        self.assertEqual(r.returncode, 255, r)
+        self.assertIn("入力が終わりました".encode("cp932"), r.stdout)
+        self.assert_left_as_found(r, before, after)
 
 
 EUC_PAGE = "<meta charset=euc-jp><form action=q>Name <input name=n></form>"
