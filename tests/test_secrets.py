@@ -4,6 +4,7 @@ and once a password has been typed, vorna makes no core dump and belongs, in /pr
 superuser alone (no process of the same user may attach to it or read its memory)."""
 
 import os
+import pty
 import resource
 import select
 import shutil
@@ -17,6 +18,7 @@ from http_server import TestServer, closed_port
 
 HTTPGET = os.path.join(BUILD_DIR, "httpget")
 MENU = "選択>".encode("cp932")
+PASTE_ON = b"\x1b[?2004h"  # the line editor reads
 PASSWORD_PAGE = ("<meta charset=shift_jis><form action=http://127.0.0.1/cgi method=post>"
                  "User <input name=u> Pass <input type=password name=pw></form>")
 
@@ -138,6 +140,51 @@ class AfterAPassword(SandboxTest):
                 self.assertEqual((status.st_uid, self.uid != 0), (0, True))
                 cores = [n for n in os.listdir(self.box.dir) if n.startswith("core")]
                 self.assertEqual(cores, [])
+
+    def test_a_password_typed_at_the_line_editor_too(self):
+        # On a terminal with TERM the password prompt is the line editor: once it has read
+        # the password, the process is as private.
+        master, slave = pty.openpty()
+        uid = self.uid
+
+        def as_user_with_cores():
+            os.setsid()
+            resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY,
+                                                      resource.RLIM_INFINITY))
+            if os.geteuid() != uid:
+                os.setgid(uid)
+                os.setuid(uid)
+        env = self.box.environment({"TERM": "xterm"})
+        env["PATH"] = self.box.bin
+        proc = subprocess.Popen([self.vorna, "page.htm"], cwd=self.box.dir, env=env, stdin=slave,
+                                stdout=slave, stderr=slave, preexec_fn=as_user_with_cores)
+        output = b""
+
+        def read_until(done):
+            nonlocal output
+            while not done(output):
+                ready, _, _ = select.select([master], [], [], 30)
+                self.assertTrue(ready, output)
+                output += os.read(master, 4096)
+        try:
+            read_until(lambda out: out.count(PASTE_ON) >= 1)
+            os.write(master, b"alice\r")
+            read_until(lambda out: out.count(PASTE_ON) >= 2)
+            os.write(master, b"hunter2\r")
+            read_until(lambda out: MENU in out and out.count(PASTE_ON) >= 3)
+            status = os.stat("/proc/%d/status" % proc.pid)
+            proc.send_signal(signal.SIGQUIT)
+            proc.wait(timeout=30)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            os.close(master)
+            os.close(slave)
+        self.assertEqual(proc.returncode, -signal.SIGQUIT)
+        self.assertNotIn(b"hunter2", output)
+        self.assertEqual((status.st_uid, self.uid != 0), (0, True))
+        self.assertEqual([n for n in os.listdir(self.box.dir) if n.startswith("core")], [])
 
 
 if __name__ == "__main__":
