@@ -154,6 +154,38 @@ class EditingKeys(TerminalTest):
                                      t="first linesecond linethird line",
                                      pw="typed"))
 
+    def test_the_question_before_a_file_is_replaced_shows_its_name(self):
+        # The name stands in the question as typed, in the terminal's code, and the line
+        # editor that reads the answer draws the question with it.
+        name = "保存"
+        for shift_jis in (False, True):
+            with self.subTest(shift_jis=shift_jis):
+                path = os.path.join(os.fsencode(self.box.dir),
+                                    name.encode("cp932" if shift_jis else "utf-8"))
+                with open(path, "wb") as f:
+                    f.write(b"kept")
+                terminal = self.terminal(shift_jis)
+                try:
+                    for row in FIELD_ROWS:
+                        terminal.wait_for_row(row)
+                        terminal.keys("Enter")
+                    terminal.wait_for_row(MENU_PROMPT)
+                    terminal.type("1")
+                    terminal.keys("Enter")
+                    terminal.wait_for_text("保存先")
+                    terminal.type(name)
+                    terminal.keys("Enter")
+                    question = name + " はもうあります。置き換えますか (y/n)>"
+                    terminal.wait_for_row(question)
+                    terminal.type("y")
+                    terminal.wait_for_row(question + "y")
+                    terminal.keys("Enter")
+                    terminal.wait_until_ended()
+                finally:
+                    self.terminals.pop().close()
+                with open(path, "rb") as f:
+                    self.assertTrue(f.read().startswith(b"Method: GET\r\n"))
+
 
 class Screen(TerminalTest):
     """What the terminal shows while a line is edited: wide characters deleted whole, a long

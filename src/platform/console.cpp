@@ -117,6 +117,28 @@ void remember_shown(const char* bytes, std::size_t len) {
   }
 }
 
+// Text in the terminal's own code (a name as typed) in the system's code, for the current
+// output line, which is kept in that code and converted again when it is shown anew: on a
+// UTF-8 terminal each character converted to Shift-JIS, '?' for one that Shift-JIS lacks.
+std::string system_form(std::string_view terminal_text) {
+  if (!con.out_utf8) return std::string(terminal_text);
+  std::string sjis;
+  if (con.in_utf8) utf8_input_end(&con.in_conv);
+  for (char byte : terminal_text) {
+    char out[2];
+    std::size_t n = 0;
+    if (!con.in_utf8) {
+      sjis += static_cast<unsigned char>(byte) < 0x80 ? byte : '?';
+      continue;
+    }
+    Utf8InputResult r = utf8_input_feed(&con.in_conv, static_cast<unsigned char>(byte), out, &n);
+    if (r == Utf8InputResult::kChar) sjis.append(out, n);
+    if (r == Utf8InputResult::kRefused) sjis += '?';
+  }
+  if (con.in_utf8 && utf8_input_end(&con.in_conv) == Utf8InputResult::kRefused) sjis += '?';
+  return sjis;
+}
+
 // Fills the empty input buffer with what standard input has (waiting for at least a byte);
 // false at its end. Reads what is there, not more than asked.
 bool fill_input() {
@@ -354,6 +376,10 @@ void console_write_verbatim(const char* bytes, std::size_t len) {
   console_flush();
   std::string shown = screen_text_line(bytes, len);
   write_raw(1, shown.data(), shown.size());
+  if (con.keep_shown) {
+    const std::string kept = system_form(shown);
+    remember_shown(kept.data(), kept.size());
+  }
 }
 
 void console_error_printf(const char* format, ...) {
