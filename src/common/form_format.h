@@ -34,7 +34,7 @@ inline constexpr std::size_t kFormSignatureSize = 4;
 enum : unsigned char {
   kKindFormHeader = 0x00,  // the form start tag; once, first
   kKindBreak = 0x06,       // a paragraph or double line break before more text; no strings
-  kKindInput = 0x10,       // an input or textarea
+  kKindInput = 0x10,       // an input, textarea or button
   kKindSelect = 0x20,      // a select start tag with a name
   kKindOption = 0x30,      // an option
 };
@@ -44,6 +44,7 @@ enum : unsigned char {
   kMethodGet = 'g',
   kMethodPost = 'p',
   kTypeText = 't',  // text and every type a browser takes as text (search, email, ...); textarea
+                    // (a button element: submit for type submit, a missing or unknown type)
   kTypePassword = 'p',
   kTypeHidden = 'h',
   kTypeSubmit = 's',
@@ -61,17 +62,25 @@ enum : std::uint32_t {
   kFlagMultiple = 1u << 0,  // select: the multiple attribute
   kFlagSelected = 1u << 0,  // option: the selected attribute
   kFlagTextarea = 1u << 1,  // input: a textarea, whose value is its content
+  kFlagListBox = 1u << 1,   // select: a size above 1 (a list box, even without multiple)
+  kFlagDisabled = 1u << 2,  // input, select, option: disabled by its own attribute, by an
+                            // enclosing disabled fieldset (outside its first legend) or, for
+                            // an option, by a disabled optgroup: neither asked nor sent
+  kFlagButton = 1u << 3,    // input: a button element (subtype s, e or b), its label its content
 };
 
 // String tags: the first byte of every string.
 enum : unsigned char {
   kStringAction = 'a',   // form header: the action as written (always there, maybe empty)
   kStringEnctype = 'e',  // form header: the enctype as written, when the tag has one
+  kStringCharset = 'c',  // form header: the accept-charset as written, when the tag has one
   kStringName = 'n',     // input, select (exactly one, never empty)
   kStringValue = 'v',    // input, option; a checkbox or radio without one gets "on"
+  kStringAlt = 't',      // input: the alt text of an image button
   kStringLabel = 'l',    // input: the page text after it up to its first blank or newline;
-                         // option: the page text after it up to the next record or break
-                         // (input and option records always end with this string)
+                         // a button element: its content; option: the page text after it up
+                         // to the next record or break (input and option records always end
+                         // with this string)
 };
 
 // The head of a record: kind, subtype, flags (4 bytes at kRecordFlagsAt), length (4 bytes at

@@ -1,5 +1,5 @@
-// The element record writers: read the attributes of a form, input, select, option or textarea
-// tag whose name has just been read and assemble its record for the form data file; and the
+// The element record writers: read the attributes of a form, input, select, option, textarea
+// or button tag whose name has just been read and assemble its record for the form data file; and the
 // charset test of a meta tag met before a form, which may set charset_code. Owns nothing.
 #pragma once
 
@@ -16,6 +16,17 @@ void write_option_record();
 // "</textarea" and the rest of that end tag. Returns false when the page ended inside the
 // content; the record then holds what was read.
 bool write_textarea_record();  // sets has_text_field
+
+// A button element is an input record of kFlagButton (subtype submit, reset or button) whose
+// label is its content: the text up to its end tag, where the form scan calls
+// end_button_label.
+void write_button_record();
+void end_button_label();
+
+// A fieldset or optgroup start tag: its attributes through its '>', and whether it disables
+// what it holds (scanner/disabled_scope).
+void read_fieldset_tag();
+void read_optgroup_tag();
 
 // Gives a checkbox or radio record that has no 'v' string the value "on".
 void add_default_on();

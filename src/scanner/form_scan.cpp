@@ -3,6 +3,7 @@
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/exit.h"
+#include "scanner/disabled_scope.h"
 #include "scanner/element_records.h"
 #include "scanner/form_files.h"
 #include "scanner/markup_pass.h"
@@ -25,13 +26,14 @@ void close_form() {
   close_form_files(form_count);
 }
 
-// Reads on to the next form start tag, testing the meta tags on the way and passing over the
-// content of textareas. Returns false when the page is over first. Every other tag is dropped,
-// the rest of a known one as text.
+// Reads on to the next form start tag, testing the meta tags on the way and passing over
+// comments and the content of textareas. Returns false when the page is over first. Every
+// other tag is dropped, the rest of a known one as text.
 bool find_form() {
   for (;;) {
     switch (next_tag_before_form()) {
       case kTagMeta: meta_charset_test(); break;
+      case kTagComment: skip_comment(); break;
       case kTagTextarea:  // nothing inside a textarea is markup
         skip_to('>');
         if (skip_textarea_content() < 0) return false;
@@ -51,7 +53,9 @@ TagEffect handle_form_tag(std::uint8_t code) {
       skip_to('>');
       text_run.line_state = static_cast<std::int8_t>(text_run.line_state + 1);  // wraps after 127
       break;
-    case kTagForm:  // a form start tag inside a form ends it; its own attributes go with it
+    case kTagForm:  // a form start tag inside a form is dropped, as a browser drops it
+      skip_to('>');
+      break;
     case kTagFormEnd:
       skip_to('>');
       close_form();
@@ -68,11 +72,26 @@ TagEffect handle_form_tag(std::uint8_t code) {
     case kTagSelect:
       if (write_select_record() != 0) skip_select();  // a select without a record goes whole
       break;
-    case kTagMeta:       // nothing of a meta tag belongs to the form
-    case kTagAnchorEnd:  // "</a " that no anchor skip took
+    case kTagMeta:  // nothing of a meta tag belongs to the form
+    case kTagAnchor:  // a link's text is the page's, and a field inside it the form's
+    case kTagAnchorEnd:
+    case kTagLegend:
+    case kTagLegendEnd:
+    case kTagFieldsetEnd:
+    case kTagOptgroupEnd:
+      if (code == kTagLegend) open_legend();
+      if (code == kTagLegendEnd) close_legend();
+      if (code == kTagFieldsetEnd) close_fieldset();
+      if (code == kTagOptgroupEnd) close_optgroup();
+      if (tag_name_end != '>') skip_to('>');
+      break;
+    case kTagButton: write_button_record(); break;
+    case kTagButtonEnd:
+      end_button_label();
       skip_to('>');
       break;
-    case kTagAnchor: skip_anchor(); break;
+    case kTagFieldset: read_fieldset_tag(); break;
+    case kTagOptgroup: read_optgroup_tag(); break;
     case kTagP:
       if (tag_name_end != '>') skip_to('>');
       text_run.line_state = kParagraphBreak;
@@ -84,6 +103,7 @@ TagEffect handle_form_tag(std::uint8_t code) {
       break;
     case kTagSelectEnd:
       put_text_char(0);  // ends the last option's label
+      close_optgroup();
       skip_to('>');
       break;
     case kTagHtmlEnd:
@@ -101,6 +121,7 @@ TagEffect handle_form_tag(std::uint8_t code) {
 
 void reset_scan_state() {
   reset_form_files();
+  reset_disabled_scope();
   reset_text_runs();
   form_count = 0;
 }
@@ -109,6 +130,7 @@ ScanResult scan_form() {
   if (!find_form()) return ScanResult::kPageOver;
   ++form_count;
   open_form_files(form_count);
+  reset_disabled_scope();
   write_form_header();
   for (;;) {
     TagEffect effect = handle_form_tag(next_tag(true));

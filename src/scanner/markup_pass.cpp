@@ -14,9 +14,11 @@ namespace {
 // --- Passing over markup before a form -------------------------------------------------------
 //
 // Before a form the recognizer's result matters only at a form start tag, a meta tag, a
-// textarea start tag (its content is passed over whole) and an html end tag; at every other
+// textarea start tag (its content is passed over whole), a comment (passed over whole) and an
+// html end tag; at every other
 // tag it only decides where text resumes. Take a '<' in text whose next byte (after "</", the
-// byte after the '/') cannot begin one of those names (a textarea's: "te") and is not '>', and
+// byte after the '/') cannot begin one of those names (a textarea's: "te"; a comment's: '!')
+// and is not '>', and
 // whose first '<' or '>' after it is a '>'. Whatever the name, text then
 // resumes right after that '>': a known name returns with the rest of the tag read as text,
 // which holds no '<'; a name cut short by the '>' ends the tag there; an unknown name is
@@ -32,8 +34,8 @@ constexpr std::size_t kBlockReach = kBlock + 2;
 struct BlockMasks {
   std::uint64_t open;     // '<'
   std::uint64_t close;    // '>'
-  std::uint64_t special;  // '<' that may begin a form, meta, textarea or html end tag, or "<>"
-                          // or "</>"
+  std::uint64_t special;  // '<' that may begin a form, meta, textarea or html end tag or a
+                          // comment, or "<>" or "</>"
 };
 
 // The masks of a block, byte by byte: what the vector versions below compute, and what runs
@@ -47,6 +49,7 @@ inline BlockMasks block_masks_bytes(const unsigned char* p) {
     out.open |= bit;
     const int next = p[i + 1] | 0x20, after = p[i + 2] | 0x20;
     if (next == 'f' || next == 'm' || (next == 't' && after == 'e') || p[i + 1] == '>' ||
+        p[i + 1] == '!' ||
         (p[i + 1] == '/' && (after == 'h' || p[i + 2] == '>')))
       out.special |= bit;
   }
@@ -58,7 +61,8 @@ inline BlockMasks block_masks_bytes(const unsigned char* p) {
 // compared as it stands and, for the byte after a '<' and the one after that, also with 0x20
 // set, which turns 'F' into 'f' and makes nothing else 'f' (the same for 'm', 't', 'e', 'h').
 inline BlockMasks block_masks_sse2(const unsigned char* p) {
-  const __m128i lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), slash = _mm_set1_epi8('/');
+  const __m128i lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), slash = _mm_set1_epi8('/'),
+                bang = _mm_set1_epi8('!');
   const __m128i low = _mm_set1_epi8(0x20), f = _mm_set1_epi8('f'), m = _mm_set1_epi8('m'),
                 t = _mm_set1_epi8('t'), e = _mm_set1_epi8('e'), h = _mm_set1_epi8('h');
   BlockMasks out = {0, 0, 0};
@@ -70,7 +74,7 @@ inline BlockMasks block_masks_sse2(const unsigned char* p) {
     __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2));
     __m128i l1 = _mm_or_si128(b1, low), l2 = _mm_or_si128(b2, low);
     __m128i name = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(l1, f), _mm_cmpeq_epi8(l1, m)),
-                                _mm_cmpeq_epi8(b1, gt));
+                                _mm_or_si128(_mm_cmpeq_epi8(b1, gt), _mm_cmpeq_epi8(b1, bang)));
     name = _mm_or_si128(name, _mm_and_si128(_mm_cmpeq_epi8(l1, t), _mm_cmpeq_epi8(l2, e)));
     __m128i end_name = _mm_and_si128(_mm_cmpeq_epi8(b1, slash),
                                      _mm_or_si128(_mm_cmpeq_epi8(l2, h), _mm_cmpeq_epi8(b2, gt)));
@@ -91,7 +95,7 @@ __attribute__((target("avx2"))) inline std::uint64_t bits32(__m256i v) {
 }
 __attribute__((target("avx2"))) inline BlockMasks block_masks_avx2(const unsigned char* p) {
   const __m256i lt = _mm256_set1_epi8('<'), gt = _mm256_set1_epi8('>'),
-                slash = _mm256_set1_epi8('/');
+                slash = _mm256_set1_epi8('/'), bang = _mm256_set1_epi8('!');
   const __m256i low = _mm256_set1_epi8(0x20), f = _mm256_set1_epi8('f'), m = _mm256_set1_epi8('m'),
                 t = _mm256_set1_epi8('t'), e = _mm256_set1_epi8('e'), h = _mm256_set1_epi8('h');
   BlockMasks out = {0, 0, 0};
@@ -104,7 +108,7 @@ __attribute__((target("avx2"))) inline BlockMasks block_masks_avx2(const unsigne
     __m256i l1 = _mm256_or_si256(b1, low), l2 = _mm256_or_si256(b2, low);
     __m256i name = _mm256_or_si256(
         _mm256_or_si256(_mm256_cmpeq_epi8(l1, f), _mm256_cmpeq_epi8(l1, m)),
-        _mm256_cmpeq_epi8(b1, gt));
+        _mm256_or_si256(_mm256_cmpeq_epi8(b1, gt), _mm256_cmpeq_epi8(b1, bang)));
     name = _mm256_or_si256(name,
                            _mm256_and_si256(_mm256_cmpeq_epi8(l1, t), _mm256_cmpeq_epi8(l2, e)));
     __m256i end_name =
@@ -235,7 +239,8 @@ std::uint8_t next_tag_before_form() {
     if (page_skip_past('<') < 0) return kTagEndOfPage;
     bool in_tag;
     int code = match_tag(in_tag);
-    if (code == kTagForm || code == kTagMeta || code == kTagTextarea || code == kTagHtmlEnd ||
+    if (code == kTagForm || code == kTagMeta || code == kTagTextarea || code == kTagComment ||
+        code == kTagHtmlEnd ||
         code == kTagEndOfPage)
       return static_cast<std::uint8_t>(code);
     if (code == kUnrecognised && in_tag && page_skip_past('>') < 0) return kTagEndOfPage;

@@ -339,6 +339,9 @@ TEST(ScanDifferential, GeneratedPages) {
       "<select name=s>", "<select>", "<option", "<option value=1 selected>", "</select>",
       "<br>", "<p>", "<p ", "<table>", "<tr>", "<td>", "</td>", "<a href=x>", "</a>", "</a ",
       "<!--", "-->", "&amp;", "&", ";", "\"", "=", " ", "\n", "\t", "\r", "\r\n", "text", "x",
+      "<button name=b value=1>", "<button type=reset>", "</button>", "<fieldset disabled>",
+      "</fieldset>", "<legend>", "</legend>", "<optgroup disabled>", "</optgroup>", " disabled",
+      "<select name=l size=5>", "<input type=image name=i alt=Go>", "<!-->", "<!DOCTYPE html>",
       "\x82\xA0", "\x93\xFA", "<meta charset=euc-jp>", "<meta content=\"x; charset=sjis\">", "<",
       "<meta charset=utf-8>",
       "</", "/", "<div class=\"c\">", "</html>", "<b>", "<font>", "<img src=\"a.gif\">",
@@ -367,7 +370,7 @@ TEST(ScanDifferential, GeneratedPages) {
   }
   EXPECT_GT(big_pages, 50);  // the soup really crosses buffers
   EXPECT_GT(ended_in_tag, 20);
-  EXPECT_GT(forms, 500);
+  EXPECT_GT(forms, 300);
 }
 
 // Form markup as pages write it today, from a fixed seed: attributes with whole and partial

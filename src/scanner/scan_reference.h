@@ -29,13 +29,14 @@ struct Result {
 namespace detail {
 
 constexpr int kNameWidth = 8;
-constexpr int kTags = 16;
+constexpr int kTags = 24;
 constexpr const char* kNames[kTags] = {
     "!--     ", "br      ", "form    ", "input   ", "option  ", "select  ", "meta    ",
-    "a       ", "p       ", "table   ", "tr      ", "textarea", "a       ", "form    ",
-    "select  ", "html    ",
+    "a       ", "p       ", "table   ", "tr      ", "textarea", "button  ", "fieldset",
+    "legend  ", "optgroup", "a       ", "form    ", "select  ", "html    ", "button  ",
+    "fieldset", "legend  ", "optgroup",
 };
-constexpr int kEndTags = 12;
+constexpr int kEndTags = 16;
 constexpr int kP = 8;
 constexpr int kNoTag = -1;
 constexpr int kPageEnd = 255;
@@ -65,6 +66,13 @@ struct Scanner {
   int label = 0;
   int name_end = 0;
 
+  // Disabled by what encloses a control: fieldsets open, the depth of the outermost disabled
+  // one (0: none), where its first legend stands (0 not yet, 1 inside, 2 after) and at which
+  // depth it began; an open disabled optgroup.
+  unsigned fieldsets = 0, disabled_at = 0, legend_depth = 0;
+  int legend = 0;
+  bool disabled_optgroup = false;
+
   // The form being written.
   std::string data;                    // its data file's bytes
   std::vector<std::uint64_t> offsets;  // its records' offsets
@@ -79,12 +87,15 @@ struct Scanner {
 
   Scanner(const std::string& p, bool every) : page(p), every_form(every) {}
 
-  // One byte of the page: CRs are dropped, a Ctrl-Z ends it.
+  // One byte of the page: a CR LF or a CR alone is a newline, a Ctrl-Z ends the page.
   int get() {
-    while (!page_over && at < page.size()) {
+    if (!page_over && at < page.size()) {
       unsigned char c = static_cast<unsigned char>(page[at++]);
-      if (c == 0x1A) break;
-      if (c != '\r') return c;
+      if (c != 0x1A) {
+        if (c != '\r') return c;
+        if (at < page.size() && page[at] == '\n') ++at;
+        return '\n';
+      }
     }
     page_over = true;
     return -1;
@@ -145,6 +156,7 @@ struct Scanner {
       int b = get();
       if (b < 0) return kPageEnd;
       int c = fold(b);
+      if (c == '\t' || c == '\n' || c == '\f') c = ' ';  // a blank after a name, as ' '
       read += static_cast<char>(c);
       if (kNames[cand][pos] != c) {
         int next = cand + 1;
@@ -161,7 +173,7 @@ struct Scanner {
         cand = next;
       }
       if (pos + 1 == kNameWidth || kNames[cand][pos + 1] == ' ') {
-        name_end = c;
+        name_end = fold(b);
         return cand;
       }
     }
@@ -210,8 +222,8 @@ struct Scanner {
     }
   }
   // Reads until the last three bytes read (folded when `folded` is set) are `tail`.
-  void skip_through(const char* tail, bool folded) {
-    char last[4] = "\1\1\1";
+  void skip_through(const char* tail, bool folded, const char* before = "\1\1") {
+    char last[4] = {'\1', before[0], before[1], '\0'};
     do {
       unsigned char c = get_in_tag();
       last[0] = last[1];
@@ -363,28 +375,57 @@ struct Scanner {
     auto it = letters.find(lower(value));
     return it == letters.end() ? 't' : it->second;
   }
-  // The tag's attributes into the record begun.
-  void attributes(const std::string& tag) {
+  // The tag's attributes into the record begun; only the first of a name counts. Returns
+  // whether a fieldset or optgroup tag says disabled.
+  bool attributes(const std::string& tag) {
+    std::vector<std::string> seen;
+    bool disabled = false;
     for (const Attribute& a : tag_attributes()) {
       const std::string& n = a.name;
+      if (std::find(seen.begin(), seen.end(), n) != seen.end()) continue;
+      seen.push_back(n);
+      if (n == "disabled") {
+        if (tag == "fieldset" || tag == "optgroup") disabled = true;
+        else if (tag != "form") set_flag(4);
+      }
       if (tag == "form") {
-        if (n == "action" && !has('a')) place('a', a.value);
-        if (n == "enctype" && !has('e')) place('e', a.value);
+        if (n == "action") place('a', a.value);
+        if (n == "enctype") place('e', a.value);
+        if (n == "accept-charset") place('c', a.value);
         if (n == "method") rec[1] = lower(a.value) == "post" ? 'p' : 'g';
       } else if (tag == "input") {
         if (n == "type") rec[1] = type_letter(a.value);
         if (n == "checked") set_flag(1);
         if (n == "name" || n == "value") place(n[0], a.value);
+        if (n == "alt") place('t', a.value);
       } else if (tag == "select") {
-        if (n == "name" && !has('n')) place('n', a.value);
+        if (n == "name") place('n', a.value);
         if (n == "multiple") set_flag(1);
+        if (n == "size" && size_above_one(a.value)) set_flag(2);
       } else if (tag == "option") {
         if (n == "value") place('v', a.value);
         if (n == "selected") set_flag(1);
       } else if (tag == "textarea") {
         if (n == "name") place('n', a.value);
+      } else if (tag == "button") {
+        if (n == "type") rec[1] = lower(a.value) == "reset" ? 'e' : lower(a.value) == "button" ? 'b' : 's';
+        if (n == "name" || n == "value") place(n[0], a.value);
       }
     }
+    return disabled;
+  }
+  // A size as a browser reads a number, from the value's first eight bytes.
+  static bool size_above_one(const std::string& value) {
+    std::string v = value.substr(0, 8);
+    std::size_t i = v.find_first_not_of(" \t\n\f\r");
+    if (i == std::string::npos) return false;
+    if (v[i] == '+') ++i;
+    unsigned n = 0;
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) n = n * 10 + (v[i] - '0');
+    return n > 1;
+  }
+  void fieldset_disabled() {
+    if (disabled_at != 0 && legend != 1) set_flag(4);
   }
 
   void form_header() {
@@ -396,6 +437,7 @@ struct Scanner {
   void input() {
     begin(0x10, 't');
     attributes("input");
+    fieldset_disabled();
     if ((subtype() == 'c' || subtype() == 'a') && !has('v')) place('v', "on");
     if (subtype() == 't') has_text = true;
     take_label(1);
@@ -403,6 +445,7 @@ struct Scanner {
   bool select() {
     begin(0x20, 0);
     attributes("select");
+    fieldset_disabled();
     if (rec.size() < kHead + 3 || rec[kHead] != 'n' || rec[kHead + 1] == '\0') return false;
     commit();
     return true;
@@ -410,6 +453,14 @@ struct Scanner {
   void option() {
     begin(0x30, 0);
     attributes("option");
+    if (disabled_optgroup) set_flag(4);
+    take_label(2);
+  }
+  void button() {
+    begin(0x10, 's');
+    set_flag(8);
+    attributes("button");
+    fieldset_disabled();
     take_label(2);
   }
   // Textarea content: the bytes before "</textarea" (any case) into `raw`; false when the
@@ -430,6 +481,7 @@ struct Scanner {
     begin(0x10, 't');
     set_flag(2);
     attributes("textarea");
+    fieldset_disabled();
     std::string raw;
     const bool closed = textarea_content(raw);
     if (!raw.empty() && raw[0] == '\n') raw.erase(0, 1);
@@ -497,7 +549,8 @@ struct Scanner {
     for (;;) {
       int code = next_tag(false);
       if (code == 6) meta();
-      if (code == 15 || code == kPageEnd) return false;
+      if (code == 0) skip_through("-->", false, "--");
+      if (code == 19 || code == kPageEnd) return false;
       if (code == 2) break;
       if (code == 11) {  // a textarea: its content is passed over
         skip_to('>');
@@ -508,16 +561,19 @@ struct Scanner {
     }
     ++result.forms;
     open_form();
+    fieldsets = disabled_at = legend_depth = 0;
+    legend = 0;
+    disabled_optgroup = false;
     form_header();
     for (;;) {
       switch (next_tag(true)) {
-        case 0: skip_through("-->", false); break;
+        case 0: skip_through("-->", false, "--"); break;
         case 1:
           skip_to('>');
           line_state = static_cast<std::int8_t>(line_state + 1);
           break;
-        case 2:
-        case 13:
+        case 2: skip_to('>'); break;  // a form inside a form is dropped
+        case 17:
           skip_to('>');
           close_form();
           return true;
@@ -527,8 +583,43 @@ struct Scanner {
           if (!select()) skip_select();
           break;
         case 6:
-        case 12: skip_to('>'); break;
-        case 7: skip_through("/a>", true); break;
+        case 7:
+        case 16: skip_to('>'); break;
+        case 12: button(); break;
+        case 13:
+          fieldsets++;
+          if (attributes("fieldset") && disabled_at == 0) {
+            disabled_at = fieldsets;
+            legend = 0;
+          }
+          break;
+        case 14:
+          if (disabled_at != 0 && legend == 0 && fieldsets == disabled_at) {
+            legend = 1;
+            legend_depth = fieldsets;
+          }
+          skip_to('>');
+          break;
+        case 15: disabled_optgroup = attributes("optgroup"); break;
+        case 20:
+          if (label == 2) end_label();
+          skip_to('>');
+          break;
+        case 21:
+          if (fieldsets > 0) {
+            if (fieldsets == disabled_at) disabled_at = 0;
+            --fieldsets;
+          }
+          skip_to('>');
+          break;
+        case 22:
+          if (legend == 1 && fieldsets == legend_depth) legend = 2;
+          skip_to('>');
+          break;
+        case 23:
+          disabled_optgroup = false;
+          skip_to('>');
+          break;
         case 8:
           if (name_end != '>') skip_to('>');
           line_state = 5;
@@ -545,11 +636,12 @@ struct Scanner {
             return false;
           }
           break;
-        case 14:
+        case 18:
           put_text(0);
+          disabled_optgroup = false;
           skip_to('>');
           break;
-        default:  // 15 and the end of the page
+        default:  // 19 and the end of the page
           close_form();
           return false;
       }

@@ -23,9 +23,11 @@ int skip_entity() {
   return 0;
 }
 
-// Reads bytes until the last three read, folded when `fold` is set, are `tail`.
-void skip_through(const char (&tail)[4], bool fold) {
-  unsigned char last[3] = {0, 0, 0};  // no tail starts with 0, so this never matches early
+// Reads bytes until the last three read, folded when `fold` is set, are `tail`. `before` are
+// the two bytes taken to precede the first one read.
+void skip_through(const char (&tail)[4], bool fold, const char (&before)[3] = "\1\1") {
+  unsigned char last[3] = {0, static_cast<unsigned char>(before[0]),
+                           static_cast<unsigned char>(before[1])};
   do {
     last[0] = last[1];
     last[1] = last[2];
@@ -88,9 +90,9 @@ int skip_to(unsigned char stop) {
   }
 }
 
-void skip_comment() { skip_through("-->", false); }
-
-void skip_anchor() { skip_through("/a>", true); }
+// The "--" of "<!--" counts towards its end, so that "<!-->" and "<!--->" are whole comments,
+// as a browser reads them.
+void skip_comment() { skip_through("-->", false, "--"); }
 
 void skip_select() {
   do skip_to('<');
