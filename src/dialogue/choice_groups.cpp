@@ -17,8 +17,10 @@ constexpr char kSelectionMarker[] = "@?";
 
 int item_count() { return static_cast<int>(choices.group_state & kGroupCountMask); }
 
-void add_pair(const std::string& name, const std::string& value) {
-  field_table_add(&field_table, name.c_str(), convert_page_value(value).c_str());
+// Puts item k's pair into the slot kept for it where it stands in the form.
+void add_pair(int k, const std::string& name, const std::string& value) {
+  field_table_fill(&field_table, choices.choice_slots[k], name.c_str(),
+                   convert_page_value(value).c_str());
 }
 
 // Adds the pair of item `item` (or, for every flagged item, of each) under the group's name.
@@ -32,7 +34,7 @@ void add_chosen_pairs(bool every_flagged, int item) {
     if (!chosen) continue;
     if (!named) name = convert_page_value(choices.group_name);
     named = true;
-    add_pair(name, choices.choice_values[i]);
+    add_pair(i, name, choices.choice_values[i]);
   }
 }
 
@@ -43,9 +45,11 @@ int lowest_flagged(int count) {
   return -1;
 }
 
-// Stores item k of the pending group: its value, its flag and its label.
+// Stores item k of the pending group: its value, its flag and its label, and keeps the slot
+// of its pair here, at its place among the form's pairs.
 void store_item(int k, const std::string& value, bool flag, const std::string& label) {
   choices_hold(static_cast<std::size_t>(k) + 1);
+  choices.choice_slots[k] = field_table_keep_slot(&field_table);
   choices.choice_values[k] = value;
   choices.choice_flags[k] = flag ? 1 : 0;
   choices.page_labels[k % kPageSlots] = label;
@@ -54,8 +58,10 @@ void store_item(int k, const std::string& value, bool flag, const std::string& l
 // A radio button or checkbox without a name is no control a browser sends: it is not asked,
 // adds nothing, and leaves a pending group pending, as the other fields without a name do. A
 // browser groups radio buttons by name alone, so a nameless one between two of one name
-// splits nothing; ending the group there would ask and send that name twice.
-std::uint8_t add_choice_item(std::uint8_t flag, bool checkbox) {
+// splits nothing; ending the group there would ask and send that name twice (a disabled one
+// is passed over before it gets here). Of radio buttons that say checked the last is the one checked.
+std::uint8_t add_choice_item(const RecordHead& head, bool checkbox) {
+  const bool flag = (head.flags & kFlagChecked) != 0;
   std::string name, value, label;
   read_input_strings(name, value, label);
   if (name.empty()) return 0;
@@ -68,7 +74,8 @@ std::uint8_t add_choice_item(std::uint8_t flag, bool checkbox) {
   const int k = item_count();
   choices.group_kind = checkbox ? 'C' : 'R';
   choices.group_name = name;
-  store_item(k, value, flag != 0, label);
+  if (!checkbox && flag) clear_choice_flags();
+  store_item(k, value, flag, label);
   if (!checkbox) {
     if (k == 0) choices.current_choice_label.clear();
     if (flag) choices.current_choice_label = label;
@@ -100,13 +107,9 @@ void trim_option_text(std::string& text) {
 
 }  // namespace
 
-std::uint8_t add_checkbox_item(const RecordHead& head) {
-  return add_choice_item(head.flags & kFlagChecked, true);
-}
+std::uint8_t add_checkbox_item(const RecordHead& head) { return add_choice_item(head, true); }
 
-std::uint8_t add_radio_item(const RecordHead& head) {
-  return add_choice_item(head.flags & kFlagChecked, false);
-}
+std::uint8_t add_radio_item(const RecordHead& head) { return add_choice_item(head, false); }
 
 std::uint8_t start_select(const RecordHead& head) {
   if (choices.group_state != 0) {
@@ -114,6 +117,9 @@ std::uint8_t start_select(const RecordHead& head) {
     if (key) return key;
   }
   choices.select_multiple = head.flags & kFlagMultiple ? kGroupMultiple : 0;
+  choices.select_list_box = (head.flags & (kFlagMultiple | kFlagListBox)) != 0;
+  choices.select_disabled = (head.flags & kFlagDisabled) != 0;
+  choices.select_chosen = false;
   std::string text;
   choices.group_name.clear();
   for (unsigned char tag; (tag = read_record_string(text)) != 0;)
@@ -122,7 +128,19 @@ std::uint8_t start_select(const RecordHead& head) {
   return 0;
 }
 
+// A select without multiple chooses its last option that says selected, a disabled one too
+// (which then sends nothing); without one a drop-down list chooses its first option that is
+// not disabled, a list box none. A disabled option is neither listed nor sent.
 std::uint8_t add_option_item(const RecordHead& head) {
+  if (choices.select_disabled) return 0;
+  const bool single = choices.select_multiple == 0;
+  bool selected = (head.flags & kFlagSelected) != 0;
+  if (single && selected) {
+    clear_choice_flags();
+    choices.current_choice_label.clear();
+    choices.select_chosen = true;
+  }
+  if (head.flags & kFlagDisabled) return 0;
   choices.group_kind = 'S';
   std::string value, label;
   bool value_is_label = read_option_strings(value, label);
@@ -131,11 +149,9 @@ std::uint8_t add_option_item(const RecordHead& head) {
   if (std::uint8_t key = ask_if_page_full(choices.group_state)) return key;
   choices.group_kind = 'S';
   const int k = item_count();
-  bool selected = (head.flags & kFlagSelected) != 0;
   store_item(k, value, false, label + kSelectionMarker);
-  if (k == 0) choices.current_choice_label.clear();
-  if (selected && choices.choice_flags[0]) choices.choice_flags[0] = 0;  // a later selected option wins
-  if (k == 0 && choices.select_multiple == 0) selected = true;    // a single select's default
+  if (k == 0 && !choices.select_chosen) choices.current_choice_label.clear();
+  if (k == 0 && single && !choices.select_list_box && !choices.select_chosen) selected = true;
   choices.choice_flags[k] = selected ? 1 : 0;
   if (selected) choices.current_choice_label = label;
   choices.group_state = (choices.group_state + 1) | choices.select_multiple;
@@ -171,7 +187,7 @@ std::uint8_t commit_group() {
   } else if (n > 0) {
     std::uint8_t chosen = ask_single_choice(n);
     if (chosen == kNavigation) return choices.nav_key;
-    add_chosen_pairs(false, chosen);
+    if (chosen != kNoChoice) add_chosen_pairs(false, chosen);
   }
   choices.group_state = 0;
   choices.group_name.clear();

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/fatal.h"
+#include "request/field_table.h"
 
 ChoiceState choices = {};
 
@@ -16,6 +17,7 @@ void reset_choice_state() { choices = {}; }
 void choices_hold(std::size_t count) {
   if (choices.choice_flags.size() < count) choices.choice_flags.resize(count, 0);
   if (choices.choice_values.size() < count) choices.choice_values.resize(count);
+  if (choices.choice_slots.size() < count) choices.choice_slots.resize(count, kNoSlot);
 }
 
 void clear_choice_flags() { std::fill(choices.choice_flags.begin(), choices.choice_flags.end(), 0); }
@@ -118,8 +120,7 @@ std::uint8_t ask_single_choice(int count) {
     if (answer[0] == '\0') {
       console_puts("\n");
       int chosen = lowest_flagged(count);
-      if (chosen >= 0) return static_cast<std::uint8_t>(chosen);
-      continue;
+      return chosen >= 0 ? static_cast<std::uint8_t>(chosen) : kNoChoice;
     }
     int d = answer[0] - '0';  // only the first digit counts
     if (d > count - 1) {

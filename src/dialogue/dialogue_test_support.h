@@ -52,6 +52,21 @@ class FormBuilder {
     held_ = kHeldInput;
     return *this;
   }
+  // An input record of any flags (disabled, a button element ...).
+  FormBuilder& input_flags(char type, std::uint32_t flags,
+                           std::initializer_list<std::string> strings) {
+    record(0x10, type, flags, strings);
+    held_ = kHeldInput;
+    return *this;
+  }
+  FormBuilder& select_flags(std::uint32_t flags, const std::string& name) {
+    return record(0x20, 0, flags, {"n" + name});
+  }
+  FormBuilder& option_flags(std::uint32_t flags, std::initializer_list<std::string> values) {
+    record(0x30, 0, flags, values);
+    held_ = kHeldOption;
+    return *this;
+  }
   FormBuilder& textarea(std::initializer_list<std::string> strings) {
     record(0x10, 't', 2, strings);
     held_ = kHeldInput;

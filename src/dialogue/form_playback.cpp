@@ -106,7 +106,7 @@ std::uint8_t play_form_records(int form_number) {
   while ((result = play_next_record()) == 0) {
   }
   if (result == kFormDataEnd) {
-    // The pending group is asked before the submit pair, which is always the last one.
+    // The pending group is asked before the button is pressed.
     result = choices.group_state ? commit_group() : 0;
     if (result == 0) result = add_submit_pair();
     if (result == 0) {

@@ -13,19 +13,35 @@ void reset_submit_state() { submit = {}; }
 
 namespace {
 
-void add_page_pair(const std::string& name, const std::string& value) {
-  field_table_add(&field_table, convert_page_value(name).c_str(), convert_page_value(value).c_str());
+// What a button without a label of its own is shown as (a browser's label for it).
+constexpr char kDefaultButtonLabel[] = "Submit";
+
+void fill_page_pair(std::size_t slot, const std::string& name, const std::string& value) {
+  field_table_fill(&field_table, slot, convert_page_value(name).c_str(),
+                   convert_page_value(value).c_str());
 }
 
-// Puts button k's label into its page slot: its value, or its name when it has none.
+// The pressed button's pair: name=value, or for an image button the point clicked, which for
+// a button pressed without a mouse is 0, 0.
+void press(const SubmitButton& button) {
+  if (button.slot == kNoSlot) return;
+  if (!button.image) {
+    fill_page_pair(button.slot, button.name, button.value);
+    return;
+  }
+  const std::string prefix = button.name.empty() ? "" : button.name + ".";
+  fill_page_pair(button.slot, prefix + "x", "0");
+  fill_page_pair(button.slot + 1, prefix + "y", "0");
+}
+
+// Puts button k's label into its page slot.
 void load_button_label(std::size_t k) {
-  const SubmitButton& button = submit.buttons[k];
-  choices.page_labels[k % kPageSlots] = button.value.empty() ? button.name : button.value;
+  choices.page_labels[k % kPageSlots] = submit.buttons[k].label;
 }
 
-// Asks which of the form's named submit buttons to press, as a radio group of their labels
-// with the first one chosen: Enter alone presses it, as a browser's Enter does. Returns the
-// button's number, or -1 after a navigation key, which is then in choices.nav_key.
+// Asks which of the form's submit buttons to press, as a radio group of their labels with the
+// first one chosen: Enter alone presses it, as a browser's Enter does. Returns the button's
+// number, or -1 after a navigation key, which is then in choices.nav_key.
 int choose_submit_button() {
   const int n = static_cast<int>(submit.buttons.size());
   const int page = static_cast<int>(kPageSlots);
@@ -60,25 +76,28 @@ int choose_submit_button() {
 
 }  // namespace
 
-// A button that repeats one already kept (the same "Search" above and below a list) sends the
-// same pair and is no second choice.
-void remember_submit_button(const std::string& name, const std::string& value) {
-  if (name.empty()) return;
-  submit.submit_name = name;
-  submit.submit_value = value;
+void remember_submit_button(const std::string& name, const std::string& value,
+                            const std::string& label, bool image) {
   for (const SubmitButton& button : submit.buttons)
-    if (button.name == name && button.value == value) return;
-  submit.buttons.push_back({name, value});
+    if (button.name == name && button.value == value && button.image == image) return;
+  std::size_t slot = kNoSlot;
+  if (image) {
+    slot = field_table_keep_slot(&field_table);
+    field_table_keep_slot(&field_table);
+  } else if (!name.empty()) {
+    slot = field_table_keep_slot(&field_table);
+  }
+  const std::string& shown = !label.empty() ? label : !name.empty() ? name : kDefaultButtonLabel;
+  submit.buttons.push_back({name, value, shown, image, slot});
 }
 
 std::uint8_t add_submit_pair() {
+  if (submit.buttons.empty()) return 0;
+  int k = 0;
   if (submit.buttons.size() >= 2) {
-    int k = choose_submit_button();
+    k = choose_submit_button();
     if (k < 0) return choices.nav_key;
-    const SubmitButton& button = submit.buttons[static_cast<std::size_t>(k)];
-    add_page_pair(button.name, button.value);
-    return 0;
   }
-  if (!submit.submit_name.empty()) add_page_pair(submit.submit_name, submit.submit_value);
+  press(submit.buttons[static_cast<std::size_t>(k)]);
   return 0;
 }
