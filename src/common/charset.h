@@ -24,3 +24,8 @@ extern std::int16_t guessed_charset;  // the code nkf guessed for the page as fe
 
 // Puts both back as at start-up: the code undetermined, not guessed yet.
 void reset_charset();
+
+// The code a form's accept-charset names: its first label (labels go between blanks or
+// commas, in any case) that names one of the four codes by one of the names browsers know
+// for it; kCharsetUnknown when none does.
+std::int16_t accept_charset_code(const char* accept_charset);

@@ -47,6 +47,9 @@ class FormBuilder {
   FormBuilder& header(char method, const std::string& action) {
     return record(0x00, method, 0, {"a" + action});
   }
+  FormBuilder& header_charset(char method, const std::string& action, const std::string& charset) {
+    return record(0x00, method, 0, {"a" + action, "c" + charset});
+  }
   FormBuilder& input(char type, bool checked, std::initializer_list<std::string> strings) {
     record(0x10, type, checked ? 1 : 0, strings);
     held_ = kHeldInput;

@@ -1,5 +1,6 @@
 // Resolves a form's action against the URL of the page it came from, as a browser does
-// (RFC 3986, section 5.2), and shapes the target of a GET request. Pure: no files, no state.
+// (RFC 3986, section 5.2), shapes the target of a GET request and writes the characters of
+// its path as a browser sends them. Pure: no files, no state.
 #pragma once
 
 #include <string>
@@ -13,3 +14,10 @@ std::string url_resolve(const std::string& base, const std::string& reference);
 // Cuts `url` before its fragment ('#'), and before its query ('?') too when `drop_query`:
 // a GET form's own query takes the place of the action's.
 void url_strip(std::string& url, bool drop_query);
+
+// The Shift-JIS characters of `path` in UTF-8, as the URL standard writes a path; a byte that
+// is no character goes as it is.
+std::string url_path_utf8(const std::string& path);
+
+// Writes every byte of 0x80 and above of `url` as %XX.
+void url_escape_high_bytes(std::string& url);
