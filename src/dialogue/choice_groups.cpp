@@ -93,16 +93,23 @@ void cut_at_line_end(std::string& text) {
 
 namespace {
 
-// An option's text, for its label and (without a value attribute) its value: the line it
-// begins on, without the blanks and line break around it. Markup that writes each option on
-// an indented line of its own begins the text with a line break, which would otherwise cut
-// it to nothing; a browser leaves those blanks out as well. No Shift-JIS trail byte is a
-// blank, so the trimmed bytes are whole characters.
+// An option's text, for its label and (without a value attribute) its value: as a browser
+// takes it, without the blanks and line breaks around it, each stretch of them inside one
+// blank. Markup that writes each option on an indented line of its own thus loses the
+// indent. No Shift-JIS trail byte is a blank, so the bytes dropped are whole characters.
 void trim_option_text(std::string& text) {
-  const std::size_t start = text.find_first_not_of(" \r\n");
-  text.erase(0, start == std::string::npos ? text.size() : start);
-  cut_at_line_end(text);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
+  std::string out;
+  bool blank = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += c;
+  }
+  text.swap(out);
 }
 
 }  // namespace

@@ -148,14 +148,15 @@ TEST(ChoiceGroups, WhatASelectSendsUntouched) {
   }
 }
 
-// An option's text is the line it begins on, without the blanks and line break around it;
-// without a value attribute it is the value too.
+// An option's text is stripped of its blanks and line breaks and each stretch of them inside
+// made one blank, as in a browser; without a value attribute it is the value too.
 TEST(ChoiceGroups, OptionTextIsItsLineTrimmed) {
   struct Case {
     std::initializer_list<std::string> value;
     std::string text, shown, pair;
   } cases[] = {
-      {{}, "Level 2\nmore", "Level 2", "lv=Level 2\n"},
+      {{}, "Level 2\nmore", "Level 2 more", "lv=Level 2 more\n"},
+      {{}, " Two  \t words ", "Two words", "lv=Two words\n"},
       {{}, "\nTokyo\n", "Tokyo", "lv=Tokyo\n"},   // one option to an indented line
       {{}, " Osaka ", "Osaka", "lv=Osaka\n"},
       {{}, "\n", "", "lv=\n"},
