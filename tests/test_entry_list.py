@@ -133,10 +133,14 @@ class EntryList(SandboxTest):
              "<select name=o><optgroup label=G disabled><option>c</optgroup><option>d</select>",
              "x\n\n\n", [("q", "x"), ("s", "b"), ("o", "d")]),
             # CHROMIUM
-            ("a disabled default button: the next one",
+            ("a disabled default button: Enter presses none",
              "<input name=q><input type=submit name=a value=A disabled>"
              "<input type=submit name=b value=B>",
-             "x\n", [("q", "x"), ("b", "B")]),
+             "x\n\n", [("q", "x")]),
+            ("a disabled default button: another chosen",
+             "<input name=q><input type=submit name=a value=A disabled>"
+             "<input type=submit name=b value=B>",
+             "x\n0\n\n", [("q", "x"), ("b", "B")]),
         ])
 
     def test_selects(self):

@@ -27,6 +27,7 @@ void add_with_page_name(FieldTable* table, const std::string& name, const std::s
 // A disabled control is neither asked nor sent: the form goes on as if it were not there.
 std::uint8_t play_input_record(const RecordHead& head) {
   if (head.flags & kFlagDisabled) {
+    if (head.subtype == kTypeSubmit || head.subtype == kTypeImage) note_disabled_submit_button();
     skip_input_record();
     return 0;
   }

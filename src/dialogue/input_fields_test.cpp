@@ -202,8 +202,8 @@ TEST(SubmitButton, OneButtonIsPressedWhereItStands) {
        "go=1\n"},
       {"button element without a value", form().input_flags('s', kButtonElement, {"ngo"}).label("Go")
            .end(), "go=\n"},
-      {"a disabled button is none", form().input_flags('s', kDisabledFlag, {"nno", "vNo"}).label("")
-           .input('s', false, {"ngo", "vGo"}).label("").end(), "go=Go\n"},
+      {"a disabled button is none", form().input('s', false, {"ngo", "vGo"}).label("")
+           .input_flags('s', kDisabledFlag, {"nno", "vNo"}).label("").end(), "go=Go\n"},
       {"reset and plain buttons are none", form().input_flags('e', kButtonElement, {"nr"}).label("")
            .input_flags('b', kButtonElement, {"nb"}).label("").input('b', false, {"nb2"}).label("")
            .input('s', false, {"ngo", "vGo"}).label("").end(), "go=Go\n"},
@@ -256,6 +256,26 @@ TEST(SubmitButton, SeveralButtonsAreAChoice) {
                           "No name\n2 " + kOff + "Map\n3 " + kOff + "Remind me\n4 " + kOff +
                           "bare" + format(kTextSingleChoicePrompt, 4);
     EXPECT_EQ(run.out.substr(0, kHeader.size() + listing.size()), kHeader + listing) << c.what;
+  }
+}
+
+// When the form's first button is disabled, a browser's Enter presses none: the enabled ones
+// are asked with none chosen, and Enter alone sends no button's pair.
+TEST(SubmitButton, DisabledFirstButtonPressesNone) {
+  FormFiles files = form()
+                        .input_flags('s', kDisabledFlag, {"nno", "vNo"})
+                        .label("")
+                        .input('s', false, {"ngo", "vGo"})
+                        .label("")
+                        .end();
+  struct Case {
+    std::string input, pairs;
+  } cases[] = {{"\n", ""}, {"0\n\n", "go=Go\n"}};
+  for (const Case& c : cases) {
+    ChildRun run = play(files, c.input);
+    EXPECT_EQ(run.report, completed(c.pairs)) << c.input;
+    EXPECT_NE(run.out.find(std::string(kTextAskSubmitButton) + "\n0 \x81\x9BGo"), std::string::npos);
+    EXPECT_EQ(run.out.find("No"), std::string::npos);
   }
 }
 

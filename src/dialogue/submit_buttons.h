@@ -20,6 +20,9 @@ struct SubmitButton {
 
 struct SubmitState {
   std::vector<SubmitButton> buttons;  // every submit button in page order, each pair once
+                                      // (disabled ones left out)
+  bool met_one;                       // a submit button, disabled or not, has been met
+  bool default_disabled;              // the first one met is disabled: Enter presses none
 };
 extern SubmitState submit;
 
@@ -32,7 +35,12 @@ void reset_submit_state();
 void remember_submit_button(const std::string& name, const std::string& value,
                             const std::string& label, bool image);
 
+// A disabled submit button: it is never pressed, and when it is the form's first, Enter
+// presses none.
+void note_disabled_submit_button();
+
 // Presses a button, as a browser's Enter presses the form's first: with several the user
 // chooses among them (asked as a radio group of their labels, the first chosen). Its pair goes
-// into its slot. Returns 0 or the navigation key pressed at the choice.
+// into its slot. When the first is disabled the enabled ones are asked with none chosen, and
+// Enter alone presses none. Returns 0 or the navigation key pressed at the choice.
 std::uint8_t add_submit_pair();
