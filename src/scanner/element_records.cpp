@@ -9,6 +9,7 @@
 #include "common/charset.h"
 #include "platform/page_reader.h"
 #include "scanner/disabled_scope.h"
+#include "scanner/foreign_controls.h"
 #include "scanner/form_files.h"
 #include "scanner/tag_names.h"
 #include "scanner/tag_reader.h"
@@ -55,25 +56,30 @@ constexpr KeptAttribute kKeptAttributes[] = {
     {kTagForm, "method", Role::kMethod, 0, 0},
     {kTagForm, "enctype", Role::kString, kStringEnctype, 0},
     {kTagForm, "accept-charset", Role::kString, kStringCharset, 0},
+    {kTagForm, "id", Role::kString, kStringId, 0},
     {kTagInput, "type", Role::kType, 0, 0},
     {kTagInput, "checked", Role::kFlag, 0, kFlagChecked},
     {kTagInput, "name", Role::kString, kStringName, 0},
     {kTagInput, "value", Role::kString, kStringValue, 0},
     {kTagInput, "alt", Role::kString, kStringAlt, 0},
     {kTagInput, "disabled", Role::kFlag, 0, kFlagDisabled},
+    {kTagInput, "form", Role::kString, kStringOwner, 0},
     {kTagSelect, "name", Role::kString, kStringName, 0},
     {kTagSelect, "multiple", Role::kFlag, 0, kFlagMultiple},
     {kTagSelect, "size", Role::kSize, 0, kFlagListBox},
     {kTagSelect, "disabled", Role::kFlag, 0, kFlagDisabled},
+    {kTagSelect, "form", Role::kString, kStringOwner, 0},
     {kTagOption, "value", Role::kString, kStringValue, 0},
     {kTagOption, "selected", Role::kFlag, 0, kFlagSelected},
     {kTagOption, "disabled", Role::kFlag, 0, kFlagDisabled},
     {kTagTextarea, "name", Role::kString, kStringName, 0},
     {kTagTextarea, "disabled", Role::kFlag, 0, kFlagDisabled},
+    {kTagTextarea, "form", Role::kString, kStringOwner, 0},
     {kTagButton, "type", Role::kButtonType, 0, 0},
     {kTagButton, "name", Role::kString, kStringName, 0},
     {kTagButton, "value", Role::kString, kStringValue, 0},
     {kTagButton, "disabled", Role::kFlag, 0, kFlagDisabled},
+    {kTagButton, "form", Role::kString, kStringOwner, 0},
     {kTagFieldset, "disabled", Role::kMark, 0, kFlagDisabled},
     {kTagOptgroup, "disabled", Role::kMark, 0, kFlagDisabled},
 };
@@ -467,10 +473,13 @@ void write_form_header() {
 void write_input_record() {
   begin_element(kKindInput, kTypeText);
   read_attributes(kTagInput);
+  const ControlOwner owner = place_control_record();
+  if (owner == ControlOwner::kNoForm) return;
   add_fieldset_disabled();
   add_default_on();
   if (form_file.record[1] == kTypeText) form_file.has_text_field = 1;
   take_label(kLabelWord);
+  if (owner == ControlOwner::kForeign) end_foreign_control();
 }
 
 void add_default_on() {
@@ -484,16 +493,17 @@ void add_default_on() {
 int write_select_record() {
   begin_element(kKindSelect, 0);
   read_attributes(kTagSelect);
+  const ControlOwner owner = place_control_record();
+  if (owner == ControlOwner::kNoForm) return -1;
   add_fieldset_disabled();
-  // The name is the record's first string: its tag, then at least one byte.
-  const std::vector<unsigned char>& r = form_file.record;
-  if (r.size() < kRecordHeadSize + 3 || r[kRecordHeadSize] != kStringName ||
-      r[kRecordHeadSize + 1] == 0) {
+  std::string name;
+  if (!record_string(kStringName, &name) || name.empty()) {
     drop_record();
+    end_foreign_control();
     return -1;
   }
   commit_record();
-  return 0;
+  return owner == ControlOwner::kForeign ? 1 : 0;
 }
 
 void write_option_record() {
@@ -507,8 +517,11 @@ void write_button_record() {
   begin_element(kKindInput, kTypeSubmit);
   record_add_flags(kFlagButton);
   read_attributes(kTagButton);
+  const ControlOwner owner = place_control_record();
+  if (owner == ControlOwner::kNoForm) return;
   add_fieldset_disabled();
   take_label(kLabelRun);
+  if (owner == ControlOwner::kForeign) end_foreign_control();  // its content stays behind
 }
 
 void end_button_label() {
@@ -523,13 +536,19 @@ bool write_textarea_record() {
   begin_element(kKindInput, kTypeText);
   record_add_flags(kFlagTextarea);
   read_attributes(kTagTextarea);
+  const ControlOwner owner = place_control_record();
   add_fieldset_disabled();
   open_string(kStringValue);
-  const bool closed = read_textarea_content();
+  const bool closed = read_textarea_content();  // passed over also for no form's
   close_string();
   if (closed) skip_to('>');  // the rest of the end tag
+  if (owner == ControlOwner::kNoForm) {
+    drop_record();
+    return closed;
+  }
   form_file.has_text_field = 1;
   take_label(kLabelWord);
+  if (owner == ControlOwner::kForeign) end_foreign_control();
   return closed;
 }
 

@@ -9,8 +9,13 @@
 // form header and select records are written at once; input and option records are held for
 // their label (the text-run writer writes them when it ends).
 void write_form_header();
+// A control whose form attribute names another form, or outside a form, goes to the pair of
+// foreign controls (scanner/foreign_controls.h); one outside a form without it gives nothing.
 void write_input_record();   // sets has_text_field for subtype 't'
-int write_select_record();   // 0, or -1 when the select gets no record (it has no name)
+// 0; 1 when the select went to the pair of foreign controls, which is still in hand for its
+// options (end_foreign_control ends it); -1 when it gets no record (it has no name, or
+// belongs to no form).
+int write_select_record();
 void write_option_record();
 // A textarea is a text field whose value is its content: the record takes the content through
 // "</textarea" and the rest of that end tag. Returns false when the page ended inside the

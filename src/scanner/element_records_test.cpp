@@ -43,7 +43,7 @@ TEST(ElementRecords, FormHeader) {
       {"<form\naction=/x\nmethod=post>", 'p', {"a/x"}},
       {"<form\taction=/x>", 'g', {"a/x"}},
       {"<formx action=/x>", 'g', {"a/x"}},  // the rest of a longer name goes
-      {"<form id=f name=g action=/x>", 'g', {"a/x"}},
+      {"<form id=f name=g action=/x>", 'g', {"if", "a/x"}},
       {"<form type=post action=/x>", 'g', {"a/x"}},
       {"<form method = post>", 'p', {"a"}},
       {"<form enctype=\"\" action=/x>", 'g', {"e", "a/x"}},

@@ -13,12 +13,12 @@ namespace {
 
 // --- Passing over markup before a form -------------------------------------------------------
 //
-// Before a form the recognizer's result matters only at a form start tag, a meta tag, a
-// textarea start tag (its content is passed over whole), a comment (passed over whole) and an
-// html end tag; at every other
+// Before a form the recognizer's result matters only at a form start tag, a meta tag, a field
+// (an input, select, textarea or button start tag: it may name a form by its form attribute),
+// a comment (passed over whole) and an html end tag; at every other
 // tag it only decides where text resumes. Take a '<' in text whose next byte (after "</", the
-// byte after the '/') cannot begin one of those names (a textarea's: "te"; a comment's: '!')
-// and is not '>', and
+// byte after the '/') cannot begin one of those names (a field's: "in", "se", "te", "bu"; a
+// comment's: '!') and is not '>', and
 // whose first '<' or '>' after it is a '>'. Whatever the name, text then
 // resumes right after that '>': a known name returns with the rest of the tag read as text,
 // which holds no '<'; a name cut short by the '>' ends the tag there; an unknown name is
@@ -34,7 +34,7 @@ constexpr std::size_t kBlockReach = kBlock + 2;
 struct BlockMasks {
   std::uint64_t open;     // '<'
   std::uint64_t close;    // '>'
-  std::uint64_t special;  // '<' that may begin a form, meta, textarea or html end tag or a
+  std::uint64_t special;  // '<' that may begin a form, meta, field or html end tag or a
                           // comment, or "<>" or "</>"
 };
 
@@ -48,8 +48,9 @@ inline BlockMasks block_masks_bytes(const unsigned char* p) {
     if (p[i] != '<') continue;
     out.open |= bit;
     const int next = p[i + 1] | 0x20, after = p[i + 2] | 0x20;
-    if (next == 'f' || next == 'm' || (next == 't' && after == 'e') || p[i + 1] == '>' ||
-        p[i + 1] == '!' ||
+    if (next == 'f' || next == 'm' || (next == 't' && after == 'e') ||
+        (next == 'i' && after == 'n') || (next == 's' && after == 'e') ||
+        (next == 'b' && after == 'u') || p[i + 1] == '>' || p[i + 1] == '!' ||
         (p[i + 1] == '/' && (after == 'h' || p[i + 2] == '>')))
       out.special |= bit;
   }
@@ -59,12 +60,14 @@ inline BlockMasks block_masks_bytes(const unsigned char* p) {
 #if defined(__x86_64__)
 // The masks of a block, sixteen bytes at a time (SSE2 is part of every x86-64). Each byte is
 // compared as it stands and, for the byte after a '<' and the one after that, also with 0x20
-// set, which turns 'F' into 'f' and makes nothing else 'f' (the same for 'm', 't', 'e', 'h').
+// set, which turns 'F' into 'f' and makes nothing else 'f' (the same for the other letters).
 inline BlockMasks block_masks_sse2(const unsigned char* p) {
   const __m128i lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), slash = _mm_set1_epi8('/'),
                 bang = _mm_set1_epi8('!');
   const __m128i low = _mm_set1_epi8(0x20), f = _mm_set1_epi8('f'), m = _mm_set1_epi8('m'),
-                t = _mm_set1_epi8('t'), e = _mm_set1_epi8('e'), h = _mm_set1_epi8('h');
+                t = _mm_set1_epi8('t'), e = _mm_set1_epi8('e'), h = _mm_set1_epi8('h'),
+                i = _mm_set1_epi8('i'), n = _mm_set1_epi8('n'), s = _mm_set1_epi8('s'),
+                b = _mm_set1_epi8('b'), u = _mm_set1_epi8('u');
   BlockMasks out = {0, 0, 0};
 #pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
@@ -75,7 +78,11 @@ inline BlockMasks block_masks_sse2(const unsigned char* p) {
     __m128i l1 = _mm_or_si128(b1, low), l2 = _mm_or_si128(b2, low);
     __m128i name = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(l1, f), _mm_cmpeq_epi8(l1, m)),
                                 _mm_or_si128(_mm_cmpeq_epi8(b1, gt), _mm_cmpeq_epi8(b1, bang)));
-    name = _mm_or_si128(name, _mm_and_si128(_mm_cmpeq_epi8(l1, t), _mm_cmpeq_epi8(l2, e)));
+    const __m128i second_e = _mm_cmpeq_epi8(l2, e);
+    name = _mm_or_si128(name, _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(l1, t),
+                                                         _mm_cmpeq_epi8(l1, s)), second_e));
+    name = _mm_or_si128(name, _mm_and_si128(_mm_cmpeq_epi8(l1, i), _mm_cmpeq_epi8(l2, n)));
+    name = _mm_or_si128(name, _mm_and_si128(_mm_cmpeq_epi8(l1, b), _mm_cmpeq_epi8(l2, u)));
     __m128i end_name = _mm_and_si128(_mm_cmpeq_epi8(b1, slash),
                                      _mm_or_si128(_mm_cmpeq_epi8(l2, h), _mm_cmpeq_epi8(b2, gt)));
     auto bits = [k](__m128i v) {
@@ -97,7 +104,9 @@ __attribute__((target("avx2"))) inline BlockMasks block_masks_avx2(const unsigne
   const __m256i lt = _mm256_set1_epi8('<'), gt = _mm256_set1_epi8('>'),
                 slash = _mm256_set1_epi8('/'), bang = _mm256_set1_epi8('!');
   const __m256i low = _mm256_set1_epi8(0x20), f = _mm256_set1_epi8('f'), m = _mm256_set1_epi8('m'),
-                t = _mm256_set1_epi8('t'), e = _mm256_set1_epi8('e'), h = _mm256_set1_epi8('h');
+                t = _mm256_set1_epi8('t'), e = _mm256_set1_epi8('e'), h = _mm256_set1_epi8('h'),
+                i = _mm256_set1_epi8('i'), n = _mm256_set1_epi8('n'), s = _mm256_set1_epi8('s'),
+                b = _mm256_set1_epi8('b'), u = _mm256_set1_epi8('u');
   BlockMasks out = {0, 0, 0};
 #pragma GCC unroll 2
   for (int k = 0; k < 2; ++k) {
@@ -109,8 +118,14 @@ __attribute__((target("avx2"))) inline BlockMasks block_masks_avx2(const unsigne
     __m256i name = _mm256_or_si256(
         _mm256_or_si256(_mm256_cmpeq_epi8(l1, f), _mm256_cmpeq_epi8(l1, m)),
         _mm256_or_si256(_mm256_cmpeq_epi8(b1, gt), _mm256_cmpeq_epi8(b1, bang)));
+    const __m256i second_e = _mm256_cmpeq_epi8(l2, e);
+    name = _mm256_or_si256(
+        name, _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(l1, t), _mm256_cmpeq_epi8(l1, s)),
+                               second_e));
     name = _mm256_or_si256(name,
-                           _mm256_and_si256(_mm256_cmpeq_epi8(l1, t), _mm256_cmpeq_epi8(l2, e)));
+                           _mm256_and_si256(_mm256_cmpeq_epi8(l1, i), _mm256_cmpeq_epi8(l2, n)));
+    name = _mm256_or_si256(name,
+                           _mm256_and_si256(_mm256_cmpeq_epi8(l1, b), _mm256_cmpeq_epi8(l2, u)));
     __m256i end_name =
         _mm256_and_si256(_mm256_cmpeq_epi8(b1, slash),
                          _mm256_or_si256(_mm256_cmpeq_epi8(l2, h), _mm256_cmpeq_epi8(b2, gt)));
@@ -240,7 +255,7 @@ std::uint8_t next_tag_before_form() {
     bool in_tag;
     int code = match_tag(in_tag);
     if (code == kTagForm || code == kTagMeta || code == kTagTextarea || code == kTagComment ||
-        code == kTagHtmlEnd ||
+        code == kTagInput || code == kTagSelect || code == kTagButton || code == kTagHtmlEnd ||
         code == kTagEndOfPage)
       return static_cast<std::uint8_t>(code);
     if (code == kUnrecognised && in_tag && page_skip_past('>') < 0) return kTagEndOfPage;

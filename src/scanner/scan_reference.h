@@ -83,6 +83,22 @@ struct Scanner {
   std::string rec;
   bool form_open = false;
 
+  // Controls of another form than the one they stand in (by their form attribute), or of no
+  // form they stand in: the pair of foreign controls, each after an owner record. While it is
+  // being written its state is the one above, the form's is kept in `other`, and back.
+  struct WriteState {
+    bool blank_pending = false;
+    std::int8_t line_state = 0;
+    int label = 0;
+    std::size_t label_at = 0;
+    std::string data;
+    std::vector<std::uint64_t> offsets;
+    bool has_text = false;
+    std::string rec;
+  } other;
+  bool foreign_active = false, foreign_created = false;
+  std::string form_id;  // the id of the form being written
+
   Result result;
 
   Scanner(const std::string& p, bool every) : page(p), every_form(every) {}
@@ -388,10 +404,13 @@ struct Scanner {
         if (tag == "fieldset" || tag == "optgroup") disabled = true;
         else if (tag != "form") set_flag(4);
       }
+      if (n == "form" && (tag == "input" || tag == "select" || tag == "textarea" || tag == "button"))
+        place('o', a.value);
       if (tag == "form") {
         if (n == "action") place('a', a.value);
         if (n == "enctype") place('e', a.value);
         if (n == "accept-charset") place('c', a.value);
+        if (n == "id") place('i', a.value);
         if (n == "method") rec[1] = lower(a.value) == "post" ? 'p' : 'g';
       } else if (tag == "input") {
         if (n == "type") rec[1] = type_letter(a.value);
@@ -437,18 +456,28 @@ struct Scanner {
   void input() {
     begin(0x10, 't');
     attributes("input");
+    const int owner = place_control();
+    if (owner == 2) return;
     fieldset_disabled();
     if ((subtype() == 'c' || subtype() == 'a') && !has('v')) place('v', "on");
     if (subtype() == 't') has_text = true;
     take_label(1);
+    if (owner == 1) end_foreign();
   }
-  bool select() {
+  // 0 the form's, 1 another form's (the pair still in hand), -1 no record.
+  int select() {
     begin(0x20, 0);
     attributes("select");
+    const int owner = place_control();
+    if (owner == 2) return -1;
     fieldset_disabled();
-    if (rec.size() < kHead + 3 || rec[kHead] != 'n' || rec[kHead + 1] == '\0') return false;
+    std::string n;
+    if (!string_of('n', n) || n.empty()) {
+      end_foreign();
+      return -1;
+    }
     commit();
-    return true;
+    return owner;
   }
   void option() {
     begin(0x30, 0);
@@ -460,8 +489,11 @@ struct Scanner {
     begin(0x10, 's');
     set_flag(8);
     attributes("button");
+    const int owner = place_control();
+    if (owner == 2) return;
     fieldset_disabled();
     take_label(2);
+    if (owner == 1) end_foreign();
   }
   // Textarea content: the bytes before "</textarea" (any case) into `raw`; false when the
   // page ended first.
@@ -481,15 +513,123 @@ struct Scanner {
     begin(0x10, 't');
     set_flag(2);
     attributes("textarea");
+    const int owner = place_control();
     fieldset_disabled();
     std::string raw;
     const bool closed = textarea_content(raw);
     if (!raw.empty() && raw[0] == '\n') raw.erase(0, 1);
     place('v', decode(raw));
     if (closed) skip_to('>');
+    if (owner == 2) return closed;
     has_text = true;
     take_label(1);
+    if (owner == 1) end_foreign();
     return closed;
+  }
+
+  // --- foreign controls --------------------------------------------------------------------
+
+  void swap_state() {
+    std::swap(blank_pending, other.blank_pending);
+    std::swap(line_state, other.line_state);
+    std::swap(label, other.label);
+    std::swap(label_at, other.label_at);
+    std::swap(data, other.data);
+    std::swap(offsets, other.offsets);
+    std::swap(has_text, other.has_text);
+    std::swap(rec, other.rec);
+    foreign_active = !foreign_active;
+  }
+  void take_pair() {
+    if (foreign_active) return;
+    swap_state();
+    if (!foreign_created) {
+      blank_pending = false;
+      line_state = 0;
+      label = 0;
+      data = kSignature;
+      offsets.clear();
+      has_text = false;
+      foreign_created = true;
+    }
+  }
+  bool string_of(char tag, std::string& out) const {
+    for (std::size_t i = kHead; i < rec.size(); i = rec.find('\0', i) + 1)
+      if (rec[i] == tag) {
+        out = rec.substr(i + 1, rec.find('\0', i) - i - 1);
+        return true;
+      }
+    return false;
+  }
+  // 0: the form's own; 1: went to the pair, after its owner record; 2: no form's (dropped).
+  int place_control() {
+    std::string owner;
+    const bool named = string_of('o', owner);
+    if (!form_open && !named) return 2;
+    if (form_open && (!named || (!owner.empty() && owner == form_id))) return 0;
+    std::string control = rec;
+    take_pair();
+    rec = control;
+    put_text(0);
+    rec.assign(kHead, '\0');
+    rec[0] = '\x40';
+    place('o', owner);
+    place('k', std::to_string(result.forms));
+    commit();
+    put_text(0);
+    rec = control;
+    return 1;
+  }
+  void end_foreign() {
+    if (!foreign_active) return;
+    end_label();
+    swap_state();
+  }
+  void close_pair() {
+    if (!foreign_created) return;
+    take_pair();
+    end_label();
+    data += '\0';
+    result.files[name('d', 0)] = data;
+    result.files[name('i', 0)] = index_bytes();
+    swap_state();
+  }
+  // The options of another form's select, through its end tag: 0, or the tag that ended it.
+  int foreign_select() {
+    for (;;) {
+      int code = next_tag(true);
+      switch (code) {
+        case 4: option(); break;
+        case 15: disabled_optgroup = attributes("optgroup"); break;
+        case 0: skip_through("-->", false, "--"); break;
+        case 23:
+          disabled_optgroup = false;
+          skip_to('>');
+          break;
+        case 18:
+          put_text(0);
+          disabled_optgroup = false;
+          skip_to('>');
+          return 0;
+        case 3: case 5: case 11: case 12: case 2: case 17: case 19: case kPageEnd:
+          put_text(0);
+          disabled_optgroup = false;
+          return code;
+        default:
+          if (code != kP || name_end != '>') skip_to('>');
+      }
+    }
+  }
+  // A field outside a form: 0, the code of the tag that ended a select, or kPageEnd when the
+  // page ended inside a textarea.
+  int field_outside(int code) {
+    int next = 0;
+    if (code == 3) input();
+    if (code == 12) button();
+    if (code == 11 && !textarea()) next = kPageEnd;
+    if (code == 5 && select() == 1) next = foreign_select();
+    end_foreign();
+    return next;
   }
 
   void meta() {
@@ -521,7 +661,8 @@ struct Scanner {
 
   static std::string name(char which, int form) {
     return std::string("tmp_") + which +
-           (form <= 26 ? std::string(1, static_cast<char>('@' + form)) : std::to_string(form)) +
+           (form >= 1 && form <= 26 ? std::string(1, static_cast<char>('@' + form))
+                                    : std::to_string(form)) +
            ".$$$";
   }
   void open_form() {
@@ -542,22 +683,20 @@ struct Scanner {
     result.files[name('i', result.forms)] = every_form || has_text ? index_bytes() : "";
     offsets.clear();
     form_open = false;
+    form_id.clear();
   }
 
   // One form; false when the page is over.
   bool scan_form() {
-    for (;;) {
-      int code = next_tag(false);
+    for (int next = 0;;) {
+      int code = next ? next : next_tag(false);
+      next = 0;
       if (code == 6) meta();
       if (code == 0) skip_through("-->", false, "--");
       if (code == 19 || code == kPageEnd) return false;
       if (code == 2) break;
-      if (code == 11) {  // a textarea: its content is passed over
-        skip_to('>');
-        std::string content;
-        if (!textarea_content(content)) return false;
-        skip_to('>');
-      }
+      if (code == 17) skip_to('>');
+      if (code == 3 || code == 5 || code == 11 || code == 12) next = field_outside(code);
     }
     ++result.forms;
     open_form();
@@ -565,8 +704,12 @@ struct Scanner {
     legend = 0;
     disabled_optgroup = false;
     form_header();
-    for (;;) {
-      switch (next_tag(true)) {
+    form_id.clear();
+    string_of('i', form_id);
+    for (int next = 0;;) {
+      const int code = next ? next : next_tag(true);
+      next = 0;
+      switch (code) {
         case 0: skip_through("-->", false, "--"); break;
         case 1:
           skip_to('>');
@@ -579,9 +722,15 @@ struct Scanner {
           return true;
         case 3: input(); break;
         case 4: option(); break;
-        case 5:
-          if (!select()) skip_select();
+        case 5: {
+          const int r = select();
+          if (r < 0) skip_select();
+          if (r > 0) {
+            next = foreign_select();
+            end_foreign();
+          }
           break;
+        }
         case 6:
         case 7:
         case 16: skip_to('>'); break;
@@ -650,15 +799,25 @@ struct Scanner {
   }
 
   // The files of a form the program ended in are on disk as far as they were written.
+  // ... and the pair of foreign controls as far as it was written.
   void left_open() {
-    if (!form_open) return;
-    result.files[name('d', result.forms)] = data;
-    result.files[name('i', result.forms)] = index_bytes();
+    if (foreign_active) swap_state();
+    if (form_open) {
+      result.files[name('d', result.forms)] = data;
+      result.files[name('i', result.forms)] = index_bytes();
+    }
+    if (foreign_created) {
+      swap_state();
+      result.files[name('d', 0)] = data;
+      result.files[name('i', 0)] = index_bytes();
+      swap_state();
+    }
   }
   void run() {
     try {
       while (scan_form()) {
       }
+      close_pair();
     } catch (const EndInTag&) {
       result.ended_in_tag = true;
       left_open();
