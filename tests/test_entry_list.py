@@ -260,6 +260,44 @@ class EntryList(SandboxTest):
                 self.assertEqual(request.body,
                                  form_encode([("t", "one\r\ntwo\r\n"), ("h", "1")], "cp932"))
 
+    def test_fields_that_name_their_form(self):
+        form = '<form id=f action="/echo" method=post>'
+        cases = [
+            # CHROMIUM
+            ("a field before its form",
+             "<input type=hidden name=a value=1 form=f>" + form + "<input name=q></form>",
+             "x\n", [("a", "1"), ("q", "x")]),
+            # CHROMIUM
+            ("a field after its form",
+             form + "<input name=q></form><input type=hidden name=z value=9 form=f>",
+             "x\n", [("q", "x"), ("z", "9")]),
+            # CHROMIUM
+            ("a field inside naming another form is that one's",
+             form + "<input name=q><input type=hidden name=o value=1 form=g></form>"
+             "<form id=g action=/g><input name=r></form>", "x\n", [("q", "x")]),
+            # CHROMIUM
+            ("a field inside another form naming this one",
+             "<form id=g action=/g><input type=hidden name=o value=1 form=f></form>" + form +
+             "<input name=q></form>", "2\nx\n", [("o", "1"), ("q", "x")]),
+            # CHROMIUM
+            ("a select with its options before the form",
+             "<select name=s form=f><option>a<option selected>b</select>" + form +
+             "<input name=q></form>", "\nx\n", [("s", "b"), ("q", "x")]),
+            # CHROMIUM
+            ("two forms of one id: the first has the fields",
+             form + "<input name=q></form><form id=f action=/second><input name=w></form>"
+             "<input type=hidden name=z value=9 form=f>", "x\n", [("q", "x"), ("z", "9")]),
+            # CHROMIUM
+            ("a text field outside its form is asked", form +
+             "<input type=hidden name=h value=1></form><input name=t form=f>", "typed\n",
+             [("h", "1"), ("t", "typed")]),
+        ]
+        for what, markup, answers, pairs in cases:
+            with self.subTest(what):
+                request = self.sent((SJIS_META + markup).encode("cp932"), answers)
+                self.assertEqual((request.method, request.path), ("POST", b"/echo"))
+                self.assertEqual(request.body, form_encode(pairs, "cp932"))
+
     def test_codes(self):
         cases = [
             # CHROMIUM

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // What play_next_record and play_form_records give beside 0 and the navigation keys, which
 // they pass up unchanged: one byte that no key has.
@@ -18,6 +19,8 @@ inline constexpr std::uint8_t kFormComplete = static_cast<std::uint8_t>(FormEnd:
 // The form being played.
 struct ReplayState {
   std::uint8_t form_skipped;  // 1 when the last play_form skipped an empty form
+  std::string owner_id;       // the id by which fields outside the form name it: its own,
+                              // unless an earlier form has that id too ("" for none)
 };
 extern ReplayState replay;
 
