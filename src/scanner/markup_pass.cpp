@@ -100,13 +100,23 @@ inline BlockMasks block_masks_sse2(const unsigned char* p) {
 __attribute__((target("avx2"))) inline std::uint64_t bits32(__m256i v) {
   return static_cast<unsigned>(_mm256_movemask_epi8(v));
 }
+// The names' first letters are told apart by their low four bits (f 6, m D, t 4, i 9, s 3,
+// b 2): a table lookup by them gives the letter a byte after '<' must be, folded, to begin a
+// name, and the letter the byte after it must then be (for f and m any).
+constexpr char kFirstLetters[16] = {0, 0, 'b', 's', 't', 0, 'f', 0, 0, 'i', 0, 0, 0, 'm', 0, 0};
+constexpr char kSecondLetters[16] = {0, 0, 'u', 'e', 'e', 0, 0, 0, 0, 'n', 0, 0, 0, 0, 0, 0};
+constexpr char kAnySecond[16] = {0, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, -1, 0, 0};
+
+__attribute__((target("avx2"))) inline __m256i table_of(const char (&table)[16]) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
+}
 __attribute__((target("avx2"))) inline BlockMasks block_masks_avx2(const unsigned char* p) {
   const __m256i lt = _mm256_set1_epi8('<'), gt = _mm256_set1_epi8('>'),
                 slash = _mm256_set1_epi8('/'), bang = _mm256_set1_epi8('!');
-  const __m256i low = _mm256_set1_epi8(0x20), f = _mm256_set1_epi8('f'), m = _mm256_set1_epi8('m'),
-                t = _mm256_set1_epi8('t'), e = _mm256_set1_epi8('e'), h = _mm256_set1_epi8('h'),
-                i = _mm256_set1_epi8('i'), n = _mm256_set1_epi8('n'), s = _mm256_set1_epi8('s'),
-                b = _mm256_set1_epi8('b'), u = _mm256_set1_epi8('u');
+  const __m256i low = _mm256_set1_epi8(0x20), nibble = _mm256_set1_epi8(0x0F),
+                h = _mm256_set1_epi8('h');
+  const __m256i first = table_of(kFirstLetters), second = table_of(kSecondLetters),
+                any_second = table_of(kAnySecond);
   BlockMasks out = {0, 0, 0};
 #pragma GCC unroll 2
   for (int k = 0; k < 2; ++k) {
@@ -115,17 +125,14 @@ __attribute__((target("avx2"))) inline BlockMasks block_masks_avx2(const unsigne
     __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 1));
     __m256i b2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 2));
     __m256i l1 = _mm256_or_si256(b1, low), l2 = _mm256_or_si256(b2, low);
-    __m256i name = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi8(l1, f), _mm256_cmpeq_epi8(l1, m)),
-        _mm256_or_si256(_mm256_cmpeq_epi8(b1, gt), _mm256_cmpeq_epi8(b1, bang)));
-    const __m256i second_e = _mm256_cmpeq_epi8(l2, e);
+    const __m256i index = _mm256_and_si256(l1, nibble);
+    const __m256i second_ok =
+        _mm256_or_si256(_mm256_cmpeq_epi8(l2, _mm256_shuffle_epi8(second, index)),
+                        _mm256_shuffle_epi8(any_second, index));
+    __m256i name = _mm256_and_si256(_mm256_cmpeq_epi8(l1, _mm256_shuffle_epi8(first, index)),
+                                    second_ok);
     name = _mm256_or_si256(
-        name, _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(l1, t), _mm256_cmpeq_epi8(l1, s)),
-                               second_e));
-    name = _mm256_or_si256(name,
-                           _mm256_and_si256(_mm256_cmpeq_epi8(l1, i), _mm256_cmpeq_epi8(l2, n)));
-    name = _mm256_or_si256(name,
-                           _mm256_and_si256(_mm256_cmpeq_epi8(l1, b), _mm256_cmpeq_epi8(l2, u)));
+        name, _mm256_or_si256(_mm256_cmpeq_epi8(b1, gt), _mm256_cmpeq_epi8(b1, bang)));
     __m256i end_name =
         _mm256_and_si256(_mm256_cmpeq_epi8(b1, slash),
                          _mm256_or_si256(_mm256_cmpeq_epi8(l2, h), _mm256_cmpeq_epi8(b2, gt)));

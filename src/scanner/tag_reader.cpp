@@ -23,11 +23,9 @@ int skip_entity() {
   return 0;
 }
 
-// Reads bytes until the last three read, folded when `fold` is set, are `tail`. `before` are
-// the two bytes taken to precede the first one read.
-void skip_through(const char (&tail)[4], bool fold, const char (&before)[3] = "\1\1") {
-  unsigned char last[3] = {0, static_cast<unsigned char>(before[0]),
-                           static_cast<unsigned char>(before[1])};
+// Reads bytes until the last three read, folded when `fold` is set, are `tail`.
+void skip_through(const char (&tail)[4], bool fold) {
+  unsigned char last[3] = {0, 0, 0};  // no tail starts with 0, so this never matches early
   do {
     last[0] = last[1];
     last[1] = last[2];
@@ -90,9 +88,38 @@ int skip_to(unsigned char stop) {
   }
 }
 
-// The "--" of "<!--" counts towards its end, so that "<!-->" and "<!--->" are whole comments,
-// as a browser reads them.
-void skip_comment() { skip_through("-->", false, "--"); }
+// Through the first "-->", the "--" of "<!--" counting towards it, so that "<!-->" and
+// "<!--->" are whole comments, as a browser reads them. Comments are searched a '>' at a
+// time in the page block in hand, the two bytes before each looked at.
+void skip_comment() {
+  unsigned char before[2] = {'-', '-'};  // the two bytes before the next one in the block
+  for (;;) {
+    const unsigned char* const from = page_file.text + page_file.pos;
+    const unsigned char* const end = page_file.text + page_file.end;
+    if (const unsigned char* gt = find_in_buffer(from, end, '>')) {
+      const unsigned char b1 = gt - from >= 2 ? gt[-2] : gt - from == 1 ? before[1] : before[0];
+      const unsigned char b2 = gt - from >= 1 ? gt[-1] : before[1];
+      page_file.pos = static_cast<std::size_t>(gt - page_file.text) + 1;
+      if (b1 == '-' && b2 == '-') return;
+      before[0] = b2;
+      before[1] = '>';
+      continue;
+    }
+    if (end - from >= 2) {
+      before[0] = end[-2];
+      before[1] = end[-1];
+    } else if (end - from == 1) {
+      before[0] = before[1];
+      before[1] = end[-1];
+    }
+    page_file.pos = page_file.end;
+    const int c = page_refill();
+    if (c < 0) page_ended_in_tag();
+    if (c == '>' && before[0] == '-' && before[1] == '-') return;
+    before[0] = before[1];
+    before[1] = static_cast<unsigned char>(c);
+  }
+}
 
 void skip_select() {
   do skip_to('<');
