@@ -117,7 +117,10 @@ def generated_pages():
                "<option selected disabled>b</select><button type=reset>R</button>"
                "<button type=menu>M<input type=image name=i alt=Go><a href=x>l</a\n>"
                "<input type=hidden name=h value=\" \" value=2 name=g>")
-        + form("<textarea name=t>one\rtwo\r\nthree</textarea>\r<input name=c>\r"))
+        + form("<textarea name=t>one\rtwo\r\nthree</textarea>\r<input name=c>\r")
+        + "<input name=before form=f><select name=fs form=f><option>x<option selected>y</select>"
+        + form("<input name=own form=f><input name=other form=g>", "id=f action=/f")
+        + "<textarea name=after form=f>z</textarea><button name=b form=f>B</button>")
     p["textareas"] = SJIS + (
         "<textarea><form action=/shown-as-text><input name=no></textarea>"
         + form("Message: <textarea name=m rows=4>\nline one\nline &amp; two</textarea>label "
