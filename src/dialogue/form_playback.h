@@ -33,8 +33,9 @@ void reset_replay_state();
 std::uint8_t play_form(int form_number);
 
 // Everything of play_form but the submission menu: returns kFormComplete when the form was
-// played to its end (the field table then holds the whole request, the submit pair last),
-// else 'f' for a skipped form or the navigation key that left it. Both files are closed.
+// played to its end (the field table then holds the whole request, each pair where its
+// control stands), else 'f' for a skipped form or the navigation key that left it. Both
+// files are closed.
 std::uint8_t play_form_records(int form_number);
 
 // Shows the text before the next record and runs that record's handler; what the handler did
