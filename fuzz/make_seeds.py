@@ -108,6 +108,20 @@ def generated_pages():
         "<input value=\"&#65;&#x42;&#128;&amp&lt;&nbsp;&quot;&apos;\" name='&quot;q'>"
         "<select\nname='s' multiple><option\tvalue=\"1\"\nselected>A<option style=x>B</select>"
         "</form>")
+    p["entry-list"] = SJIS + (
+        "<!-- <form action=/quoted><input name=no></form> --><!DOCTYPE html>"
+        + form("<input name=q><form action=/inner><input type=hidden name=in value=1></form>",
+               "action=/a method=post accept-charset=\"x EUC-JP\"")
+        + form("<fieldset disabled><legend><input name=l></legend><input name=d>"
+               "<fieldset><button name=b value=1>B <b>x</b></button></fieldset></fieldset>"
+               "<select name=s size=5 disabled><optgroup disabled><option>a</optgroup>"
+               "<option selected disabled>b</select><button type=reset>R</button>"
+               "<button type=menu>M<input type=image name=i alt=Go><a href=x>l</a\n>"
+               "<input type=hidden name=h value=\" \" value=2 name=g>")
+        + form("<textarea name=t>one\rtwo\r\nthree</textarea>\r<input name=c>\r")
+        + "<input name=before form=f><select name=fs form=f><option>x<option selected>y</select>"
+        + form("<input name=own form=f><input name=other form=g>", "id=f action=/f")
+        + "<textarea name=after form=f>z</textarea><button name=b form=f>B</button>")
     p["textareas"] = SJIS + (
         "<textarea><form action=/shown-as-text><input name=no></textarea>"
         + form("Message: <textarea name=m rows=4>\nline one\nline &amp; two</textarea>label "

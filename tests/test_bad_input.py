@@ -168,7 +168,7 @@ class Garbage(BadInputTest):
 
     def test_markup_that_never_ends(self):
         for page in (b"<form action=q><input name=a value=xyz", b"<form action=\"q",
-                     b"<form><input name=a><!-- no end", b"<form><a href=x>no end",
+                     b"<form><input name=a><!-- no end", b"<form><a href=\"x",
                      b"<form><select>no end", b"<form><select><option value=\"1"):
             with self.subTest(page=page):
                 r = self.scan(page)
@@ -249,10 +249,10 @@ class ControlBytes(BadInputTest):
         r = self.scan(META.encode() + b"<form action=q>\rName: <input name=a>\rAge: <input name=b>\r</form>\r",
                       "x\ny\n" + SAVE)
         self.assertEqual(r.returncode, 0, r)
-        # CR is no line end: "Age:" follows the first field directly, as its label string,
-        # which a text field does not show.
+        # A CR alone ends a line, as in a browser: it ends the first field's label string, and
+        # "Age:" is page text, shown.
         self.assertIn(b"Name:", r.stdout)
-        self.assertNotIn(b"Age:", r.stdout)
+        self.assertIn(b"Age:", r.stdout)
         self.assertEqual(self.saved_query(), b"a=x&b=y")
 
 

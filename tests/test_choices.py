@@ -59,12 +59,16 @@ CASES = [
       b"\n0 " + R0 + b"A \n1 " + R1 + b"B \n2 " + R0 + b"C" + single(2) + b"25\n",
       b"\n0 " + R0 + b"A \n1 " + R0 + b"B \n2 " + R1 + b"C" + single(2) + b"\n\nAfter"],
      b"r=c"),
-    ("radio group without a checked item: Enter alone asks again",
+    ("radio group without a checked item: a number checks one",
      items("radio", "r", 2) + "<input type=hidden name=h value=1>",
-     "\n\n1\n\n",
-     [listing(RADIO, 0, 1) + single(1) + b"\n\n" + listing(RADIO, 0, 1) + single(1) + b"\n\n" +
-      listing(RADIO, 0, 1) + single(1) + b"1\n" + listing(RADIO, 0, 1, {1}) + single(1) + b"\n\n"],
-     b"h=1&r=v1"),
+     "1\n\n",
+     [listing(RADIO, 0, 1) + single(1) + b"1\n" + listing(RADIO, 0, 1, {1}) + single(1) + b"\n\n"],
+     b"r=v1&h=1"),
+    ("radio group without a checked item: Enter alone leaves it so, as a browser sends it",
+     items("radio", "r", 2) + "<input type=hidden name=h value=1>",
+     "\n",
+     [listing(RADIO, 0, 1) + single(1) + b"\n\n"],
+     b"h=1"),
     ("checkbox group ended by the end of the form: toggles and a refusal",
      items("checkbox", "c", 2, checked={0}),
      "1\n5\n0\n\n",
@@ -106,7 +110,7 @@ CASES = [
       b"\n0 " + R0 + b"C " + single(0) + b"0\n\n0 " + R1 + b"C " + single(0) + b"\n\n",
       b"\n0 " + S_OPEN1 + b"S1" + S_CLOSE1 + b" \n1 " + S_OPEN0 + b"S2" + S_CLOSE0 + b" " +
       single(1) + b"1\n"],
-     b"h=2&a=1&b=4&s=S2&t=typed&go="),  # a submit button without a value
+     b"a=1&h=2&b=4&s=S2&t=typed&go="),  # in field order; a submit button without a value
     ("choices without a name: not listed, not sent, the group of one name goes on across them",
      "<input type=radio name=r value=a>A <input type=radio value=x>X <input type=checkbox>Y "
      "<select><option>S1</select><input type=radio name=r value=b checked>B "

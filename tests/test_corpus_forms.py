@@ -6,7 +6,9 @@ real nkf, scans every form into its files and stops at the first prompt.  The fo
 read back the way the dialogue reads them; Python's html.parser reads the page converted to
 UTF-8 by nkf, with the tree builder's rules for forms, selects and textareas added.  Both give
 a list of controls, and one function turns either list into the default request by a
-browser's rules: every named field with its default value, buttons left out.
+browser's rules (the entry list of the HTML standard): every named field that is not disabled
+with its default value, in the order of the controls, and the pair of the button that Enter
+presses (the form's first submit button; none when that one is disabled) where it stands.
 
 Every form whose requests differ must be named in KNOWN_DIFFERENCES with its cause; any other
 difference fails, and so do fewer than MIN_MATCHING matching forms.  A browser sees 112 forms
@@ -28,28 +30,16 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (FAKE_REAL_NKF, REAL_NKF, Sandbox, VORNA, corpus_dir,  # noqa: E402
                      main, no_corpus)
 
-# A browser sees 112 forms. The 5 named below follow from rules vorna keeps on purpose (CRs
-# dropped by the page reader, a list box read as a single select, comments and anchors as the
-# scan has always passed over them). Every other form must match: 107.
-MIN_MATCHING = 107
+# A browser sees 112 forms. The one named below differs only as the two sides decode it;
+# every other form must match: 111.
+MIN_MATCHING = 111
 
 # (page, form number from 1) -> why vorna's default request differs from a browser's.
 KNOWN_DIFFERENCES = {
-    ("en-frontpage-guestbook-iso8859.html", 1):
-        "the page's lines end in a carriage return alone, and vorna's page reader drops every "
-        "CR: the blank line that is the textarea's content is gone",
-    ("en-servlet-example-select-size5-br-in-options.html", 1):
-        "a list box (size=5) with no option selected: a browser sends nothing, vorna the first "
-        "option, as for every single select",
-    ("sjis-cart-product-page-says-utf8.html", 2):
-        "a comment between two forms quotes <form> and <input> tags: outside a form vorna "
-        "looks for form tags without passing over comments, so it scans the quoted form, and "
-        "the real form's start tag only ends that one",
-    ("utf8-town-game-hidden-unquoted.html", 3):
-        "an <a> left open inside the form: vorna passes over everything up to an </a> that "
-        "never comes, the fields of the page's last form included",
-    ("utf8-town-game-hidden-unquoted.html", 4):
-        "passed over inside the <a> left open in form 3",
+    ("el-iso8859-7-list-admin-login.html", 1):
+        "a Greek page (ISO-8859-7) that nkf takes for Japanese: the submit button's value "
+        "holds bytes that are no Shift-JIS character, which this test's two readers (cp932 "
+        "on vorna's form files, UTF-8 of nkf -w on the page) replace differently",
 }
 
 
@@ -57,23 +47,38 @@ KNOWN_DIFFERENCES = {
 
 class Control:
     """One form control: kind 'text' (text, password, hidden, textarea and every other typed
-    field), 'checkbox', 'radio' or 'select'; options are (value, selected) pairs."""
+    field), 'checkbox', 'radio', 'select', 'submit' (an input submit or a button element of a
+    submit type) or 'image'; options are (value, selected, disabled) triples."""
 
-    def __init__(self, kind, name, value="", checked=False, multiple=False, listbox=False):
+    def __init__(self, kind, name, value="", checked=False, multiple=False, listbox=False,
+                 disabled=False):
         self.kind = kind
         self.name = name
         self.value = value
         self.checked = checked
         self.multiple = multiple
         self.listbox = listbox
+        self.disabled = disabled
         self.options = []
 
 
 def default_request(controls):
-    """The pairs a browser sends for the controls untouched, in their order."""
+    """The pairs a browser sends for the controls untouched, in their order, Enter pressing
+    the first submit button."""
     pairs = []
     checked_radio = {}  # radio group name -> its pair's index: the last checked button wins
+    buttons = [c for c in controls if c.kind in ("submit", "image")]
+    pressed = buttons[0] if buttons and not buttons[0].disabled else None
     for c in controls:
+        if c.disabled:
+            continue
+        if c is pressed:
+            prefix = c.name + "." if c.name else ""
+            if c.kind == "image":
+                pairs += [(prefix + "x", "0"), (prefix + "y", "0")]
+            elif c.name:
+                pairs.append((c.name, c.value))
+            continue
         if not c.name:
             continue
         if c.kind == "text":
@@ -86,11 +91,16 @@ def default_request(controls):
             checked_radio[c.name] = len(pairs)
             pairs.append((c.name, c.value))
         elif c.kind == "select":
-            chosen = [v for v, selected in c.options if selected]
-            if not c.multiple:
-                # The last selected option wins; a drop-down list without one shows its first.
-                chosen = chosen[-1:] or ([c.options[0][0]] if c.options and not c.listbox else [])
-            pairs += [(c.name, v) for v in chosen]
+            if c.multiple:
+                chosen = [(v, d) for v, selected, d in c.options if selected]
+            else:
+                # The last selected option wins, a disabled one too; a drop-down list without
+                # one has its first that is not disabled.
+                chosen = [(v, d) for v, selected, d in c.options if selected][-1:]
+                enabled = [(v, d) for v, _, d in c.options if not d]
+                if not chosen and not c.listbox:
+                    chosen = enabled[:1]
+            pairs += [(c.name, v) for v, d in chosen if not d]
     return [p for p in pairs if p is not None]
 
 
@@ -122,22 +132,20 @@ def last(strings, tag):
     return strings.get(tag, [b""])[-1]
 
 
-def cut_at_line_end(text):
-    for i, b in enumerate(text):
-        if b in (0x0A, 0x0D):
-            return text[:i]
-    return text
-
-
 def option_value(strings):
-    """The value of an option record: its value string, or the line its text begins on."""
+    """The value of an option record: its value string, or its text with blanks stripped and
+    collapsed."""
     if b"v" in strings:
         return last(strings, b"v")
-    return cut_at_line_end(last(strings, b"l").lstrip(b" \r\n")).rstrip(b" ")
+    return b" ".join(last(strings, b"l").split())
 
 
 def sjis(text):
     return text.decode("cp932", errors="replace")
+
+
+# Flags of the records (common/form_format.h).
+CHECKED, LIST_BOX, DISABLED, BUTTON = 1, 2, 4, 8
 
 
 def controls_of_form_files(data, offsets):
@@ -145,19 +153,28 @@ def controls_of_form_files(data, offsets):
     select = None  # the select whose options follow
     for start in offsets:
         kind, subtype, flags, strings = record_strings(data, start)
+        disabled = bool(flags & DISABLED)
         if kind == 0x10:
             select = None
             name, value = last(strings, b"n"), last(strings, b"v")
             if subtype in (b"t", b"p", b"h"):
-                controls.append(Control("text", sjis(name), sjis(value)))
+                if subtype == b"t" and not flags & 2:  # a text field holds one line
+                    value = value.replace(b"\r", b"").replace(b"\n", b"")
+                controls.append(Control("text", sjis(name), sjis(value), disabled=disabled))
             elif subtype in (b"c", b"a"):
                 controls.append(Control("checkbox" if subtype == b"c" else "radio", sjis(name),
-                                        sjis(value), checked=bool(flags & 1)))
+                                        sjis(value), checked=bool(flags & CHECKED),
+                                        disabled=disabled))
+            elif subtype in (b"s", b"i"):
+                controls.append(Control("submit" if subtype == b"s" else "image", sjis(name),
+                                        sjis(value), disabled=disabled))
         elif kind == 0x20:
-            select = Control("select", sjis(last(strings, b"n")), multiple=bool(flags & 1))
+            select = Control("select", sjis(last(strings, b"n")), multiple=bool(flags & 1),
+                             listbox=bool(flags & LIST_BOX), disabled=disabled)
             controls.append(select)
         elif kind == 0x30 and select is not None:
-            select.options.append((sjis(option_value(strings)), bool(flags & 1)))
+            select.options.append((sjis(option_value(strings)), bool(flags & 1),
+                                   bool(flags & DISABLED)))
     return controls
 
 
@@ -193,7 +210,9 @@ ENDS_SELECT = {"input", "textarea", "select", "keygen", "table", "tr", "td", "th
 class FormParser(html.parser.HTMLParser):
     """Collects the controls of every form: a form starts at a form tag while none is open
     (nested ones are ignored) and ends at the next end tag of a form; options belong to
-    their select; a textarea's content is text, not markup."""
+    their select; a textarea's content is text, not markup. A control is disabled by its
+    attribute or by a disabled fieldset around it (but inside that one's first legend), an
+    option also by a disabled optgroup."""
 
     def __init__(self):
         super().__init__(convert_charrefs=True)
@@ -202,13 +221,15 @@ class FormParser(html.parser.HTMLParser):
         self.select = None     # the open select
         self.option = None     # [value or None, selected, text parts] of the open option
         self.textarea = None   # (attributes, content parts) of the open textarea
+        self.fieldsets = []    # [disabled, legend: 0 none yet, 1 inside the first, 2 after]
+        self.optgroup_disabled = False
 
     def _close_option(self):
         if self.option is not None and self.select is not None:
-            value, selected, parts = self.option
+            value, selected, parts, disabled = self.option
             if value is None:
                 value = " ".join("".join(parts).split())
-            self.select.options.append((value, selected))
+            self.select.options.append((value, selected, disabled))
         self.option = None
 
     def _close_select(self):
@@ -216,7 +237,9 @@ class FormParser(html.parser.HTMLParser):
         self.select = None
 
     def _add(self, control, attrs):
-        if self.form is not None and "disabled" not in attrs:
+        if self.form is not None:
+            control.disabled = "disabled" in attrs or any(
+                disabled and legend != 1 for disabled, legend in self.fieldsets)
             self.form.append(control)
 
     def handle_starttag(self, tag, attr_list):
@@ -227,7 +250,10 @@ class FormParser(html.parser.HTMLParser):
             if tag in ("option", "optgroup"):
                 self._close_option()
                 if tag == "option":
-                    self.option = [attrs.get("value"), "selected" in attrs, []]
+                    self.option = [attrs.get("value"), "selected" in attrs, [],
+                                   "disabled" in attrs or self.optgroup_disabled]
+                else:
+                    self.optgroup_disabled = "disabled" in attrs
                 return
             if tag not in ENDS_SELECT:
                 return  # every other tag is dropped inside a select
@@ -247,6 +273,13 @@ class FormParser(html.parser.HTMLParser):
             self._add(self.select, attrs)
         elif tag == "input":
             self._input(attrs)
+        elif tag == "button":
+            if attrs.get("type", "submit").strip().lower() not in ("reset", "button"):
+                self._add(Control("submit", attrs.get("name", ""), attrs.get("value", "")), attrs)
+        elif tag == "fieldset":
+            self.fieldsets.append(["disabled" in attrs, 0])
+        elif tag == "legend" and self.fieldsets and self.fieldsets[-1][1] == 0:
+            self.fieldsets[-1][1] = 1
 
     def _input(self, attrs):
         kind = attrs.get("type", "text").strip().lower()
@@ -254,6 +287,8 @@ class FormParser(html.parser.HTMLParser):
         if kind in ("checkbox", "radio"):
             self._add(Control(kind, name, attrs.get("value", "on"), checked="checked" in attrs),
                       attrs)
+        elif kind in ("submit", "image"):
+            self._add(Control(kind, name, attrs.get("value", "")), attrs)
         elif kind not in TEXT_LIKE_EXCLUDED:
             value = attrs.get("value", "")
             if kind != "hidden":
@@ -273,13 +308,20 @@ class FormParser(html.parser.HTMLParser):
         if self.select is not None:
             if tag == "select":
                 self._close_select()
+                self.optgroup_disabled = False
             elif tag in ("option", "optgroup"):
                 self._close_option()
+                if tag == "optgroup":
+                    self.optgroup_disabled = False
             elif tag in ("table", "tr", "td", "th"):
                 self._close_select()
             return  # every other end tag, a form's included, is dropped inside a select
         if tag == "form":
             self.form = None
+        elif tag == "fieldset" and self.fieldsets:
+            self.fieldsets.pop()
+        elif tag == "legend" and self.fieldsets and self.fieldsets[-1][1] == 1:
+            self.fieldsets[-1][1] = 2
 
     def handle_data(self, data):
         if self.textarea is not None:

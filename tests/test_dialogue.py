@@ -62,7 +62,8 @@ class Dialogue(SandboxTest):
         # Checkbox page: tick 1 too; radio: choose 1; select: Enter; the text field.
         r = self.run_page(page, "1\n\n1\n\n\ntyped\n" + SAVE)
         self.assertEqual(r.returncode, 0, r)
-        self.assertEqual(self.query(), b"h=x&c=1&c=2&r=b&s=S1&t=typed&go=Go")
+        # Every pair where its control stands, the button pressed (the first) included.
+        self.assertEqual(self.query(), b"c=1&h=x&c=2&go=Go&r=b&s=S1&t=typed")
 
     def test_quit_key_at_a_choice_prompt(self):
         page = SJIS_META + "<form action=q><input type=radio name=r value=1>A<input name=t></form>"

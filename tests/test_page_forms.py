@@ -102,15 +102,18 @@ User <input name=user> Password <input type=password name=pw>
                                  form_encode([("user", "taro"), ("pw", "secret"), button],
                                              "cp932"))
 
-    def test_a_named_button_followed_by_a_nameless_one_is_sent(self):
-        # The nameless button sends nothing when pressed and does not take the named one's
-        # place; with one named button there is no choice to make.
+    def test_a_named_button_and_a_nameless_one_are_a_choice(self):
+        # Enter presses the first, as a browser's Enter does; the nameless button sends
+        # nothing when pressed.
         page = ('<form action="/find"><input name=q>'
                 '<input type=submit name=mode value="詳しく"><input type=submit value="検索">'
                 '</form>')
-        r = self.run_page(page, "vorna\n" + SAVE)
-        self.assertNotIn("押すボタンは".encode("cp932"), r.stdout)
-        self.assertEqual(self.get_query(), form_encode([("q", "vorna"), ("mode", "詳しく")], "cp932"))
+        for choice, pairs in (("\n", [("q", "vorna"), ("mode", "詳しく")]),
+                              ("1\n\n", [("q", "vorna")])):
+            with self.subTest(choice=choice):
+                r = self.run_page(page, "vorna\n" + choice + SAVE)
+                self.assertIn("押すボタンは".encode("cp932"), r.stdout)
+                self.assertEqual(self.get_query(), form_encode(pairs, "cp932"))
 
     def test_a_select_written_one_option_to_an_indented_line(self):
         page = ('<form action="/go">\n<select name="city">\n  <option>\n    東京\n  </option>\n'

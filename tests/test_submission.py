@@ -279,7 +279,8 @@ class SessionAfterTheSend(SandboxTest):
 
 
 class ManyPairs(SandboxTest):
-    """A form of a thousand hidden fields sends every one of them, the submit pair last."""
+    """A form of a thousand hidden fields sends every one of them, the submit pair where its
+    button stands (here last)."""
 
     def test_every_pair_reaches_the_server(self):
         server = TestServer().start()

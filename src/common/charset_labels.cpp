@@ -28,6 +28,9 @@ constexpr Label kLabels[] = {
 // Blanks of HTTP and of labels: space, tab, LF, FF, CR.
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
+// What parts an accept-charset's labels: a blank or a comma.
+bool is_label_separator(char c) { return is_blank(c) || c == ','; }
+
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool same_folded(const char* a, std::size_t len, const char* word) {
@@ -64,6 +67,17 @@ std::int16_t charset_of_content_type(const char* value) {
     const char* v = p + name_len + 1;
     std::size_t v_len = *v == '"' ? std::strcspn(++v, "\"") : std::strcspn(v, ";");
     return charset_of_label(v, v_len);
+  }
+  return kCharsetUnknown;
+}
+
+std::int16_t charset_of_accept_charset(const char* accept_charset) {
+  for (const char* p = accept_charset; *p;) {
+    while (is_label_separator(*p)) ++p;
+    const char* start = p;
+    while (*p && !is_label_separator(*p)) ++p;
+    const std::int16_t code = charset_of_label(start, static_cast<std::size_t>(p - start));
+    if (code != kCharsetUnknown) return code;
   }
   return kCharsetUnknown;
 }

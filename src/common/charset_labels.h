@@ -1,6 +1,6 @@
-// What names a page's code before its markup does, as browsers read it: a byte order mark at
-// the start of the page, and the charset parameter of the HTTP Content-Type header, by the
-// encoding labels browsers know. Pure: owns nothing, touches nothing.
+// What names a code outside the page's text, as browsers read it: a byte order mark at the
+// start of the page, the charset parameter of the HTTP Content-Type header, and a form's
+// accept-charset, by the encoding labels browsers know. Pure: owns nothing, touches nothing.
 #pragma once
 
 #include <cstddef>
@@ -18,3 +18,7 @@ std::int16_t charset_of_label(const char* label, std::size_t len);
 // The code the charset parameter of a Content-Type value names ("text/html; charset=EUC-JP",
 // quoted or not), kCharsetUnknown when it has none or names no code of ours.
 std::int16_t charset_of_content_type(const char* value);
+
+// The code a form's accept-charset names: its first label (labels go between blanks or
+// commas, in any case) that names one of our codes; kCharsetUnknown when none does.
+std::int16_t charset_of_accept_charset(const char* accept_charset);

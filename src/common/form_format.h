@@ -34,9 +34,11 @@ inline constexpr std::size_t kFormSignatureSize = 4;
 enum : unsigned char {
   kKindFormHeader = 0x00,  // the form start tag; once, first
   kKindBreak = 0x06,       // a paragraph or double line break before more text; no strings
-  kKindInput = 0x10,       // an input or textarea
+  kKindInput = 0x10,       // an input, textarea or button
   kKindSelect = 0x20,      // a select start tag with a name
   kKindOption = 0x30,      // an option
+  kKindOwner = 0x40,       // the pair of foreign controls only: the form the records after it
+                           // (up to the next owner record) belong to
 };
 
 // Subtypes: the second byte. The form header's is the method, an input's its type.
@@ -44,6 +46,7 @@ enum : unsigned char {
   kMethodGet = 'g',
   kMethodPost = 'p',
   kTypeText = 't',  // text and every type a browser takes as text (search, email, ...); textarea
+                    // (a button element: submit for type submit, a missing or unknown type)
   kTypePassword = 'p',
   kTypeHidden = 'h',
   kTypeSubmit = 's',
@@ -61,17 +64,29 @@ enum : std::uint32_t {
   kFlagMultiple = 1u << 0,  // select: the multiple attribute
   kFlagSelected = 1u << 0,  // option: the selected attribute
   kFlagTextarea = 1u << 1,  // input: a textarea, whose value is its content
+  kFlagListBox = 1u << 1,   // select: a size above 1 (a list box, even without multiple)
+  kFlagDisabled = 1u << 2,  // input, select, option: disabled by its own attribute, by an
+                            // enclosing disabled fieldset (outside its first legend) or, for
+                            // an option, by a disabled optgroup: neither asked nor sent
+  kFlagButton = 1u << 3,    // input: a button element (subtype s, e or b), its label its content
 };
 
 // String tags: the first byte of every string.
 enum : unsigned char {
   kStringAction = 'a',   // form header: the action as written (always there, maybe empty)
   kStringEnctype = 'e',  // form header: the enctype as written, when the tag has one
+  kStringCharset = 'c',  // form header: the accept-charset as written, when the tag has one
+  kStringId = 'i',       // form header: the id, when the tag has one
+  kStringOwner = 'o',    // input, select: the form attribute as written, when the tag has one;
+                         // owner record: that form attribute
+  kStringFormsBefore = 'k',  // owner record: the forms begun before the control, in decimal
   kStringName = 'n',     // input, select (exactly one, never empty)
   kStringValue = 'v',    // input, option; a checkbox or radio without one gets "on"
+  kStringAlt = 't',      // input: the alt text of an image button
   kStringLabel = 'l',    // input: the page text after it up to its first blank or newline;
-                         // option: the page text after it up to the next record or break
-                         // (input and option records always end with this string)
+                         // a button element: its content; option: the page text after it up
+                         // to the next record or break (input and option records always end
+                         // with this string)
 };
 
 // The head of a record: kind, subtype, flags (4 bytes at kRecordFlagsAt), length (4 bytes at
@@ -102,11 +117,22 @@ inline std::uint64_t get_little_endian(const unsigned char* in, std::size_t n) {
   return value;
 }
 
+// --- The pair of foreign controls ----------------------------------------------------------
+//
+// A control whose form attribute names a form other than the one it stands in (or that stands
+// in no form) is written not to that form's files but to the page's pair of foreign controls,
+// the form number kForeignControls: a data file and an index of the same layout, in which
+// each such control (a select with its options) follows an owner record. The dialogue plays
+// the controls of a form's id that came before the form after its header, and those that
+// came after it at its end. The pair exists only when the page has such a control.
+inline constexpr int kForeignControls = 0;
+
 // --- The names ------------------------------------------------------------------------------
 
 // The name of form `form_number`'s data file (`which` 'd') or index file ('i') in `dir` (""
 // or a directory name ending in '/'): "tmp_d", the form letter ('A' for form 1 to 'Z' for form
-// 26), ".$$$"; from form 27 on the form's number in place of the letter ("tmp_d27.$$$").
+// 26), ".$$$"; from form 27 on the form's number in place of the letter ("tmp_d27.$$$"); the
+// pair of foreign controls "tmp_d0.$$$" and "tmp_i0.$$$".
 std::string form_file_name(const std::string& dir, char which, int form_number);
 
 // True when `name` (without a directory) is what form_file_name gives some form's data or

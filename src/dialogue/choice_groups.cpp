@@ -1,5 +1,6 @@
 #include "dialogue/choice_groups.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -17,8 +18,10 @@ constexpr char kSelectionMarker[] = "@?";
 
 int item_count() { return static_cast<int>(choices.group_state & kGroupCountMask); }
 
-void add_pair(const std::string& name, const std::string& value) {
-  field_table_add(&field_table, name.c_str(), convert_page_value(value).c_str());
+// Puts item k's pair into the slot kept for it where it stands in the form.
+void add_pair(int k, const std::string& name, const std::string& value) {
+  field_table_fill(&field_table, choices.choice_slots[k], name.c_str(),
+                   convert_page_value(value).c_str());
 }
 
 // Adds the pair of item `item` (or, for every flagged item, of each) under the group's name.
@@ -32,7 +35,7 @@ void add_chosen_pairs(bool every_flagged, int item) {
     if (!chosen) continue;
     if (!named) name = convert_page_value(choices.group_name);
     named = true;
-    add_pair(name, choices.choice_values[i]);
+    add_pair(i, name, choices.choice_values[i]);
   }
 }
 
@@ -43,40 +46,60 @@ int lowest_flagged(int count) {
   return -1;
 }
 
-// An option's text, for its label and (without a value attribute) its value: the line it
-// begins on, without the blanks and line break around it. Markup that writes each option on
-// an indented line of its own begins the text with a line break, which would otherwise cut
-// it to nothing; a browser leaves those blanks out as well. No Shift-JIS trail byte is a
-// blank, so the trimmed bytes are whole characters.
+// An option's text, for its label and (without a value attribute) its value: as a browser
+// takes it, without the blanks and line breaks around it, each stretch of them inside one
+// blank. Markup that writes each option on an indented line of its own thus loses the
+// indent. No Shift-JIS trail byte is a blank, so the bytes dropped are whole characters.
 void trim_option_text(std::string& text) {
-  const std::size_t start = text.find_first_not_of(" \r\n");
-  text.erase(0, start == std::string::npos ? text.size() : start);
-  cut_at_line_end(text);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
+  std::string out;
+  bool blank = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += c;
+  }
+  text.swap(out);
 }
 
-// The first item that the rest of a single-choice group checks or selects, read ahead from the
-// records after its first item (the reader comes back where it stood), so that the group's
-// first page shows it as the current choice: its number (1 or more) and its label, or -1. A
-// select's options run up to its first record that is no option. A radio group (`radio_name`)
-// runs over the radio buttons of its name, past the records that do not end it (hidden fields,
-// buttons, fields without a name), up to what ends it (a break, a named text field, a select,
-// a named radio button or checkbox of another name or any checkbox).
-int find_later_choice(const std::string* radio_name, std::string& label) {
+// The page's last choice in the rest of a single-choice group, read ahead from the records
+// after its first page (the reader comes back where it stood), so that every page shows what
+// will be sent: a later checked radio button or selected option takes the choice from those
+// before it. Sets later_choice (-1 when the rest chooses nothing), its label and whether it is
+// sent (a disabled option that says selected chooses, and sends, nothing). `next_item` is the
+// number of the group's next item. A select's options run up to its first record that is no
+// option. A radio group (`radio_name`) runs over the radio buttons of its name, past the
+// records that do not end it (hidden fields, buttons, disabled fields, fields without a name),
+// up to what ends it (a break, a named text field, a select, a named radio button or checkbox
+// of another name or any checkbox, an owner record).
+void find_later_choice(const std::string* radio_name, int next_item) {
+  choices.later_choice = -1;
   const ReplayMark mark = mark_replay();
-  int item = 0;
-  int found = -1;
+  int item = next_item;
   RecordHead head;
   std::string name, value, text;
-  while (found < 0 && skip_to_next_record(&head)) {
+  while (skip_to_next_record(&head)) {
+    const bool disabled = (head.flags & kFlagDisabled) != 0;
     bool chosen;
     if (!radio_name) {
       if (head.kind != kKindOption) break;
+      chosen = (head.flags & kFlagSelected) != 0;
+      if (disabled) {
+        if (chosen) {
+          choices.later_choice = item;
+          choices.later_choice_sends = false;
+          choices.later_choice_label.clear();
+        }
+        continue;
+      }
       read_option_strings(value, text);
       trim_option_text(text);
-      chosen = (head.flags & kFlagSelected) != 0;
     } else {
       if (head.kind != kKindInput) break;
+      if (disabled) continue;
       const bool choice = head.subtype == kTypeRadio || head.subtype == kTypeCheckbox;
       read_input_strings(name, value, text);
       const bool asked = choice || head.subtype == kTypeText || head.subtype == kTypePassword;
@@ -85,19 +108,40 @@ int find_later_choice(const std::string* radio_name, std::string& label) {
       cut_at_line_end(text);
       chosen = (head.flags & kFlagChecked) != 0;
     }
-    ++item;
     if (chosen) {
-      found = item;
-      label = text;
+      choices.later_choice = item;
+      choices.later_choice_sends = true;
+      choices.later_choice_label = text;
     }
+    ++item;
   }
   return_to_mark(mark);
-  return found;
 }
 
-// Stores item k of the pending group: its value, its flag and its label.
+// A page of a single-choice group is asked with the choice that will be sent: while the
+// page's last choice lies further on and the user has chosen none, no item before it is
+// chosen.
+void show_later_choice(int count) {
+  if (choices.choice_made || choices.later_choice < count) return;
+  choices_hold(static_cast<std::size_t>(count));
+  std::fill(choices.choice_flags.begin(), choices.choice_flags.begin() + count, 0);
+  choices.current_choice_label =
+      choices.later_choice_sends ? choices.later_choice_label : std::string();
+}
+
+// A single-choice group begins: nothing chosen by the user, nothing read ahead.
+void begin_single_choice() {
+  choices.choice_made = false;
+  choices.later_choice = -1;
+  choices.later_choice_sends = false;
+  choices.later_choice_label.clear();
+}
+
+// Stores item k of the pending group: its value, its flag and its label, and keeps the slot
+// of its pair here, at its place among the form's pairs.
 void store_item(int k, const std::string& value, bool flag, const std::string& label) {
   choices_hold(static_cast<std::size_t>(k) + 1);
+  choices.choice_slots[k] = field_table_keep_slot(&field_table);
   choices.choice_values[k] = value;
   choices.choice_flags[k] = flag ? 1 : 0;
   choices.page_labels[k % kPageSlots] = label;
@@ -106,8 +150,10 @@ void store_item(int k, const std::string& value, bool flag, const std::string& l
 // A radio button or checkbox without a name is no control a browser sends: it is not asked,
 // adds nothing, and leaves a pending group pending, as the other fields without a name do. A
 // browser groups radio buttons by name alone, so a nameless one between two of one name
-// splits nothing; ending the group there would ask and send that name twice.
-std::uint8_t add_choice_item(std::uint8_t flag, bool checkbox) {
+// splits nothing; ending the group there would ask and send that name twice (a disabled one
+// is passed over before it gets here). Of radio buttons that say checked the last is the one
+// checked, unless the user has chosen one on an earlier page of the group.
+std::uint8_t add_choice_item(const RecordHead& head, bool checkbox) {
   std::string name, value, label;
   read_input_strings(name, value, label);
   if (name.empty()) return 0;
@@ -120,16 +166,14 @@ std::uint8_t add_choice_item(std::uint8_t flag, bool checkbox) {
   const int k = item_count();
   choices.group_kind = checkbox ? 'C' : 'R';
   choices.group_name = name;
-  store_item(k, value, flag != 0, label);
+  if (k == 0) begin_single_choice();
+  const bool flag = (head.flags & kFlagChecked) != 0 && (checkbox || !choices.choice_made);
+  if (!checkbox && flag) clear_choice_flags();
+  store_item(k, value, flag, label);
   if (!checkbox) {
-    // One radio button of the group is chosen: the first checked, or what a page chose.
-    if (k == 0) {
-      choices.current_choice_label.clear();
-      if (!flag) find_later_choice(&name, choices.current_choice_label);
-    }
-    const bool chosen = flag && lowest_flagged(k) < 0;
-    choices.choice_flags[k] = chosen ? 1 : 0;
-    if (chosen) choices.current_choice_label = label;
+    if (k == 0) choices.current_choice_label.clear();
+    if (flag) choices.current_choice_label = label;
+    if (k + 1 == kPageSlots) find_later_choice(&name, k + 1);
   }
   choices.group_state = static_cast<std::uint32_t>(k + 1) | (checkbox ? kGroupMultiple : 0);
   return 0;
@@ -142,13 +186,9 @@ void cut_at_line_end(std::string& text) {
   if (end != std::string::npos) text.resize(end);
 }
 
-std::uint8_t add_checkbox_item(const RecordHead& head) {
-  return add_choice_item(head.flags & kFlagChecked, true);
-}
+std::uint8_t add_checkbox_item(const RecordHead& head) { return add_choice_item(head, true); }
 
-std::uint8_t add_radio_item(const RecordHead& head) {
-  return add_choice_item(head.flags & kFlagChecked, false);
-}
+std::uint8_t add_radio_item(const RecordHead& head) { return add_choice_item(head, false); }
 
 std::uint8_t start_select(const RecordHead& head) {
   if (choices.group_state != 0) {
@@ -156,6 +196,10 @@ std::uint8_t start_select(const RecordHead& head) {
     if (key) return key;
   }
   choices.select_multiple = head.flags & kFlagMultiple ? kGroupMultiple : 0;
+  choices.select_list_box = (head.flags & (kFlagMultiple | kFlagListBox)) != 0;
+  choices.select_disabled = (head.flags & kFlagDisabled) != 0;
+  choices.select_chosen = false;
+  begin_single_choice();
   std::string text;
   choices.group_name.clear();
   for (unsigned char tag; (tag = read_record_string(text)) != 0;)
@@ -164,31 +208,38 @@ std::uint8_t start_select(const RecordHead& head) {
   return 0;
 }
 
+// A select without multiple chooses its last option that says selected, a disabled one too
+// (which then sends nothing); without one a drop-down list chooses its first option that is
+// not disabled, a list box none. A multiple select chooses every option that says selected.
+// A disabled option is neither listed nor sent. A choice the user made on an earlier page of
+// a single select stands against what the page says of the options after it.
 std::uint8_t add_option_item(const RecordHead& head) {
-  choices.group_kind = 'S';
+  if (choices.select_disabled) return 0;
+  const bool single = choices.select_multiple == 0;
+  const bool disabled = (head.flags & kFlagDisabled) != 0;
   std::string value, label;
-  bool value_is_label = read_option_strings(value, label);
-  trim_option_text(label);
-  if (value_is_label) value = label;  // one text: trimmed together
-  if (std::uint8_t key = ask_if_page_full(choices.group_state)) return key;
+  if (!disabled) {
+    choices.group_kind = 'S';
+    bool value_is_label = read_option_strings(value, label);
+    trim_option_text(label);
+    if (value_is_label) value = label;  // one text: trimmed together
+    if (std::uint8_t key = ask_if_page_full(choices.group_state)) return key;
+  }
+  bool selected = (head.flags & kFlagSelected) != 0 && !(single && choices.choice_made);
+  if (single && selected) {
+    clear_choice_flags();
+    choices.current_choice_label.clear();
+    choices.select_chosen = true;
+  }
+  if (disabled) return 0;
   choices.group_kind = 'S';
   const int k = item_count();
-  bool selected = (head.flags & kFlagSelected) != 0;
   store_item(k, value, false, label + kSelectionMarker);
-  if (k == 0) choices.current_choice_label.clear();
-  if (choices.select_multiple) {
-    if (selected && choices.choice_flags[0]) choices.choice_flags[0] = 0;  // a later selected option wins
-  } else if (k == 0) {
-    // One option is chosen: the first selected, or what a page chose; the first option when
-    // none is selected. A later selected option is read ahead, for the first page to show.
-    std::string later;
-    if (!selected && find_later_choice(nullptr, later) < 0) selected = true;
-    if (!selected) choices.current_choice_label = later;
-  } else if (selected && lowest_flagged(k) >= 0) {
-    selected = false;  // chosen already (looked for only then: a group may be long)
-  }
+  if (k == 0 && !choices.select_chosen) choices.current_choice_label.clear();
+  if (k == 0 && single && !choices.select_list_box && !choices.select_chosen) selected = true;
   choices.choice_flags[k] = selected ? 1 : 0;
   if (selected) choices.current_choice_label = label;
+  if (single && k + 1 == kPageSlots) find_later_choice(nullptr, k + 1);
   choices.group_state = (choices.group_state + 1) | choices.select_multiple;
   return 0;
 }
@@ -204,7 +255,9 @@ std::uint8_t end_group_at_break(const RecordHead&) {
 std::uint8_t ask_if_page_full(std::uint32_t state) {
   int n = static_cast<int>(state & kGroupCountMask);
   if (n == 0 || n % 10 != 0) return 0;
-  return state & kGroupMultiple ? ask_multiple_page(n) : ask_single_page(n);
+  if (state & kGroupMultiple) return ask_multiple_page(n);
+  show_later_choice(n);
+  return ask_single_page(n);
 }
 
 // The last page, full or not, has not been asked yet: the group's end is when it is.
@@ -222,7 +275,7 @@ std::uint8_t commit_group() {
   } else if (n > 0) {
     std::uint8_t chosen = ask_single_choice(n);
     if (chosen == kNavigation) return choices.nav_key;
-    add_chosen_pairs(false, chosen);
+    if (chosen != kNoChoice) add_chosen_pairs(false, chosen);
   }
   choices.group_state = 0;
   choices.group_name.clear();

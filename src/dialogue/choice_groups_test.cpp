@@ -29,8 +29,8 @@ const std::string kHeader = "Character Set [SJIS]\n[FORM TYPE:POST URL:]\n";
 
 }  // namespace
 
-// Every way a group ends, with the pairs in the order the fields were met: a hidden field
-// inside a group comes before the group's pairs, the submit pair always last.
+// Every way a group ends; the pairs stand in the order of their fields, each choice's where
+// its item stands and the submit pair where its button stands, whenever they are asked.
 TEST(ChoiceGroups, EveryGroupEndCommitsInFieldOrder) {
   struct Case {
     const char* what;
@@ -42,11 +42,11 @@ TEST(ChoiceGroups, EveryGroupEndCommitsInFieldOrder) {
       {"break record",
        form().input('a', true, {"nr", "va"}).label("").input('h', false, {"nh", "v1"}).label("").brk()
            .input('h', false, {"nk", "v2"}).label("").end(),
-       "\n", "h=1\nr=a\nk=2\n"},
+       "\n", "r=a\nh=1\nk=2\n"},
       {"select record",
        form().input('c', true, {"nc", "va"}).label("").input('s', false, {"ngo", "vGo"}).label("")
            .select(false, "s").option(false, {"vx"}).text("X").end(),
-       "\n\n", "c=a\ns=x\ngo=Go\n"},
+       "\n\n", "c=a\ngo=Go\ns=x\n"},
       {"text field",
        form().input('c', true, {"nc", "va"}).label("").input('t', false, {"nt"}).label("")
            .input('h', false, {"nh", "v1"}).label("").end(),
@@ -54,11 +54,11 @@ TEST(ChoiceGroups, EveryGroupEndCommitsInFieldOrder) {
       {"another name",
        form().input('a', false, {"nr", "va"}).label("").input('a', false, {"nr", "vb"}).label("")
            .input('c', true, {"nc", "vz"}).label("").input('h', false, {"nh", "v1"}).label("").end(),
-       "1\n\n\n", "r=b\nh=1\nc=z\n"},
+       "1\n\n\n", "r=b\nc=z\nh=1\n"},
       {"end of form",
        form().input('c', true, {"nc", "va"}).label("").input('h', false, {"nh", "v1"}).label("")
            .input('c', true, {"nc", "vb"}).label("").end(),
-       "\n", "h=1\nc=a\nc=b\n"},
+       "\n", "c=a\nh=1\nc=b\n"},
       {"a password field",
        form().input('a', true, {"nr", "va"}).label("").input('p', false, {"npw"}).label("").end(),
        "\nsecret\n", "r=a\npw=secret\n"},
@@ -70,11 +70,27 @@ TEST(ChoiceGroups, EveryGroupEndCommitsInFieldOrder) {
   }
 }
 
-TEST(ChoiceGroups, RadioGroupWithoutCheckAsksUntilANumberIsChosen) {
+// A radio group with nothing checked is asked; Enter alone leaves it so, and it sends nothing.
+TEST(ChoiceGroups, RadioGroupWithoutCheckMayStaySo) {
+  struct Case {
+    std::string input, pairs;
+    int prompts;
+  } cases[] = {{"\n", "", 1}, {"2\n\n", "r=2\n", 2}};
+  for (const Case& c : cases) {
+    FormBuilder b = form();
+    ChildRun run = play(radios(b, "r", 3).brk().end(), c.input);
+    EXPECT_EQ(run.report, completed(c.pairs)) << c.input;
+    EXPECT_EQ(count_of(run.out, format(kTextSingleChoicePrompt, 2)), c.prompts) << c.input;
+  }
+}
+
+// Of radio buttons that say checked the last counts, as in a browser.
+TEST(ChoiceGroups, LastCheckedRadioCounts) {
   FormBuilder b = form();
-  ChildRun run = play(radios(b, "r", 3).brk().end(), "\n\n2\n\n");
-  EXPECT_EQ(run.report, completed("r=2\n"));
-  EXPECT_EQ(count_of(run.out, format(kTextSingleChoicePrompt, 2)), 4);
+  b.input('a', true, {"nr", "va"}).label("").input('a', false, {"nr", "vb"}).label("")
+      .input('a', true, {"nr", "vc"}).label("");
+  ChildRun run = play(b.brk().end(), "\n");
+  EXPECT_EQ(run.report, completed("r=c\n"));
 }
 
 TEST(ChoiceGroups, SingleSelectDefaultsToItsFirstOrSelectedOption) {
@@ -93,23 +109,56 @@ TEST(ChoiceGroups, SingleSelectDefaultsToItsFirstOrSelectedOption) {
   }
 }
 
-// A later selected option takes the first option's flag away, in a multiple select too.
+// A multiple select sends every option selected, those the page selects and those chosen.
 TEST(ChoiceGroups, MultipleSelectSendsEverySelectedOption) {
   FormBuilder b = form();
   b.select(true, "m").option(true, {"va"}).text("A").option(false, {"vb"}).text("B").option(true, {"vc"}).text("C");
   ChildRun run = play(b.end_select().end(), "1\n\n");
-  EXPECT_EQ(run.report, completed("m=b\nm=c\n"));
-  EXPECT_NE(run.out.find("\n0 \x81\x71" "A\x81\x72 \n1 \x81\x71" "B\x81\x72 \n2 \x81\x79" "C\x81\x7A "), std::string::npos);
+  EXPECT_EQ(run.report, completed("m=a\nm=b\nm=c\n"));
+  EXPECT_NE(run.out.find("\n0 \x81\x79" "A\x81\x7A \n1 \x81\x71" "B\x81\x72 \n2 \x81\x79" "C\x81\x7A "), std::string::npos);
 }
 
-// An option's text is the line it begins on, without the blanks and line break around it;
-// without a value attribute it is the value too.
+// Which options a select sends untouched: a drop-down list its last option that says selected
+// (nothing when that one is disabled), else its first option that is not disabled; a list box
+// those that say selected, nothing when none does. A disabled option is never listed; a
+// disabled select is passed over whole.
+TEST(ChoiceGroups, WhatASelectSendsUntouched) {
+  constexpr std::uint32_t kSelected = 1, kListBox = 2, kDisabled = 4;
+  struct Case {
+    const char* what;
+    std::uint32_t select;
+    std::vector<std::uint32_t> options;
+    std::string pairs;
+    int listed;
+  } cases[] = {
+      {"first option", 0, {0, 0, 0}, "s=o0\n", 3},
+      {"last selected", 0, {kSelected, 0, kSelected}, "s=o2\n", 3},
+      {"first not disabled", 0, {kDisabled, 0, 0}, "s=o1\n", 2},
+      {"selected but disabled", 0, {0, kSelected | kDisabled, 0}, "", 2},
+      {"list box, none selected", kListBox, {0, 0, 0}, "", 3},
+      {"list box, one selected", kListBox, {0, kSelected, 0}, "s=o1\n", 3},
+      {"disabled select", kDisabled, {kSelected, 0, 0}, "", 0},
+  };
+  for (const Case& c : cases) {
+    FormBuilder b = form();
+    b.select_flags(c.select, "s");
+    for (std::size_t i = 0; i < c.options.size(); ++i)
+      b.option_flags(c.options[i], {"vo" + std::to_string(i)}).text("Opt" + std::to_string(i));
+    ChildRun run = play(b.end_select().end(), "\n");
+    EXPECT_EQ(run.report, completed(c.pairs)) << c.what;
+    EXPECT_EQ(count_of(run.out, "\x81\x79") + count_of(run.out, "\x81\x71"), c.listed) << c.what;
+  }
+}
+
+// An option's text is stripped of its blanks and line breaks and each stretch of them inside
+// made one blank, as in a browser; without a value attribute it is the value too.
 TEST(ChoiceGroups, OptionTextIsItsLineTrimmed) {
   struct Case {
     std::initializer_list<std::string> value;
     std::string text, shown, pair;
   } cases[] = {
-      {{}, "Level 2\nmore", "Level 2", "lv=Level 2\n"},
+      {{}, "Level 2\nmore", "Level 2 more", "lv=Level 2 more\n"},
+      {{}, " Two  \t words ", "Two words", "lv=Two words\n"},
       {{}, "\nTokyo\n", "Tokyo", "lv=Tokyo\n"},   // one option to an indented line
       {{}, " Osaka ", "Osaka", "lv=Osaka\n"},
       {{}, "\n", "", "lv=\n"},
@@ -178,7 +227,7 @@ TEST(ChoiceGroups, GroupOfExactlyTenIsAskedOnceAtItsEnd) {
   const std::string page = format(kTextMultiplePageHeader, 0, 9);
   Case cases[] = {
       {"radio", items('a', 3), "\n", "\n9 \x81\x9BLmore", single, "g=3\n"},
-      {"radio chosen at the prompt", items('a', -1), "\n7\n\n", "\n9 \x81\x9BLmore", single, "g=7\n"},
+      {"radio chosen at the prompt", items('a', -1), "7\n\n", "\n9 \x81\x9BLmore", single, "g=7\n"},
       {"checkbox", items('c', 9), "\n", "\n9 \x81\xA1Lmore", page, "g=9\n"},
       {"single select", options(false), "\n", "\n9 \x81\x71O9\x81\x72" "after ", single, "s=4\n"},
       {"multiple select", options(true), "9\n\n", "\n9 \x81\x71O9\x81\x72" "after ", page, "s=4\ns=9\n"},
@@ -273,8 +322,9 @@ TEST(ChoiceGroups, RadioLabelBecomesTheCurrentChoice) {
 
 // A long single-choice group shows its real current choice on every page, the first one
 // included, although the checked or selected item comes later in the page: its pages list at
-// most one item as chosen, the one that is sent. A number typed at a page takes the place of
-// what the page had chosen.
+// most one item as chosen, the one that is sent, and of several the page chooses that is the
+// last. A number typed at a page takes the place of what the page had chosen, also of what it
+// chooses on a later page.
 TEST(ChoiceGroups, EveryPageShowsTheRealCurrentChoice) {
   struct Case {
     const char* what;
@@ -291,7 +341,11 @@ TEST(ChoiceGroups, EveryPageShowsTheRealCurrentChoice) {
       {"none checked", 'a', {}, "\n\n", "", "", 0, 0, ""},
       {"none selected: the first option", 'S', {}, "\n\n", "L0", "L0", 1, 0, "r=o0\n"},
       {"typed on the first page", 'S', {12}, "3\n\n\n", "L12", "L3", 0, 0, "r=o3\n"},
-      {"two checked: the first counts", 'a', {2, 13}, "\n\n", "L2", "L2", 1, 0, "r=2\n"},
+      {"typed on the first page, a radio", 'a', {12}, "3\n\n\n", "L12", "L3", 0, 0, "r=3\n"},
+      {"two checked: the last counts", 'a', {2, 13}, "\n\n", "L13", "L13", 0, 1, "r=13\n"},
+      {"three checked: the last counts", 'a', {3, 12, 14}, "\n\n", "L14", "L14", 0, 1, "r=14\n"},
+      {"selected on both pages: the later", 'S', {1, 12}, "\n\n", "L12", "L12", 0, 1, "r=o12\n"},
+      {"selected on the first page only", 'S', {4}, "\n\n", "L4", "L4", 1, 0, "r=o4\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -323,6 +377,44 @@ TEST(ChoiceGroups, EveryPageShowsTheRealCurrentChoice) {
     const char* on_mark = c.kind == 'S' ? "\x81\x79" : "\x81\x9C";
     EXPECT_EQ(count_of(first_page, on_mark), c.marked_first) << first_page;
     EXPECT_EQ(count_of(last_page, on_mark), c.marked_last) << last_page;
+  }
+}
+
+// A later option that says selected but is disabled takes the choice of a drop-down list from
+// the options before it and sends nothing: the first page shows no choice. A multiple select
+// reads nothing ahead: every page marks what the page selects on it, and all of it is sent.
+TEST(ChoiceGroups, LongSelectsShowWhatTheySend) {
+  struct Case {
+    const char* what;
+    bool multiple;
+    std::vector<std::uint32_t> flags;  // by option: 1 selected, 4 disabled
+    int marked_first, marked_last;     // options marked on the first page, on the last
+    std::string current_first, pairs;  // a single select's current choice on the first page
+  } cases[] = {
+      {"disabled selected later", false, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0}, 0, 0, "", ""},
+      {"multiple, selected on both pages", true, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 1, 1,
+       "", "m=o0\nm=o12\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FormBuilder b = form();
+    b.select(c.multiple, "m");
+    for (std::size_t i = 0; i < c.flags.size(); ++i)
+      b.option_flags(c.flags[i], {"vo" + std::to_string(i)}).text("L" + std::to_string(i));
+    ChildRun run = play(b.end_select().end(), "\n\n");
+    EXPECT_EQ(run.report, completed(c.pairs));
+    const std::string first = c.multiple ? format(kTextMultiplePageHeader, 0, 9)
+                                         : format(kTextSinglePageHeader, 0, 9);
+    const std::size_t first_at = run.out.find(first);
+    ASSERT_NE(first_at, std::string::npos);
+    const std::size_t last_at = run.out.find("\n10 ", first_at);
+    ASSERT_NE(last_at, std::string::npos);
+    EXPECT_EQ(count_of(run.out.substr(0, first_at), "\x81\x79"), c.marked_first);
+    EXPECT_EQ(count_of(run.out.substr(last_at), "\x81\x79"), c.marked_last);
+    if (!c.multiple) {
+      const std::string prompt = "\r" + format(kTextCurrentChoicePrompt, c.current_first.c_str());
+      EXPECT_EQ(run.out.substr(first_at + first.size(), prompt.size()), prompt);
+    }
   }
 }
 
@@ -407,7 +499,7 @@ TEST(ChoiceGroups, GroupsOfAnySize) {
     b.input('h', false, {"nh", "v1"}).label("");
     ChildRun run = play(b.end(), std::string(9, '\n'));
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.report, completed("h=1\nr=82\n"));
+    EXPECT_EQ(run.report, completed("r=82\nh=1\n"));
     EXPECT_NE(run.out.find("\n82 \x81\x9C"), std::string::npos);
   }
   {

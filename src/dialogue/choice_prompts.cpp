@@ -9,6 +9,7 @@
 #include "platform/exit.h"
 #include "platform/fatal.h"
 #include "platform/terminal.h"
+#include "request/field_table.h"
 
 ChoiceState choices = {};
 
@@ -17,6 +18,7 @@ void reset_choice_state() { choices = {}; }
 void choices_hold(std::size_t count) {
   if (choices.choice_flags.size() < count) choices.choice_flags.resize(count, 0);
   if (choices.choice_values.size() < count) choices.choice_values.resize(count);
+  if (choices.choice_slots.size() < count) choices.choice_slots.resize(count, kNoSlot);
 }
 
 void clear_choice_flags() { std::fill(choices.choice_flags.begin(), choices.choice_flags.end(), 0); }
@@ -129,8 +131,7 @@ std::uint8_t ask_single_choice(int count) {
     if (answer[0] == '\0') {
       console_puts("\n");
       int chosen = lowest_flagged(count);
-      if (chosen >= 0) return static_cast<std::uint8_t>(chosen);
-      continue;
+      return chosen >= 0 ? static_cast<std::uint8_t>(chosen) : kNoChoice;
     }
     int d = answer[0] - '0';  // only the first digit counts
     if (d > count - 1) {
@@ -195,6 +196,7 @@ std::uint8_t ask_single_page(int count) {
     if (v < 0) continue;
     if (previous >= 0) choices.choice_flags[previous] = 0;
     choices.choice_flags[v] = 1;
+    choices.choice_made = true;
     choices.current_choice_label = choices.page_labels[v % kPageSlots];
   }
 }

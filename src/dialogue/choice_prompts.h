@@ -17,6 +17,8 @@ inline constexpr std::uint32_t kGroupCountMask = 0x7FFFFFFFu;
 enum class KeyAnswer : std::uint8_t { kEntered = 0, kNavigation = 255 };
 // ask_single_choice's result for a navigation key, beside the item numbers (0 to 9).
 inline constexpr std::uint8_t kNavigation = static_cast<std::uint8_t>(KeyAnswer::kNavigation);
+// ask_single_choice's result for Enter alone while no item is flagged: none is chosen.
+inline constexpr std::uint8_t kNoChoice = 254;
 // The navigation keys as the dialogue steps report them.
 inline constexpr std::uint8_t kKeyEsc = 27;
 
@@ -27,7 +29,23 @@ struct ChoiceState {
   std::uint32_t group_state;               // 0: none; else kGroupMultiple and the count
   std::string group_name;                  // the name its items share
   std::vector<std::string> choice_values;  // value of item k (at least count entries)
+  std::vector<std::size_t> choice_slots;   // item k's slot in field_table, where its pair
+                                           // goes when it is chosen (at least count entries)
   std::uint32_t select_multiple;           // kGroupMultiple in a multiple select
+  bool select_list_box;                    // the select is a list box: nothing is chosen
+                                           // unless an option says selected
+  bool select_disabled;                    // the select is disabled: its options are passed over
+  bool select_chosen;                      // a single select has met an option that says
+                                           // selected: no first option is chosen for it
+  bool choice_made;                        // single choice: the user chose an item on one of
+                                           // its pages; what the page says of later items
+                                           // no longer counts
+  int later_choice;                        // single choice past its first page: the item the
+                                           // page's last checked or selected control is (or
+                                           // stands before, for a disabled option), -1 for
+                                           // none; read ahead when the first page fills
+  bool later_choice_sends;                 // that control is sent (no disabled option)
+  std::string later_choice_label;          // and its label
   // The choices being asked.
   std::string page_labels[kPageSlots];     // label of item k in slot k % 10
   std::vector<std::uint8_t> choice_flags;  // item k: 1 checked/selected, 0 not (at least
@@ -55,7 +73,7 @@ KeyAnswer read_answer(char* answer);
 void list_choice_page(int last);
 
 // One choice among `count` items (1 to 10), Enter alone taking the flagged one. Returns the
-// item number, or kNavigation.
+// item number, kNoChoice for Enter alone with no item flagged, or kNavigation.
 std::uint8_t ask_single_choice(int count);
 
 // Toggles items of the latest page of a multiple-choice group of `count` items. Returns 0

@@ -158,9 +158,9 @@ TEST(AskSingleChoice, DefaultRefusalsAndFirstDigit) {
       {"7\n\n", {1}, "1 010", listing("010") + "7\n" + kRetry + listing("010") + "\n\n"},
       // 0 clears every other flag.
       {"0\n\n", {1, 2}, "0 100", listing("011") + "0\n" + listing("100") + "\n\n"},
-      // Nothing flagged: Enter alone asks again, however often.
-      {"\n\n1\n\n", {}, "1 010",
-       listing("000") + "\n\n" + listing("000") + "\n\n" + listing("000") + "1\n" + listing("010") + "\n\n"},
+      // Nothing flagged: Enter alone chooses nothing (a radio group left unchecked).
+      {"\n", {}, "254 000", listing("000") + "\n\n"},
+      {"1\n\n", {}, "1 010", listing("000") + "1\n" + listing("010") + "\n\n"},
   };
   for (const Case& c : cases) {
     ChildRun r = run(c.keys, [&] {
@@ -174,12 +174,12 @@ TEST(AskSingleChoice, DefaultRefusalsAndFirstDigit) {
 }
 
 TEST(AskSingleChoice, StaleFlagBeyondTheCountIsNeverReturned) {
-  ChildRun r = run("\n\n2\n\n", [] {
+  ChildRun r = run("\n", [] {
     set_items('R', numbered(3), {3, 7});
     return std::to_string(ask_single_choice(3));
   });
-  EXPECT_EQ(r.report, "2");
-  EXPECT_EQ(count_of(r.out, format(kTextSingleChoicePrompt, 2)), 4);
+  EXPECT_EQ(r.report, std::to_string(kNoChoice));
+  EXPECT_EQ(count_of(r.out, format(kTextSingleChoicePrompt, 2)), 1);
 }
 
 TEST(AskSingleChoice, NavigationIsReported) {

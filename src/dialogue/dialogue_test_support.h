@@ -47,9 +47,27 @@ class FormBuilder {
   FormBuilder& header(char method, const std::string& action) {
     return record(0x00, method, 0, {"a" + action});
   }
+  FormBuilder& header_charset(char method, const std::string& action, const std::string& charset) {
+    return record(0x00, method, 0, {"a" + action, "c" + charset});
+  }
   FormBuilder& input(char type, bool checked, std::initializer_list<std::string> strings) {
     record(0x10, type, checked ? 1 : 0, strings);
     held_ = kHeldInput;
+    return *this;
+  }
+  // An input record of any flags (disabled, a button element ...).
+  FormBuilder& input_flags(char type, std::uint32_t flags,
+                           std::initializer_list<std::string> strings) {
+    record(0x10, type, flags, strings);
+    held_ = kHeldInput;
+    return *this;
+  }
+  FormBuilder& select_flags(std::uint32_t flags, const std::string& name) {
+    return record(0x20, 0, flags, {"n" + name});
+  }
+  FormBuilder& option_flags(std::uint32_t flags, std::initializer_list<std::string> values) {
+    record(0x30, 0, flags, values);
+    held_ = kHeldOption;
     return *this;
   }
   FormBuilder& textarea(std::initializer_list<std::string> strings) {

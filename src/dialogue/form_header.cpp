@@ -2,6 +2,7 @@
 
 
 #include "common/charset.h"
+#include "common/charset_labels.h"
 #include "common/form_format.h"
 #include "common/limits.h"
 #include "common/texts.h"
@@ -10,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "request/charset_guess.h"
+#include "request/convert_value.h"
 #include "request/form_target.h"
 #include "request/url_resolve.h"
 
@@ -52,6 +54,23 @@ std::uint8_t ask_kanji_code() {
 
 }  // namespace
 
+namespace {
+
+// The characters of a URL as a browser sends them: those of its path in UTF-8, those of its
+// query in the page's code, each byte of them as %XX.
+void encode_url_characters(std::string& url) {
+  bool high = false;
+  for (unsigned char c : url) high = high || c >= 0x80;
+  if (!high) return;
+  const std::size_t query = url.find('?');
+  std::string path = url_path_utf8(url.substr(0, query));
+  std::string rest = query == std::string::npos ? "" : convert_page_value(url.substr(query));
+  url = path + rest;
+  url_escape_high_bytes(url);
+}
+
+}  // namespace
+
 void resolve_action(const std::string& action, bool get) {
   std::string resolved;
   if (!form_target.base_url.empty()) {
@@ -60,25 +79,34 @@ void resolve_action(const std::string& action, bool get) {
     resolved = !action.empty() && action[0] == '/' ? action.substr(1) : action;
   }
   url_strip(resolved, get);
+  encode_url_characters(resolved);
   if (resolved.size() > kMaxUrl) fatal_limit(kTextUrlTooLong, kMaxUrl);
   form_target.base_url = resolved;
 }
 
+// The action's query goes in the page's code; the pairs in the code the form's accept-charset
+// names when vorna knows it (the driver gives the next form the page's code again).
 std::uint8_t play_form_header(const RecordHead& head) {
-  console_printf("Character Set [%s]\n", code_name(charset_code));
+  std::string text, action, enctype, accept_charset;
+  for (unsigned char tag; (tag = read_record_string(text)) != 0;) {
+    if (tag == kStringAction) action = text;
+    if (tag == kStringEnctype) enctype = text;
+    if (tag == kStringCharset) accept_charset = text;
+  }
+  const std::int16_t form_code = charset_of_accept_charset(accept_charset.c_str());
+  console_printf("Character Set [%s]\n",
+                 code_name(form_code != kCharsetUnknown ? form_code : charset_code));
+  // A page of no named code needs no question when the form names the request's.
+  if (charset_code == kCharsetUnknown && form_code != kCharsetUnknown) charset_code = form_code;
   if (charset_code == kCharsetUnknown) {
     std::uint8_t key = ask_kanji_code();
     if (key) return key;
   }
-  form_target.action_text.clear();
-  form_target.enctype_text.clear();
-  std::string text;
-  for (unsigned char tag; (tag = read_record_string(text)) != 0;) {
-    if (tag == kStringAction) form_target.action_text = text;
-    if (tag == kStringEnctype) form_target.enctype_text = text;
-  }
+  form_target.action_text = action;
+  form_target.enctype_text = enctype;
   form_target.form_method = head.subtype == kMethodGet ? 0 : 1;
   resolve_action(form_target.action_text, form_target.form_method == 0);
+  if (form_code != kCharsetUnknown) charset_code = form_code;
   console_printf("[FORM TYPE:%s URL:%s]\n", kMethodWords[form_target.form_method],
                  copy_for_screen(form_target.base_url).c_str());
   return 0;

@@ -128,6 +128,9 @@ TEST(FormHeader, ActionResolution) {
       {"", "../up", 'p', "../up"},
       {"", "http://other/x?a=1#f", 'p', "http://other/x?a=1"},
       {"", "http://other/x?a=1#f", 'g', "http://other/x"},
+      // A path's characters go in UTF-8, a query's in the page's code (here Shift-JIS).
+      {"http://h/", "/\x8C\x9F\x8D\xF5/?q=\x8C\x9F", 'p', "http://h/%E6%A4%9C%E7%B4%A2/?q=%8C%9F"},
+      {"http://h/", "\x83\x65\x83\x58\x83\x67", 'g', "http://h/%E3%83%86%E3%82%B9%E3%83%88"},
   };
   for (const Case& c : cases) {
     ChildRun run = play_with(FormBuilder().header(c.method, c.action).end(), "", 0, c.base);
@@ -188,4 +191,26 @@ TEST(FormHeader, UrlLineShowsNoControlBytes) {
   ChildRun run = play_with(FormBuilder().header('p', "a\x1B]2;x\x07" "b\x7F").end(), "", 0, "");
   EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:a]2;xb]\n");
   EXPECT_NE(run.report.find("url=a\x1B]2;x\x07" "b\x7F\n"), std::string::npos) << "the target itself is kept";
+}
+
+// A form's accept-charset that names a code vorna knows is the code of its request, shown as
+// the form's character set; the next form has the page's code again (the driver's part).
+TEST(FormHeader, AcceptCharsetNamesTheRequestsCode) {
+  struct Case {
+    std::int16_t page;
+    const char* accept;
+    const char* line;
+    int charset;
+  } cases[] = {
+      {kCharsetSjis, "EUC-JP", "Character Set [EUC ]\n", kCharsetEuc},
+      {kCharsetUtf8, "iso-8859-1 Shift_JIS", "Character Set [SJIS]\n", kCharsetSjis},
+      {kCharsetEuc, "iso-8859-1", "Character Set [EUC ]\n", kCharsetEuc},
+      {kCharsetUnknown, "utf-8", "Character Set [UTF8]\n", kCharsetUtf8},  // nothing asked
+  };
+  for (const Case& c : cases) {
+    ChildRun run = play_with(FormBuilder().header_charset('p', "/x", c.accept).end(), "", c.page, "");
+    EXPECT_EQ(run.out, std::string(c.line) + "[FORM TYPE:POST URL:x]\n") << c.accept;
+    EXPECT_EQ(run.report.substr(0, run.report.find("url=")),
+              "result=255\ncharset=" + std::to_string(c.charset) + "\n") << c.accept;
+  }
 }

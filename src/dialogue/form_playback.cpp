@@ -1,5 +1,6 @@
 #include "dialogue/form_playback.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "common/form_format.h"
@@ -40,6 +41,52 @@ std::string* latest_label() {
   const std::uint32_t count = choices.group_state & kGroupCountMask;
   if (choices.group_kind == 0 || count == 0) return nullptr;
   return &choices.page_labels[(count - 1) % kPageSlots];
+}
+
+// The id by which fields outside form `form_number` name it: the first form of an id has it.
+std::string owning_id(int form_number) {
+  std::string id = form_id_of(form_number);
+  for (int m = 1; m < form_number && !id.empty(); ++m)
+    if (form_id_of(m) == id) id.clear();
+  return id;
+}
+
+// An owner record of the pair of foreign controls: whether the controls after it are this
+// form's, and stand before it (`after` false) or after it.
+bool owner_takes(int form_number, bool after) {
+  std::string owner, text;
+  unsigned long long forms_before = 0;
+  for (unsigned char tag; (tag = read_record_string(text)) != 0;) {
+    if (tag == kStringOwner) owner = text;
+    if (tag == kStringFormsBefore) forms_before = std::strtoull(text.c_str(), nullptr, 10);
+  }
+  const bool before = forms_before < static_cast<unsigned long long>(form_number);
+  return owner == replay.owner_id && before != after;
+}
+
+// Plays the fields that name the form by its id but stand outside it, before it or after it,
+// as its own, their page text unshown: the form's files wait meanwhile. Returns 0 or a
+// navigation key.
+std::uint8_t play_foreign_controls(int form_number, bool after) {
+  if (replay.owner_id.empty()) return 0;
+  const RecordReader form = record_reader;
+  record_reader = {};
+  std::uint8_t result = 0;
+  if (open_foreign_controls()) {
+    bool taking = false;
+    RecordHead head;
+    while (result == 0 && skip_to_next_record(&head)) {
+      if (head.kind == kKindOwner) {
+        taking = owner_takes(form_number, after);
+      } else if (taking) {
+        result = dispatch_record(head);
+      }
+      if (result == 0) skip_record_rest();
+    }
+    close_replay_files();
+  }
+  record_reader = form;
+  return result;
 }
 
 }  // namespace
@@ -102,12 +149,16 @@ std::uint8_t play_form_records(int form_number) {
     return 'f';
   }
   choices.group_kind = 0;
-  std::uint8_t result;
-  while ((result = play_next_record()) == 0) {
+  std::uint8_t result = play_next_record();  // the header
+  if (result == 0) {
+    replay.owner_id = foreign_controls_exist() ? owning_id(form_number) : "";
+    result = play_foreign_controls(form_number, false);
   }
+  while (result == 0) result = play_next_record();
   if (result == kFormDataEnd) {
-    // The pending group is asked before the submit pair, which is always the last one.
-    result = choices.group_state ? commit_group() : 0;
+    result = play_foreign_controls(form_number, true);
+    // The pending group is asked before the button is pressed.
+    if (result == 0) result = choices.group_state ? commit_group() : 0;
     if (result == 0) result = add_submit_pair();
     if (result == 0) {
       close_replay_files();

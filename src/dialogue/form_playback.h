@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // What play_next_record and play_form_records give beside 0 and the navigation keys, which
 // they pass up unchanged: one byte that no key has.
@@ -18,6 +19,8 @@ inline constexpr std::uint8_t kFormComplete = static_cast<std::uint8_t>(FormEnd:
 // The form being played.
 struct ReplayState {
   std::uint8_t form_skipped;  // 1 when the last play_form skipped an empty form
+  std::string owner_id;       // the id by which fields outside the form name it: its own,
+                              // unless an earlier form has that id too ("" for none)
 };
 extern ReplayState replay;
 
@@ -30,8 +33,9 @@ void reset_replay_state();
 std::uint8_t play_form(int form_number);
 
 // Everything of play_form but the submission menu: returns kFormComplete when the form was
-// played to its end (the field table then holds the whole request, the submit pair last),
-// else 'f' for a skipped form or the navigation key that left it. Both files are closed.
+// played to its end (the field table then holds the whole request, each pair where its
+// control stands), else 'f' for a skipped form or the navigation key that left it. Both
+// files are closed.
 std::uint8_t play_form_records(int form_number);
 
 // Shows the text before the next record and runs that record's handler; what the handler did

@@ -310,8 +310,8 @@ TEST(FormPlayback, NavigationKeyLeavesTheForm) {
   }
 }
 
-// The group pending at the end of the form is asked before the choice of the submit button,
-// whose pair comes last.
+// The group pending at the end of the form is asked before the choice of the submit button;
+// every pair stands where its control stands.
 TEST(FormPlayback, EndOfFormAsksThePendingGroupThenAddsTheSubmitPair) {
   TempDir dir;
   dir.write_form('A', form()
@@ -328,7 +328,7 @@ TEST(FormPlayback, EndOfFormAsksThePendingGroupThenAddsTheSubmitPair) {
                           .end());
   ChildRun run = run_in_child(dir, "1\n\n1\n\n", [] { return play_records(); });
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.report, completed("h=x\nc=1\nc=2\ngo=Go\n"));
+  EXPECT_EQ(run.report, completed("c=1\ngo=Go\nh=x\nc=2\n"));
   EXPECT_EQ(count_of(run.out, format(kTextMultiplePageHeader, 0, 1)), 2);
   EXPECT_LT(run.out.rfind(format(kTextMultiplePageHeader, 0, 1)), run.out.find(kTextAskSubmitButton));
 }

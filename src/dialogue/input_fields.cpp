@@ -1,11 +1,14 @@
 #include "dialogue/input_fields.h"
 
+#include <algorithm>
+
 #include "common/form_format.h"
 #include "common/texts.h"
 #include "dialogue/choice_groups.h"
 #include "dialogue/choice_prompts.h"
 #include "dialogue/input_strings.h"
 #include "dialogue/page_text.h"
+#include "dialogue/record_reader.h"
 #include "dialogue/submit_buttons.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
@@ -21,12 +24,19 @@ void add_with_page_name(FieldTable* table, const std::string& name, const std::s
 
 }  // namespace
 
+// A disabled control is neither asked nor sent: the form goes on as if it were not there.
 std::uint8_t play_input_record(const RecordHead& head) {
+  if (head.flags & kFlagDisabled) {
+    if (head.subtype == kTypeSubmit || head.subtype == kTypeImage) note_disabled_submit_button();
+    skip_input_record();
+    return 0;
+  }
   switch (head.subtype) {
     case kTypeText: return ask_text_field(false, (head.flags & kFlagTextarea) != 0);
     case kTypePassword: return ask_text_field(true, false);
     case kTypeHidden: add_hidden_field(); return 0;
-    case kTypeSubmit: remember_submit(); return 0;
+    case kTypeSubmit:
+    case kTypeImage: remember_submit(head); return 0;
     case kTypeCheckbox: return add_checkbox_item(head);
     case kTypeRadio: return add_radio_item(head);
     default: skip_input_record(); return 0;
@@ -56,9 +66,16 @@ std::uint8_t ask_text_field(bool password, bool textarea) {
 // default value, which stays visible: what the user types is written over it. A default may
 // hold line breaks and tabs (a textarea's content, a quoted value): each shows as a blank, so
 // the carriage return still finds the prompt on the same line. Enter alone sends the default
-// as it is, line breaks included; a typed answer is one line.
+// as it is, a textarea's line breaks included; a typed answer is one line.
+// A text or password field holds one line: a browser drops the line breaks of its value, so
+// its default loses them before it is edited or sent.
 void prompt_text_value(FieldTable* table, const char* prompt, const std::string& name,
                        const std::string& default_value, bool password, bool textarea) {
+  std::string default_line = default_value;
+  if (!textarea)
+    default_line.erase(std::remove_if(default_line.begin(), default_line.end(),
+                                      [](char c) { return c == '\r' || c == '\n'; }),
+                       default_line.end());
   console_puts("\n");
   const bool editing = console_edits_lines();
   if (editing && textarea) {
@@ -78,7 +95,7 @@ void prompt_text_value(FieldTable* table, const char* prompt, const std::string&
     show_prompt(prompt);
   }
   LineEditOptions options;
-  options.initial = password ? std::string_view() : std::string_view(default_value);
+  options.initial = password ? std::string_view() : std::string_view(default_line);
   options.echo = !password;
   options.several_lines = textarea;
   options.history = !password;
@@ -87,7 +104,7 @@ void prompt_text_value(FieldTable* table, const char* prompt, const std::string&
   if (console_edit_line(answer, options) < 0) fatal_error("%s", kTextInputEnded);
   // Through a pipe Enter alone keeps the default; on a terminal an emptied line is empty.
   const bool keep_default = answer.empty() && (password || !editing);
-  std::string value = convert_value(keep_default ? default_value : answer);
+  std::string value = convert_value(keep_default ? default_line : answer);
   if (textarea) to_crlf_line_ends(value);
   add_with_page_name(table, name, value);
 }
@@ -100,10 +117,33 @@ void add_hidden_field() {
   add_with_page_name(&field_table, name, convert_page_value(value));
 }
 
-void remember_submit() {
-  std::string name, value, label;
-  read_input_strings(name, value, label);
-  remember_submit_button(name, value);
+namespace {
+
+// A button element's content as one line: its line breaks blanks, its ends trimmed.
+std::string one_line(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
+}  // namespace
+
+// A submit button is shown by its content (a button element), its alt text (an image button)
+// or its value.
+void remember_submit(const RecordHead& head) {
+  std::string name, value, alt, content, text;
+  for (unsigned char tag; (tag = read_record_string(text)) != 0;) {
+    if (tag == kStringName) name = text;
+    if (tag == kStringValue) value = text;
+    if (tag == kStringAlt) alt = text;
+    if (tag == kStringLabel) content = text;
+  }
+  const bool image = head.subtype == kTypeImage;
+  std::string label = (head.flags & kFlagButton) ? one_line(content) : image ? alt : "";
+  if (label.empty()) label = value;
+  remember_submit_button(name, value, label, image);
 }
 
 void skip_input_record() { skip_record_rest(); }

@@ -1,5 +1,6 @@
 // Input records: named text, password and textarea fields asked line by line, named hidden
-// fields added at once, submit buttons kept for the end of the form, checkboxes and radios
+// fields added at once, submit buttons (inputs and button elements) kept for the end of the
+// form, disabled controls passed over, checkboxes and radios
 // handed to the choice groups. Reads the form data file and answers from standard input.
 #pragma once
 
@@ -24,5 +25,6 @@ void prompt_text_value(FieldTable* table, const char* prompt, const std::string&
                        const std::string& default_value, bool password, bool textarea);
 
 void add_hidden_field();
-void remember_submit();
+// A submit or image input, or a button element of a submit type (subtype 's').
+void remember_submit(const RecordHead& head);
 void skip_input_record();

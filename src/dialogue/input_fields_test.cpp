@@ -36,14 +36,15 @@ TEST(TextField, PromptWithDefaultAndTheAnswerTaken) {
       {"password answer", 'p', {"npw", "vsecret"}, "typed\n", "", "pw=typed\n"},
       // The default is shown without its control bytes; the value sent keeps its bytes.
       {"control bytes", 't', {"nname", "va\x1B[2Jb\x7F"}, "\n", "a[2Jb", "name=a\x1B[2Jb\x7F\n"},
-      // A textarea's content, or a quoted value over several lines: each line break and tab
-      // shows as a blank, so the prompt line stays one line; Enter alone sends it as it is.
-      {"lines kept", 't', {"nmsg", "vDear sir,\nline\ttwo\n"}, "\n", "Dear sir, line two ",
-       "msg=Dear sir,\nline\ttwo\n\n"},
+      // A quoted value over several lines: each line break and tab shows as a blank, so the
+      // prompt line stays one line; a text field holds one line, so Enter alone sends it
+      // without its line breaks, as a browser does.
+      {"lines joined", 't', {"nmsg", "vDear sir,\nline\ttwo\n"}, "\n", "Dear sir, line two ",
+       "msg=Dear sir,line\ttwo\n"},
       {"lines replaced", 't', {"nmsg", "vDear sir,\nline two"}, "one line\n", "Dear sir, line two",
        "msg=one line\n"},
       {"Japanese lines", 't', {"nmsg", "v\x93\xFA\n\x96\x7B"}, "\n", "\x93\xFA \x96\x7B",
-       "msg=\x93\xFA\n\x96\x7B\n"},
+       "msg=\x93\xFA\x96\x7B\n"},
   };
   for (const Case& c : cases) {
     ChildRun run = play(form().input(c.type, false, c.strings).label("").end(), c.input);
@@ -54,7 +55,7 @@ TEST(TextField, PromptWithDefaultAndTheAnswerTaken) {
 }
 
 // A textarea's value goes with CR LF line ends, as a browser sends it, whatever line ends
-// its content had; a text field's value goes as it stands.
+// its content had; a text field's value goes without its line breaks.
 TEST(TextField, TextareaLineEndsGoAsCrLf) {
   struct Case {
     const char* what;
@@ -63,7 +64,7 @@ TEST(TextField, TextareaLineEndsGoAsCrLf) {
   } cases[] = {
       {"textarea default", true, "\n", "t=one\r\ntwo\r\n\r\nfour\r\nfive\n"},
       {"textarea typed over", true, "typed\n", "t=typed\n"},
-      {"text field default", false, "\n", "t=one\ntwo\n\nfour\rfive\n"},
+      {"text field default", false, "\n", "t=onetwofourfive\n"},
   };
   for (const Case& c : cases) {
     FormBuilder b = form();
@@ -165,35 +166,45 @@ TEST(HiddenField, AddedAtOnceWithoutAWord) {
   EXPECT_EQ(run.report, completed("subject=\x93\xFA\x96\x7B\nempty=\n"));
 }
 
-// Fewer than two named buttons: the last named submit button decides; one without a name
-// (or with an empty one) is passed over.
 // 確認画面へ進んでくだ twice: a label of twenty characters, forty bytes.
 const std::string kTwentyKanji =
     "\x8A\x6D\x94\x46\x89\xE6\x96\xCA\x82\xD6\x90\x69\x82\xF1\x82\xC5\x82\xAD\x82\xBE"
     "\x8A\x6D\x94\x46\x89\xE6\x96\xCA\x82\xD6\x90\x69\x82\xF1\x82\xC5\x82\xAD\x82\xBE";
+constexpr std::uint32_t kButtonElement = 8, kDisabledFlag = 4;
 
-TEST(SubmitButton, LastNamedButtonDecides) {
+// A form of one submit button presses it, without a question; its pair stands where it
+// stands. An input submit or a button element sends name=value (nothing without a name), an
+// image button the point 0, 0.
+TEST(SubmitButton, OneButtonIsPressedWhereItStands) {
   struct Case {
     const char* what;
     FormFiles files;
     std::string pairs;
   };
   Case cases[] = {
-      {"named then nameless", form().input('s', false, {"ngo", "vGo"}).label("").input('s', false, {"vSend"})
-           .label("").end(), "go=Go\n"},
-      {"named then an empty name", form().input('s', false, {"ngo", "vGo"}).label("").input('s', false, {"n", "vSend"})
-           .label("").end(), "go=Go\n"},
-      {"nameless then named", form().input('s', false, {"vSend"}).label("").input('s', false, {"ngo", "vGo"})
-           .label("").end(), "go=Go\n"},
+      {"named", form().input('s', false, {"ngo", "vGo"}).label("").input('h', false, {"nh", "v1"})
+           .label("").end(), "go=Go\nh=1\n"},
       {"nameless only", form().input('s', false, {"vSend"}).label("").end(), ""},
       {"no value", form().input('s', false, {"ngo"}).label("").end(), "go=\n"},
       // Names and values are whole, however long: a label of 20 kanji too.
       {"long name and value", form().input('s', false, {"n" + std::string(300, 'n'), "v" + std::string(300, 'v')})
            .label("").end(), std::string(300, 'n') + "=" + std::string(300, 'v') + "\n"},
       {"twenty kanji", form().input('s', false, {"ngo", "v" + kTwentyKanji}).label("").end(), "go=" + kTwentyKanji + "\n"},
-      // The same button twice (above and below a list) is one button.
+      // The same button twice (above and below a list) is one button, the first.
       {"same button twice", form().input('s', false, {"ngo", "vSearch"}).label("").input('h', false, {"nh", "v1"})
-           .label("").input('s', false, {"ngo", "vSearch"}).label("").end(), "h=1\ngo=Search\n"},
+           .label("").input('s', false, {"ngo", "vSearch"}).label("").end(), "go=Search\nh=1\n"},
+      {"image", form().input('h', false, {"nh", "v1"}).label("").input('i', false, {"ngo", "tSearch"})
+           .label("").end(), "h=1\ngo.x=0\ngo.y=0\n"},
+      {"image without a name", form().input('i', false, {"vx"}).label("").end(), "x=0\ny=0\n"},
+      {"button element", form().input_flags('s', kButtonElement, {"ngo", "v1"}).label("Go").end(),
+       "go=1\n"},
+      {"button element without a value", form().input_flags('s', kButtonElement, {"ngo"}).label("Go")
+           .end(), "go=\n"},
+      {"a disabled button is none", form().input('s', false, {"ngo", "vGo"}).label("")
+           .input_flags('s', kDisabledFlag, {"nno", "vNo"}).label("").end(), "go=Go\n"},
+      {"reset and plain buttons are none", form().input_flags('e', kButtonElement, {"nr"}).label("")
+           .input_flags('b', kButtonElement, {"nb"}).label("").input('b', false, {"nb2"}).label("")
+           .input('s', false, {"ngo", "vGo"}).label("").end(), "go=Go\n"},
   };
   for (const Case& c : cases) {
     ChildRun run = play(c.files, "");
@@ -202,19 +213,23 @@ TEST(SubmitButton, LastNamedButtonDecides) {
   }
 }
 
-// Two or more named buttons: the end of the form asks which one to press, the first being
-// the default; only its pair is sent, last in the request.
-TEST(SubmitButton, SeveralNamedButtonsAreAChoice) {
+// Two or more buttons: the end of the form asks which one to press, the first in the form
+// being the default, as a browser's Enter presses it; its pair is sent where it stands. A
+// button is shown by its value, an image button by its alt text, a button element by its
+// content, each else by its name.
+TEST(SubmitButton, SeveralButtonsAreAChoice) {
   const std::string kOn = "\x81\x9C", kOff = "\x81\x9B";
   FormFiles login = form()
-                        .input('h', false, {"nh", "v1"})
-                        .label("")
                         .input('s', false, {"nlogin", "vLog in"})
+                        .label("")
+                        .input('h', false, {"nh", "v1"})
                         .label("")
                         .input('s', false, {"vNo name"})
                         .label("")
-                        .input('s', false, {"nremind", "vRemind me"})
+                        .input('i', false, {"nmap", "tMap"})
                         .label("")
+                        .input_flags('s', kButtonElement, {"nremind", "v2"})
+                        .label(" Remind\nme ")
                         .input('s', false, {"nbare"})
                         .label("")
                         .end();
@@ -223,9 +238,11 @@ TEST(SubmitButton, SeveralNamedButtonsAreAChoice) {
     std::string input;
     std::string report;
   } cases[] = {
-      {"Enter presses the first", "\n", completed("h=1\nlogin=Log in\n")},
-      {"a number chooses another", "1\n\n", completed("h=1\nremind=Remind me\n")},
-      {"refused number", "7\n\n", completed("h=1\nlogin=Log in\n")},
+      {"Enter presses the first", "\n", completed("login=Log in\nh=1\n")},
+      {"a nameless button sends nothing", "1\n\n", completed("h=1\n")},
+      {"an image button", "2\n\n", completed("h=1\nmap.x=0\nmap.y=0\n")},
+      {"a button element", "3\n\n", completed("h=1\nremind=2\n")},
+      {"refused number", "7\n\n", completed("login=Log in\nh=1\n")},
       {"navigation leaves the form", "1\x1B", "result=27\ncharset=0\nh=1\n"},
       {"b goes back", "b", "result=98\ncharset=0\nh=1\n"},
   };
@@ -233,10 +250,30 @@ TEST(SubmitButton, SeveralNamedButtonsAreAChoice) {
     ChildRun run = play(login, c.input);
     EXPECT_EQ(run.exit_code, 0) << c.what << run.err;
     EXPECT_EQ(run.report, c.report) << c.what;
-    // The nameless button is no choice; one without a value is listed by its name.
     std::string listing = std::string(kTextAskSubmitButton) + "\n0 " + kOn + "Log in\n1 " + kOff +
-                          "Remind me\n2 " + kOff + "bare" + format(kTextSingleChoicePrompt, 2);
+                          "No name\n2 " + kOff + "Map\n3 " + kOff + "Remind me\n4 " + kOff +
+                          "bare" + format(kTextSingleChoicePrompt, 4);
     EXPECT_EQ(run.out.substr(0, kHeader.size() + listing.size()), kHeader + listing) << c.what;
+  }
+}
+
+// When the form's first button is disabled, a browser's Enter presses none: the enabled ones
+// are asked with none chosen, and Enter alone sends no button's pair.
+TEST(SubmitButton, DisabledFirstButtonPressesNone) {
+  FormFiles files = form()
+                        .input_flags('s', kDisabledFlag, {"nno", "vNo"})
+                        .label("")
+                        .input('s', false, {"ngo", "vGo"})
+                        .label("")
+                        .end();
+  struct Case {
+    std::string input, pairs;
+  } cases[] = {{"\n", ""}, {"0\n\n", "go=Go\n"}};
+  for (const Case& c : cases) {
+    ChildRun run = play(files, c.input);
+    EXPECT_EQ(run.report, completed(c.pairs)) << c.input;
+    EXPECT_NE(run.out.find(std::string(kTextAskSubmitButton) + "\n0 \x81\x9BGo"), std::string::npos);
+    EXPECT_EQ(run.out.find("No"), std::string::npos);
   }
 }
 
@@ -262,12 +299,38 @@ TEST(SubmitButton, LongListOfButtonsIsAskedByPages) {
   }
 }
 
+// A disabled control is neither asked nor sent, and a pending group goes on across it.
+TEST(OtherInputs, DisabledControlsAreNotThere) {
+  constexpr std::uint32_t kDisabled = 4, kChecked = 1;
+  FormFiles files = form()
+                        .input_flags('c', kChecked, {"nc", "v1"})
+                        .label("")
+                        .input_flags('t', kDisabled, {"nt", "vSECRET1"})
+                        .label("")
+                        .input_flags('h', kDisabled, {"nh", "vSECRET2"})
+                        .label("")
+                        .input_flags('c', kChecked | kDisabled, {"nc", "vSECRET3"})
+                        .label("")
+                        .input_flags('a', kChecked | kDisabled, {"nr", "vSECRET4"})
+                        .label("")
+                        .input_flags('p', kDisabled, {"np", "vSECRET5"})
+                        .label("")
+                        .input_flags('t', 2 | kDisabled, {"nm", "vSECRET6"})
+                        .label("")
+                        .input_flags('c', 0, {"nc", "v2"})
+                        .label("")
+                        .end();
+  ChildRun run = play(files, "\n");
+  EXPECT_EQ(run.report, completed("c=1\n"));
+  EXPECT_EQ(run.out.find("SECRET"), std::string::npos);
+  EXPECT_EQ(count_of(run.out, kPrompt), 0);
+  EXPECT_EQ(count_of(run.out, format(kTextMultiplePageHeader, 0, 1)), 1);  // one group of two
+}
+
 TEST(OtherInputs, PassedOverWithoutTrace) {
   FormFiles files = form()
                         .input('e', false, {"nreset", "vSECRET1"})
                         .label("R")
-                        .input('i', false, {"nimg", "vSECRET2"})
-                        .label("")
                         .input('b', false, {"nbtn", "vSECRET3"})
                         .label("")
                         .input('f', false, {"nfile"})

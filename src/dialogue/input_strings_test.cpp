@@ -34,17 +34,17 @@ TEST(LabelString, TagLetterLabelsAfterARadioButton) {
   auto hidden = [](FormBuilder& b) { return b.input('h', false, {"nh", "v1"}).label("").end(); };
   FormBuilder b1 = form(), b2 = form(), b3 = form(), b4 = form(), b5 = form(), b6 = form();
   Case cases[] = {
-      {"a label of a tag letter", hidden(b1.input('a', true, {"nr", "v1"}).label("no")), "no", "h=1\nr=1\n"},
+      {"a label of a tag letter", hidden(b1.input('a', true, {"nr", "v1"}).label("no")), "no", "r=1\nh=1\n"},
       {"more words after it", hidden(b2.input('a', true, {"nr", "v1"}).label("no ").text("thanks")), "no thanks",
-       "h=1\nr=1\n"},
+       "r=1\nh=1\n"},
       {"ended by a newline", hidden(b3.input('a', true, {"nr", "v1"}).label("very\n").text("good")), "verygood",
-       "h=1\nr=1\n"},
+       "r=1\nh=1\n"},
       {"value before name", hidden(b4.input('a', true, {"v1", "nr"}).label("nice ").text("one")), "nice one",
-       "h=1\nr=1\n"},
+       "r=1\nh=1\n"},
       {"name and value of a label's shape", hidden(b5.input('a', true, {"nr ", "vv\n"}).label("vote ")), "vote ",
-       "h=1\nr =v\n\n"},
+       "r =v\n\nh=1\n"},
       {"a string of a tag this reader does not know",
-       hidden(b6.input('a', true, {"nr", "xv9", "v1"}).label("yes")), "yes", "h=1\nr=1\n"},
+       hidden(b6.input('a', true, {"nr", "xv9", "v1"}).label("yes")), "yes", "r=1\nh=1\n"},
   };
   for (const Case& c : cases) {
     ChildRun run = play(c.files, "\n");

@@ -52,14 +52,10 @@ void reset_record_reader() {
   r = {};
 }
 
-int open_replay_files(int form_number) {
-  r.replay_data_file = open_form_file('d', form_number);
-  r.replay_index_file = open_form_file('i', form_number);
-  struct stat info;
-  if (fstat(fileno(r.replay_index_file), &info) != 0 || info.st_size <= 0) {
-    close_replay_files();
-    return -1;
-  }
+namespace {
+
+// With both files open: reads the data file's signature, refusing another layout.
+void begin_reading() {
   r.replay_pos = 0;
   r.record_end = 0;
   r.offset_held = r.index_ended = false;
@@ -72,7 +68,50 @@ int open_replay_files(int form_number) {
   if (signature[0] != kFormSignature[0] || signature[1] != kFormSignature[1] ||
       signature[2] != kFormFormatVersion || signature[3] != kFormCodeSjis)
     damaged();
+}
+
+}  // namespace
+
+int open_replay_files(int form_number) {
+  r.replay_data_file = open_form_file('d', form_number);
+  r.replay_index_file = open_form_file('i', form_number);
+  struct stat info;
+  if (fstat(fileno(r.replay_index_file), &info) != 0 || info.st_size <= 0) {
+    close_replay_files();
+    return -1;
+  }
+  begin_reading();
   return 0;
+}
+
+bool open_foreign_controls() {
+  r.replay_data_file = std::fopen(form_file_name('d', kForeignControls).c_str(), "rb");
+  if (!r.replay_data_file) return false;
+  r.replay_index_file = open_form_file('i', kForeignControls);
+  begin_reading();
+  return true;
+}
+
+bool foreign_controls_exist() {
+  std::FILE* file = std::fopen(form_file_name('d', kForeignControls).c_str(), "rb");
+  if (file) std::fclose(file);
+  return file != nullptr;
+}
+
+std::string form_id_of(int form_number) {
+  const RecordReader form = r;  // the form being played stays open meanwhile
+  r = {};
+  r.replay_data_file = open_form_file('d', form_number);
+  r.replay_index_file = open_form_file('i', form_number);
+  begin_reading();
+  std::string id, text;
+  RecordHead head;
+  if (read_data_byte() == 0 && read_record_head(&head) && head.kind == kKindFormHeader)
+    for (unsigned char tag; (tag = read_record_string(text)) != 0;)
+      if (tag == kStringId) id = text;
+  close_replay_files();
+  r = form;
+  return id;
 }
 
 void close_replay_files() {

@@ -37,6 +37,13 @@ void reset_record_reader();
 // layout ("File Read Error?").
 int open_replay_files(int form_number);
 void close_replay_files();
+// Opens the page's pair of foreign controls (common/form_format.h) the same way; false, with
+// nothing open, when the page has none.
+bool open_foreign_controls();
+bool foreign_controls_exist();
+
+// The id of form `form_number`, from its header record; "" when it has none.
+std::string form_id_of(int form_number);
 
 // The offset of the next record, taken from the index; false after the last record.
 bool take_next_record_offset(std::uint64_t* offset);

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-PageFile page_file = {nullptr, 0, 0, nullptr, 0, true, -1, false, 0, nullptr, 0, 0, 0, 0, {}};
+PageFile page_file = {nullptr, 0, 0, nullptr, 0, true, false, -1, false, 0, nullptr, 0, 0, 0, 0, {}};
 
 namespace {
 
@@ -125,22 +125,34 @@ bool take_source() {
 }
 
 // Makes a block of `len` source bytes at `block` the text to hand out: cut at its first
-// Ctrl-Z, and with its CRs squeezed out into the buffer when it has any (the block may be the
-// buffer itself: the bytes only ever move to the front). Returns the bytes of text.
+// Ctrl-Z, and with its line ends made newlines: a CR LF gives its LF, a CR alone a LF (the
+// block may be the buffer itself: the bytes only ever move to the front). A CR that ends a
+// block leaves after_cr set, so that a LF beginning the next one is dropped. Returns the
+// bytes of text.
 std::size_t make_text(const unsigned char* block, std::size_t len) {
   if (const void* z = std::memchr(block, kCtrlZ, len)) {
     len = static_cast<std::size_t>(static_cast<const unsigned char*>(z) - block);
     page_file.source_done = true;
+  }
+  if (page_file.after_cr && len > 0) {  // the LF of a CR LF split between two blocks
+    page_file.after_cr = false;
+    if (block[0] == '\n') {
+      ++block;
+      --len;
+    }
   }
   page_file.text = block;
   const auto* cr = static_cast<const unsigned char*>(std::memchr(block, '\r', len));
   if (!cr) return len;
   const unsigned char* const stop = block + len;
   const std::size_t head = static_cast<std::size_t>(cr - block);
-  if (block != page_file.buffer) std::memcpy(page_file.buffer, block, head);
+  if (block != page_file.buffer) std::memmove(page_file.buffer, block, head);
   unsigned char* out = page_file.buffer + head;
-  while (cr < stop) {  // the run after each CR, up to the next one
+  while (cr < stop) {  // each CR as a LF, then the run after it (its LF left out) to the next
+    *out++ = '\n';
     const unsigned char* run = cr + 1;
+    if (run == stop) page_file.after_cr = true;
+    if (run < stop && *run == '\n') ++run;
     const void* next_cr = std::memchr(run, '\r', static_cast<std::size_t>(stop - run));
     cr = next_cr ? static_cast<const unsigned char*>(next_cr) : stop;
     std::memmove(out, run, static_cast<std::size_t>(cr - run));
@@ -185,6 +197,7 @@ void page_close() {
   page_file.text = page_file.source = nullptr;
   page_file.pos = page_file.end = page_file.source_left = 0;
   page_file.source_done = true;
+  page_file.after_cr = false;
 }
 
 int page_refill() {

@@ -1,5 +1,5 @@
-// The converted page, read once from the front as a text stream of the page's home platform:
-// every CR byte is dropped and a Ctrl-Z byte ends the page. Owns page_file, the one open page
+// The converted page, read once from the front as a browser reads its lines: a CR LF and a
+// CR alone are each one newline, and a Ctrl-Z byte ends the page. Owns page_file, the one open page
 // (a file such as tmp_txt.$$$, mapped into memory part by part, or bytes in memory for tests,
 // the benchmark and the fuzzer), and the SIGBUS handler while a page file is open.
 #pragma once
@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The page is handed out in blocks of at most this many bytes of the source; the CRs of a block
-// are squeezed out as it is taken, so a block holds at most this many bytes of text.
+// The page is handed out in blocks of at most this many bytes of the source; the line ends of a
+// block are made newlines as it is taken, so a block holds at most this many bytes of text.
 inline constexpr std::size_t kPageBufferSize = 64 * 1024;
 // A page file is mapped up to this many bytes at a time: one mapping serves most pages, a
 // larger one is taken window by window. (A file that cannot be mapped is read a block at a
@@ -29,6 +29,7 @@ struct PageFile {
   const unsigned char* source;  // the source's bytes not yet taken into a block
   std::size_t source_left;      // bytes left at `source`
   bool source_done;             // the source is exhausted or a Ctrl-Z was met
+  bool after_cr;                // the last block ended in a CR: a LF that begins the next is its
   int fd;                       // the page's file; -1 for a page in memory or none
   bool map_file;                // the file is taken through mappings (else read a block at a time)
   off_t file_pos;               // where in the file the bytes after `source` come from
@@ -37,7 +38,7 @@ struct PageFile {
   std::size_t window_dropped;   // bytes at the window's start dropped from memory (handed out)
   std::size_t window_ready;     // bytes at the window's start mapped in so far
   volatile std::sig_atomic_t cut_short;  // the file shrank under its mapping (see page_reader.cpp)
-  unsigned char buffer[kPageBufferSize];  // a block with its CRs squeezed out, or as read
+  unsigned char buffer[kPageBufferSize];  // a block with its line ends made newlines, or as read
 };
 extern PageFile page_file;
 

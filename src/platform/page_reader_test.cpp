@@ -26,11 +26,12 @@ TEST(PageReader, TextStreamRules) {
     std::string page, text;
   } cases[] = {
       {"a\r\nb\r\n", "a\nb\n"},           // CR LF is a newline
-      {"a\rb", "ab"},                      // a lone CR is dropped too
+      {"a\rb\rc", "a\nb\nc"},              // a CR alone ends a line too
+      {"a\r\r\nb\n\rc", "a\n\nb\n\nc"},     // each CR LF, CR and LF is one
       {"ab\x1A" "cd", "ab"},               // Ctrl-Z ends the page
       {"\x1A", ""},
       {std::string("a\0b", 3), std::string("a\0b", 3)},  // NUL is page text
-      {"\r\r\r", ""},
+      {"\r\r\r", "\n\n\n"},
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -41,14 +42,14 @@ TEST(PageReader, TextStreamRules) {
 }
 
 TEST(PageReader, BlocksLargerThanTheBuffer) {
-  // CRs and a Ctrl-Z beyond the first block, and a block of CRs only in between.
+  // A CR LF split between the first two blocks, a block of CRs only, and a Ctrl-Z beyond.
   std::string page(kPageBufferSize - 1, 'x');
   page += "\r\n";
   page += std::string(kPageBufferSize, '\r');
   page += "y\x1Az";
   page_open_memory(page.data(), page.size());
   std::string expect(kPageBufferSize - 1, 'x');
-  expect += "\ny";
+  expect += std::string(kPageBufferSize + 1, '\n') + "y";
   EXPECT_EQ(read_all(), expect);
 }
 

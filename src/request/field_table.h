@@ -1,5 +1,6 @@
-// The field table: the name/value pairs of one submission, in the order the dialogue adds
-// them, as many as a form gives. Owns copies of every text.
+// The field table: the name/value pairs of one submission in the order of their controls in
+// the form: a pair is added where its control stands, or a slot is kept there for the pair
+// (a choice, a button) that is known only later. Owns copies of every text.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +10,12 @@
 struct FieldSlot {
   std::string name;   // copy of the pair's name
   std::string value;  // copy of its value
+  bool filled;        // it holds a pair (a slot kept for a choice may stay empty)
 };
 
 struct FieldTable {
   bool created;                  // created and not freed since: it takes pairs
-  std::vector<FieldSlot> slots;  // the pairs in the order added
+  std::vector<FieldSlot> slots;  // the pairs and kept slots in the order of their controls
   std::size_t walk_pos;          // the slot that the next field_table_next yields
 };
 
@@ -24,8 +26,15 @@ int field_table_create(FieldTable* table);
 // Adds a copy of the pair. Returns 0, or -1 for a table not created. (Memory that runs out ends
 // the program with its message: a pair is never lost without a word.)
 int field_table_add(FieldTable* table, const char* name, const char* value);
+// Keeps an empty slot at the end for a pair that field_table_fill puts there later. Returns
+// its number, or kNoSlot for a table not created.
+inline constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+std::size_t field_table_keep_slot(FieldTable* table);
+// Puts a copy of the pair into kept slot `slot`. Returns 0, or -1 when there is no such slot.
+int field_table_fill(FieldTable* table, std::size_t slot, const char* name, const char* value);
 void field_table_rewind(FieldTable* table);
-// The next pair of the walk, its texts owned by the table until it is freed. 0 or -1 at its end.
+// The next pair of the walk (slots left empty are passed over), its texts owned by the table
+// until it is freed. 0 or -1 at its end.
 int field_table_next(FieldTable* table, const char** name, const char** value);
 // Frees every pair; the table takes none until it is created again.
 void field_table_free(FieldTable* table);

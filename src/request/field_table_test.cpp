@@ -55,3 +55,23 @@ TEST(FieldTable, CopiesTextsAndKeepsEmptyOnes) {
   field_table_free(&table);
   field_table_free(&table);  // freeing twice is harmless
 }
+
+// A slot kept for a pair known later holds its place among the pairs added after it; one
+// left empty is passed over by the walk.
+TEST(FieldTable, KeptSlotsHoldTheirPlace) {
+  FieldTable table = {false, {}, 0};
+  EXPECT_EQ(field_table_keep_slot(&table), kNoSlot);  // never created
+  ASSERT_EQ(field_table_create(&table), 0);
+  const std::size_t radio = field_table_keep_slot(&table);
+  ASSERT_EQ(field_table_add(&table, "h", "1"), 0);
+  const std::size_t unchecked = field_table_keep_slot(&table);
+  const std::size_t button = field_table_keep_slot(&table);
+  ASSERT_EQ(field_table_add(&table, "t", "x"), 0);
+  EXPECT_EQ(field_table_fill(&table, button, "go", "Go"), 0);
+  EXPECT_EQ(field_table_fill(&table, radio, "r", "b"), 0);
+  EXPECT_EQ(field_table_fill(&table, 99, "no", "slot"), -1);
+  static_cast<void>(unchecked);
+  using P = std::pair<std::string, std::string>;
+  EXPECT_EQ(walk(&table), (std::vector<P>{{"r", "b"}, {"h", "1"}, {"go", "Go"}, {"t", "x"}}));
+  field_table_free(&table);
+}

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/utf8_output.h"
+
 namespace {
 
 // One component of a URL: its bytes in the text, and whether it is there at all
@@ -199,4 +201,32 @@ std::string page_origin(const std::string& url) {
     origin.append(port.text);
   }
   return origin;
+}
+
+std::string url_path_utf8(const std::string& path) {
+  Utf8Output conv;
+  if (!utf8_output_open(&conv, kSystemCharset)) return path;
+  std::string out(utf8_output_room(path.size()), '\0');
+  std::size_t n = utf8_output_convert(&conv, path.data(), path.size(), &out[0]);
+  char tail[3];
+  const std::size_t end = utf8_output_finish(&conv, tail);
+  utf8_output_close(&conv);
+  out.resize(n);
+  out.append(tail, end);
+  return out;
+}
+
+void url_escape_high_bytes(std::string& url) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : url) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  url.swap(out);
 }

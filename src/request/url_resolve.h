@@ -1,6 +1,6 @@
 // Resolves a form's action against the URL of the page it came from, as a browser does
-// (RFC 3986, section 5.2), shapes the target of a GET request, and names a page's origin.
-// Pure: no files, no state.
+// (RFC 3986, section 5.2), shapes the target of a GET request, writes the characters of its
+// path as a browser sends them, and names a page's origin. Pure: no files, no state.
 #pragma once
 
 #include <string>
@@ -19,3 +19,10 @@ void url_strip(std::string& url, bool drop_query);
 // unless it is the scheme's default, scheme and host in lower case, no user name; and "null"
 // for anything that is no http or https URL (a page read from a file).
 std::string page_origin(const std::string& url);
+
+// The Shift-JIS characters of `path` in UTF-8, as the URL standard writes a path; a byte that
+// is no character goes as it is.
+std::string url_path_utf8(const std::string& path);
+
+// Writes every byte of 0x80 and above of `url` as %XX.
+void url_escape_high_bytes(std::string& url);

@@ -8,6 +8,8 @@
 
 #include "common/charset.h"
 #include "platform/page_reader.h"
+#include "scanner/disabled_scope.h"
+#include "scanner/foreign_controls.h"
 #include "scanner/form_files.h"
 #include "scanner/tag_names.h"
 #include "scanner/tag_reader.h"
@@ -28,14 +30,18 @@ void begin_element(unsigned char kind, unsigned char subtype) {
 // Blanks inside a tag (carriage returns never reach the scanner).
 inline bool is_tag_blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-// What a tag keeps of an attribute, known by its whole name.
+// What a tag keeps of an attribute, known by its whole name. As in a browser, only the first
+// attribute of a name counts: a second one is read and dropped.
 enum class Role : std::uint8_t {
-  kString,   // a string of the record, with its tag
-  kFlag,     // a flag of the record is set, whatever the value
-  kType,     // input type: the subtype byte, by the whole value
-  kMethod,   // form method: the subtype byte, 'p' for post and 'g' for everything else
-  kContent,  // textarea content: the open string
-  kOther,    // read and dropped
+  kString,      // a string of the record, with its tag
+  kFlag,        // a flag of the record is set, whatever the value
+  kMark,        // a tag without a record (fieldset, optgroup): a flag the writer is told of
+  kType,        // input type: the subtype byte, by the whole value
+  kButtonType,  // button type: the subtype byte, submit unless reset or button
+  kMethod,      // form method: the subtype byte, 'p' for post and 'g' for everything else
+  kSize,        // select size: a list box above 1
+  kContent,     // textarea content: the open string
+  kOther,       // read and dropped
 };
 
 struct KeptAttribute {
@@ -43,25 +49,43 @@ struct KeptAttribute {
   std::string_view name;     // its name in lower case
   Role role;
   unsigned char string_tag;  // kString: the string's tag
-  bool first_only;           // kString: a second attribute of the name is not kept
-  std::uint32_t flag;        // kFlag: the flag it sets
+  std::uint32_t flag;        // kFlag, kMark: the flag it sets
 };
 constexpr KeptAttribute kKeptAttributes[] = {
-    {kTagForm, "action", Role::kString, kStringAction, true, 0},
-    {kTagForm, "method", Role::kMethod, 0, false, 0},
-    {kTagForm, "enctype", Role::kString, kStringEnctype, true, 0},
-    {kTagInput, "type", Role::kType, 0, false, 0},
-    {kTagInput, "checked", Role::kFlag, 0, false, kFlagChecked},
-    {kTagInput, "name", Role::kString, kStringName, false, 0},
-    {kTagInput, "value", Role::kString, kStringValue, false, 0},
-    {kTagSelect, "name", Role::kString, kStringName, true, 0},
-    {kTagSelect, "multiple", Role::kFlag, 0, false, kFlagMultiple},
-    {kTagOption, "value", Role::kString, kStringValue, false, 0},
-    {kTagOption, "selected", Role::kFlag, 0, false, kFlagSelected},
-    {kTagTextarea, "name", Role::kString, kStringName, false, 0},
+    {kTagForm, "action", Role::kString, kStringAction, 0},
+    {kTagForm, "method", Role::kMethod, 0, 0},
+    {kTagForm, "enctype", Role::kString, kStringEnctype, 0},
+    {kTagForm, "accept-charset", Role::kString, kStringCharset, 0},
+    {kTagForm, "id", Role::kString, kStringId, 0},
+    {kTagInput, "type", Role::kType, 0, 0},
+    {kTagInput, "checked", Role::kFlag, 0, kFlagChecked},
+    {kTagInput, "name", Role::kString, kStringName, 0},
+    {kTagInput, "value", Role::kString, kStringValue, 0},
+    {kTagInput, "alt", Role::kString, kStringAlt, 0},
+    {kTagInput, "disabled", Role::kFlag, 0, kFlagDisabled},
+    {kTagInput, "form", Role::kString, kStringOwner, 0},
+    {kTagSelect, "name", Role::kString, kStringName, 0},
+    {kTagSelect, "multiple", Role::kFlag, 0, kFlagMultiple},
+    {kTagSelect, "size", Role::kSize, 0, kFlagListBox},
+    {kTagSelect, "disabled", Role::kFlag, 0, kFlagDisabled},
+    {kTagSelect, "form", Role::kString, kStringOwner, 0},
+    {kTagOption, "value", Role::kString, kStringValue, 0},
+    {kTagOption, "selected", Role::kFlag, 0, kFlagSelected},
+    {kTagOption, "disabled", Role::kFlag, 0, kFlagDisabled},
+    {kTagTextarea, "name", Role::kString, kStringName, 0},
+    {kTagTextarea, "disabled", Role::kFlag, 0, kFlagDisabled},
+    {kTagTextarea, "form", Role::kString, kStringOwner, 0},
+    {kTagButton, "type", Role::kButtonType, 0, 0},
+    {kTagButton, "name", Role::kString, kStringName, 0},
+    {kTagButton, "value", Role::kString, kStringValue, 0},
+    {kTagButton, "disabled", Role::kFlag, 0, kFlagDisabled},
+    {kTagButton, "form", Role::kString, kStringOwner, 0},
+    {kTagFieldset, "disabled", Role::kMark, 0, kFlagDisabled},
+    {kTagOptgroup, "disabled", Role::kMark, 0, kFlagDisabled},
 };
+static_assert(sizeof kKeptAttributes / sizeof kKeptAttributes[0] <= 64, "one bit each");
 // The longest kept name; a longer name is no kept one, however it goes on.
-constexpr std::size_t kMaxKeptName = 8;
+constexpr std::size_t kMaxKeptName = 14;
 
 // An attribute name as read, folded: its first kMaxKeptName + 1 bytes and its length.
 struct AttributeName {
@@ -78,12 +102,21 @@ inline bool same_bytes(const void* a, const void* b, std::size_t len) {
   return true;
 }
 
-const KeptAttribute* kept_attribute(std::uint8_t tag, const AttributeName& name) {
+// The kept attribute `name` of `tag`, unless one of that name came before in the tag (bit k
+// of `seen` for entry k, which is set now).
+const KeptAttribute* kept_attribute(std::uint8_t tag, const AttributeName& name,
+                                    std::uint64_t& seen) {
   if (name.len > kMaxKeptName) return nullptr;
-  for (const KeptAttribute& kept : kKeptAttributes)
+  for (std::size_t k = 0; k < sizeof kKeptAttributes / sizeof kKeptAttributes[0]; ++k) {
+    const KeptAttribute& kept = kKeptAttributes[k];
     if (kept.tag == tag && kept.name.size() == name.len &&
-        same_bytes(kept.name.data(), name.text, name.len))
+        same_bytes(kept.name.data(), name.text, name.len)) {
+      const std::uint64_t bit = std::uint64_t{1} << k;
+      if (seen & bit) return nullptr;
+      seen |= bit;
       return &kept;
+    }
+  }
   return nullptr;
 }
 
@@ -99,24 +132,27 @@ constexpr TypeLetter kTypeLetters[] = {
     {"reset", kTypeReset},       {"image", kTypeImage},       {"file", kTypeFile},
     {"button", kTypeButton},
 };
-// The longest value compared whole (type and method values).
+// The longest value compared whole (type and method values, the digits of a size).
 constexpr std::size_t kMaxComparedValue = 8;
 
 // Where the bytes of an attribute value go, after its character references are decoded.
 struct ValueTarget {
   Role role;
   bool keep;                               // kString: the string is placed
-  unsigned char word[kMaxComparedValue];   // kType, kMethod: the value's first bytes, folded
+  unsigned char word[kMaxComparedValue];   // kType, kMethod, kSize: the value's first bytes,
+                                           // folded
   std::size_t len;                         // bytes of the value so far
 };
 
-ValueTarget begin_value(const KeptAttribute* kept) {
+// `marks` collects the kMark flags of the tag.
+ValueTarget begin_value(const KeptAttribute* kept, std::uint32_t& marks) {
   ValueTarget target = {kept ? kept->role : Role::kOther, false, {}, 0};
   if (target.role == Role::kString) {
-    target.keep = !(kept->first_only && record_has_string(kept->string_tag));
-    if (target.keep) open_string(kept->string_tag);
+    target.keep = true;
+    open_string(kept->string_tag);
   }
   if (target.role == Role::kFlag) record_add_flags(kept->flag);
+  if (target.role == Role::kMark) marks |= kept->flag;
   return target;
 }
 
@@ -126,7 +162,9 @@ inline void take_value_byte(ValueTarget& target, unsigned char c) {
       if (target.keep) put_string_byte(c);
       break;
     case Role::kType:
+    case Role::kButtonType:
     case Role::kMethod:
+    case Role::kSize:
       if (target.len < kMaxComparedValue)
         target.word[target.len] = static_cast<unsigned char>(fold_case(c));
       break;
@@ -140,6 +178,20 @@ bool value_is(const ValueTarget& target, std::string_view word) {
   return target.len == word.size() && same_bytes(target.word, word.data(), target.len);
 }
 
+// A size above 1, read as a browser reads a number: blanks first, a '+', then the digits.
+bool size_above_one(const ValueTarget& target) {
+  const std::size_t n = target.len < kMaxComparedValue ? target.len : kMaxComparedValue;
+  std::size_t i = 0;
+  while (i < n && (target.word[i] == ' ' || target.word[i] == '\t' || target.word[i] == '\n' ||
+                   target.word[i] == '\f' || target.word[i] == '\r'))
+    ++i;
+  if (i < n && target.word[i] == '+') ++i;
+  unsigned value = 0;
+  for (; i < n && target.word[i] >= '0' && target.word[i] <= '9'; ++i)
+    value = value * 10 + (target.word[i] - '0');  // at most eight digits: no overflow
+  return value > 1;
+}
+
 void finish_value(ValueTarget& target) {
   switch (target.role) {
     case Role::kString:
@@ -150,7 +202,15 @@ void finish_value(ValueTarget& target) {
       for (const TypeLetter& type : kTypeLetters)
         if (value_is(target, type.value)) form_file.record[1] = type.letter;
       break;
+    case Role::kButtonType:
+      form_file.record[1] = value_is(target, "reset")    ? kTypeReset
+                            : value_is(target, "button") ? kTypeButton
+                                                         : kTypeSubmit;
+      break;
     case Role::kMethod: form_file.record[1] = value_is(target, "post") ? kMethodPost : kMethodGet; break;
+    case Role::kSize:
+      if (size_above_one(target)) record_add_flags(kFlagListBox);
+      break;
     default: break;
   }
 }
@@ -321,22 +381,25 @@ bool skip_rest_of_name() {
   }
 }
 
-// Reads the attributes of the tag `tag` through its '>' into the record begun.
-void read_attributes(std::uint8_t tag) {
-  if (skip_rest_of_name()) return;
+// Reads the attributes of the tag `tag` through its '>' into the record begun (for a tag
+// without a record, none is). Returns the kMark flags of the tag.
+std::uint32_t read_attributes(std::uint8_t tag) {
+  std::uint32_t marks = 0;
+  std::uint64_t seen = 0;
+  if (skip_rest_of_name()) return marks;
   unsigned char c = read_page_char();
   for (;;) {
     while (is_tag_blank(c) || c == '/') c = read_page_char();
-    if (c == '>') return;
+    if (c == '>') return marks;
     AttributeName name = {{}, 0};
     c = read_name(c, name);
     while (is_tag_blank(c)) c = read_page_char();
-    ValueTarget target = begin_value(kept_attribute(tag, name));
+    ValueTarget target = begin_value(kept_attribute(tag, name, seen), marks);
     if (c != '=') {  // no value: an empty one, and `c` begins what follows
       finish_value(target);
       continue;
     }
-    if (read_value(target)) return;
+    if (read_value(target)) return marks;
     c = read_page_char();
   }
 }
@@ -390,6 +453,11 @@ long find_word(const unsigned char* text, std::size_t len, const char* word) {
   return -1;
 }
 
+// A control inside a disabled fieldset is disabled as if it said so itself.
+void add_fieldset_disabled() {
+  if (fieldset_disables()) record_add_flags(kFlagDisabled);
+}
+
 }  // namespace
 
 void write_form_header() {
@@ -405,9 +473,13 @@ void write_form_header() {
 void write_input_record() {
   begin_element(kKindInput, kTypeText);
   read_attributes(kTagInput);
+  const ControlOwner owner = place_control_record();
+  if (owner == ControlOwner::kNoForm) return;
+  add_fieldset_disabled();
   add_default_on();
   if (form_file.record[1] == kTypeText) form_file.has_text_field = 1;
   take_label(kLabelWord);
+  if (owner == ControlOwner::kForeign) end_foreign_control();
 }
 
 void add_default_on() {
@@ -421,33 +493,62 @@ void add_default_on() {
 int write_select_record() {
   begin_element(kKindSelect, 0);
   read_attributes(kTagSelect);
-  // The name is the record's first string: its tag, then at least one byte.
-  const std::vector<unsigned char>& r = form_file.record;
-  if (r.size() < kRecordHeadSize + 3 || r[kRecordHeadSize] != kStringName ||
-      r[kRecordHeadSize + 1] == 0) {
+  const ControlOwner owner = place_control_record();
+  if (owner == ControlOwner::kNoForm) return -1;
+  add_fieldset_disabled();
+  std::string name;
+  if (!record_string(kStringName, &name) || name.empty()) {
     drop_record();
+    end_foreign_control();
     return -1;
   }
   commit_record();
-  return 0;
+  return owner == ControlOwner::kForeign ? 1 : 0;
 }
 
 void write_option_record() {
   begin_element(kKindOption, 0);
   read_attributes(kTagOption);
+  if (optgroup_disables()) record_add_flags(kFlagDisabled);
   take_label(kLabelRun);
 }
+
+void write_button_record() {
+  begin_element(kKindInput, kTypeSubmit);
+  record_add_flags(kFlagButton);
+  read_attributes(kTagButton);
+  const ControlOwner owner = place_control_record();
+  if (owner == ControlOwner::kNoForm) return;
+  add_fieldset_disabled();
+  take_label(kLabelRun);
+  if (owner == ControlOwner::kForeign) end_foreign_control();  // its content stays behind
+}
+
+void end_button_label() {
+  if (text_run.label_pending == kLabelRun) end_label();
+}
+
+void read_fieldset_tag() { open_fieldset((read_attributes(kTagFieldset) & kFlagDisabled) != 0); }
+
+void read_optgroup_tag() { open_optgroup((read_attributes(kTagOptgroup) & kFlagDisabled) != 0); }
 
 bool write_textarea_record() {
   begin_element(kKindInput, kTypeText);
   record_add_flags(kFlagTextarea);
   read_attributes(kTagTextarea);
+  const ControlOwner owner = place_control_record();
+  add_fieldset_disabled();
   open_string(kStringValue);
-  const bool closed = read_textarea_content();
+  const bool closed = read_textarea_content();  // passed over also for no form's
   close_string();
   if (closed) skip_to('>');  // the rest of the end tag
+  if (owner == ControlOwner::kNoForm) {
+    drop_record();
+    return closed;
+  }
   form_file.has_text_field = 1;
   take_label(kLabelWord);
+  if (owner == ControlOwner::kForeign) end_foreign_control();
   return closed;
 }
 

@@ -13,6 +13,9 @@ using namespace scan_test;
 namespace {
 
 constexpr std::uint32_t kTextarea = 2;  // the flag of an input record from a textarea
+constexpr std::uint32_t kListBox = 2;   // a select of a size above 1
+constexpr std::uint32_t kDisabled = 4;  // disabled, by itself or by what encloses it
+constexpr std::uint32_t kButton = 8;    // an input record from a button element
 
 // Form start tags and the whole data file they give (with "</form>" right after them).
 TEST(ElementRecords, FormHeader) {
@@ -25,14 +28,15 @@ TEST(ElementRecords, FormHeader) {
       {"<form>", 'g', {"a"}},
       {"<form action=/x method=GET enctype=\"multipart/form-data\">", 'g',
        {"a/x", "emultipart/form-data"}},
-      {"<form accept-charset=euc-jp action=/x>", 'g', {"a/x"}},  // names count whole
+      {"<form accept-charset=euc-jp action=/x>", 'g', {"ceuc-jp", "a/x"}},  // names count whole
+      {"<form accept-chars=x action=/x>", 'g', {"a/x"}},
       {"<form action=/s autocomplete=off method=post>", 'p', {"a/s"}},
       {"<FORM ACTION=\"http://h/a b\" METHOD=\"POST\">", 'p', {"ahttp://h/a b"}},
       {"<form method=\"\">", 'g', {"a"}},  // an empty or unknown method is GET
       {"<form method=put action=/p>", 'g', {"a/p"}},
       {"<form method=posted>", 'g', {"a"}},
       {"<form method>", 'g', {"a"}},
-      {"<form method=post method=get>", 'g', {"a"}},  // the last method counts
+      {"<form method=post method=get>", 'p', {"a"}},  // the first method counts
       {"<form action=>", 'g', {"a"}},
       {"<form action method=post>", 'p', {"a"}},  // a bare action is an empty one
       {"<form action=\"\" method=post>", 'p', {"a"}},
@@ -40,7 +44,7 @@ TEST(ElementRecords, FormHeader) {
       {"<form\naction=/x\nmethod=post>", 'p', {"a/x"}},
       {"<form\taction=/x>", 'g', {"a/x"}},
       {"<formx action=/x>", 'g', {"a/x"}},  // the rest of a longer name goes
-      {"<form id=f name=g action=/x>", 'g', {"a/x"}},
+      {"<form id=f name=g action=/x>", 'g', {"if", "a/x"}},
       {"<form type=post action=/x>", 'g', {"a/x"}},
       {"<form method = post>", 'p', {"a"}},
       {"<form enctype=\"\" action=/x>", 'g', {"e", "a/x"}},
@@ -86,7 +90,11 @@ TEST(ElementRecords, Input) {
       {"<input type=search name=q>", input('t', 0, {"nq", "l"}) + E},
       {"<input type=text title=Name>", input('t', 0, {"l"}) + E},
       {"<input type=hidden tabindex=1 name=h>", input('h', 0, {"nh", "l"}) + E},
-      {"<input type=hidden type=text>", input('t', 0, {"l"}) + E},  // the last type counts
+      {"<input type=hidden type=text>", input('h', 0, {"l"}) + E},  // the first type counts
+      {"<input type=image name=go alt=\"Search now\">", input('i', 0, {"ngo", "tSearch now", "l"}) + E},
+      {"<input name=a disabled>", input('t', kDisabled, {"na", "l"}) + E},
+      {"<input name=a disabled=false>", input('t', kDisabled, {"na", "l"}) + E},
+      {"<input name=a data-disabled>", input('t', 0, {"na", "l"}) + E},
       {"<input class=x name=a>", input('t', 0, {"na", "l"}) + E},
       {"<input type=radio name=a CHECKED>", input('a', 1, {"na", "von", "l"}) + E},
       {"<input type=checkbox name=c checked=\"false\">", input('c', 1, {"nc", "von", "l"}) + E},
@@ -97,8 +105,10 @@ TEST(ElementRecords, Input) {
       {"<input name=r readonly>", input('t', 0, {"nr", "l"}) + E},
       {"<input name>", input('t', 0, {"n", "l"}) + E},
       {"<input name=\"\" value=v>", input('t', 0, {"n", "vv", "l"}) + E},
-      {"<input name=a name=b vspace=5>", input('t', 0, {"na", "nb", "l"}) + E},
-      {"<input name=a value=1 value=2>", input('t', 0, {"na", "v1", "v2", "l"}) + E},
+      // Only the first attribute of a name counts, as in a browser.
+      {"<input name=a name=b vspace=5>", input('t', 0, {"na", "l"}) + E},
+      {"<input name=a value=1 value=2>", input('t', 0, {"na", "v1", "l"}) + E},
+      {"<input type=hidden name=h value=\" \">", input('h', 0, {"nh", "v ", "l"}) + E},
       {"<input type=hidden value=\"a b\" name=n>", input('h', 0, {"va b", "nn", "l"}) + E},
       {"<INPUT NAME=A VALUE=B>", input('t', 0, {"nA", "vB", "l"}) + E},  // values keep their case
       {"<input type=\"submit\"value=\"Go\">", input('s', 0, {"vGo", "l"}) + E},
@@ -176,8 +186,8 @@ TEST(AttributeLoop, Cases) {
       {"<input name=/x/y/>", input('t', 0, {"n/x/y/", "l"}) + E},
       {"<input name=x />", input('t', 0, {"nx", "l"}) + E},
       {"<input/name=x>", input('t', 0, {"l"}) + E},  // the rest of the name runs to a blank or '>'
-      {"<input disabled/name=a>", input('t', 0, {"na", "l"}) + E},
-      {"<input name=\"a\"name=\"b\">", input('t', 0, {"na", "nb", "l"}) + E},
+      {"<input disabled/name=a>", input('t', kDisabled, {"na", "l"}) + E},
+      {"<input name=\"a\"name=\"b\">", input('t', 0, {"na", "l"}) + E},
       {"<input name=\"a\"/value=\"b\"/>", input('t', 0, {"na", "vb", "l"}) + E},
       {"<input readonly name=a>", input('t', 0, {"na", "l"}) + E},
       {"<input name=>", input('t', 0, {"n", "l"}) + E},
@@ -252,7 +262,12 @@ TEST(ElementRecords, OnlyTextInputsMakeATextField) {
 TEST(ElementRecords, SelectAndOption) {
   const std::string E = "\0"s;
   const RecordCase cases[] = {
-      {"<select name=s multiple size=3>", select_record(1, "s") + E},
+      {"<select name=s multiple size=3>", select_record(1 | kListBox, "s") + E},
+      {"<select name=s size=\" +2\">", select_record(kListBox, "s") + E},
+      {"<select name=s size=1>", select_record(0, "s") + E},
+      {"<select name=s size=x5>", select_record(0, "s") + E},
+      {"<select name=s disabled>", select_record(kDisabled, "s") + E},
+      {"<option disabled>", option(kDisabled, {"l"}) + E},
       {"<select id=x name=y name=z>", select_record(0, "y") + E},  // the first name only
       {"<select name=\"a b\">", select_record(0, "a b") + E},
       {"<select\nname=s\nmultiple>", select_record(1, "s") + E},
@@ -264,7 +279,7 @@ TEST(ElementRecords, SelectAndOption) {
       {"<option style=x>", option(0, {"l"}) + E},
       {"<option selected=selected value='x y'>", option(1, {"vx y", "l"}) + E},
       {"<option\tvalue=\"A&amp;B\"\n>", option(0, {"vA&B", "l"}) + E},
-      {"<option value=a value=b>", option(0, {"va", "vb", "l"}) + E},
+      {"<option value=a value=b>", option(0, {"va", "l"}) + E},
       {"<option name=a label=b>", option(0, {"l"}) + E},
       // The option's label: the text after it to the next record, break or end of select.
       {"<option value=1>Tokyo <b>to</b> Osaka", option(0, {"v1", "lTokyo to Osaka"}) + E},
@@ -296,7 +311,8 @@ TEST(ElementRecords, Textarea) {
       {"<textarea>x</textarea>", input('t', kTextarea, {"vx", "l"}) + E},
       {"<TEXTAREA NAME=m ROWS=4 cols=40 value=z>t</TextArea>",
        input('t', kTextarea, {"nm", "vt", "l"}) + E},
-      {"<textarea name=a name=b>t</textarea>", input('t', kTextarea, {"na", "nb", "vt", "l"}) + E},
+      {"<textarea name=a name=b>t</textarea>", input('t', kTextarea, {"na", "vt", "l"}) + E},
+      {"<textarea name=a disabled>t</textarea>", input('t', kTextarea | kDisabled, {"na", "vt", "l"}) + E},
       {"<textarea\nname='a>b'\n>x</textarea>", input('t', kTextarea, {"na>b", "vx", "l"}) + E},
       {"<textareas name=m>x</textarea>", input('t', kTextarea, {"nm", "vx", "l"}) + E},
       {"<textarea name=m>\n\nab\ncd\n</textarea>",
@@ -320,7 +336,7 @@ TEST(ElementRecords, Textarea) {
       // Long content and long names are whole.
       {"<textarea name=m>" + x200 + "</textarea>", input('t', kTextarea, {"nm", "v" + x200, "l"}) + E},
       {"<textarea name=" + x200 + " name=" + x200 + ">abc</textarea>",
-       input('t', kTextarea, {"n" + x200, "n" + x200, "vabc", "l"}) + E},
+       input('t', kTextarea, {"n" + x200, "vabc", "l"}) + E},
   };
   expect_bodies(cases, std::size(cases));
   Scan s = scan("<form><textarea>x</textarea></form><form><textarea name=m>x</textarea></form>");
@@ -329,6 +345,50 @@ TEST(ElementRecords, Textarea) {
 }
 
 // Strings are whole, however long: an action, names, values, every value of an option.
+// A button element is an input record of the button flag: submit unless its type is reset or
+// button, its content (to its end tag) the label.
+TEST(ElementRecords, ButtonElements) {
+  const std::string E = "\0"s;
+  const RecordCase cases[] = {
+      {"<button name=go value=1>Go <b>now</b></button>x",
+       input('s', kButton, {"ngo", "v1", "lGo now"}) + "x" + E},
+      {"<button>Send</button>", input('s', kButton, {"lSend"}) + E},
+      {"<button type=SUBMIT name=a>", input('s', kButton, {"na", "l"}) + E},
+      {"<button type=menu name=a>", input('s', kButton, {"na", "l"}) + E},  // unknown: submit
+      {"<button type=reset>R</button>", input('e', kButton, {"lR"}) + E},
+      {"<button type=button name=b>B</button>", input('b', kButton, {"nb", "lB"}) + E},
+      {"<button name=a disabled>", input('s', kButton | kDisabled, {"na", "l"}) + E},
+      {"<button name=a>x<input name=q>", input('s', kButton, {"na", "lx"}) + input('t', 0, {"nq", "l"}) + E},
+  };
+  expect_bodies(cases, std::size(cases));
+}
+
+// A disabled fieldset disables every control inside it but those of its first legend; a
+// disabled optgroup its options.
+TEST(ElementRecords, DisabledByWhatEnclosesThem) {
+  const std::string E = "\0"s;
+  const RecordCase cases[] = {
+      {"<fieldset disabled><input name=a></fieldset><input name=b>",
+       input('t', kDisabled, {"na", "l"}) + input('t', 0, {"nb", "l"}) + E},
+      {"<fieldset disabled><legend><input name=a></legend><input name=b></fieldset>",
+       input('t', 0, {"na", "l"}) + input('t', kDisabled, {"nb", "l"}) + E},
+      {"<fieldset disabled><legend>x</legend><legend><input name=a></legend></fieldset>",
+       "x"s + input('t', kDisabled, {"na", "l"}) + E},  // only the first legend
+      {"<fieldset disabled><fieldset><legend><input name=a></legend></fieldset></fieldset>",
+       input('t', kDisabled, {"na", "l"}) + E},  // the legend of an inner fieldset
+      {"<fieldset><fieldset disabled></fieldset><select name=s></fieldset><input name=b>",
+       select_record(0, "s") + input('t', 0, {"nb", "l"}) + E},
+      {"</fieldset><fieldset disabled></fieldset></fieldset><input name=b>",
+       input('t', 0, {"nb", "l"}) + E},  // a stray end tag closes nothing
+      {"<fieldset disabled><button name=a>", input('s', kButton | kDisabled, {"na", "l"}) + E},
+      {"<select name=s><optgroup disabled><option>a<optgroup><option>b</select>",
+       select_record(0, "s") + option(kDisabled, {"la"}) + option(0, {"lb"}) + "\0"s + E},
+      {"<select name=s><optgroup disabled><option>a</optgroup><option>b</select>",
+       select_record(0, "s") + option(kDisabled, {"la"}) + option(0, {"lb"}) + "\0"s + E},
+  };
+  expect_bodies(cases, std::size(cases));
+}
+
 TEST(ElementRecords, LongStringsAreWhole) {
   const std::string x5000(5000, 'x'), x200(200, 'x'), n120(120, 'n');
   Scan s = scan("<form action=" + x5000 + "></form>");
@@ -339,7 +399,7 @@ TEST(ElementRecords, LongStringsAreWhole) {
       {"<input type=checkbox name=" + n120 + ">", input('c', 0, {"n" + n120, "von", "l"}) + E},
       {"<input value=\"" + x200 + "&amp;\">", input('t', 0, {"v" + x200 + "&", "l"}) + E},
       {"<option value=" + x200 + " value=" + x200 + " value=" + x200 + ">",
-       option(0, {"v" + x200, "v" + x200, "v" + x200, "l"}) + E},
+       option(0, {"v" + x200, "l"}) + E},
       {"<select name=" + x200 + ">", select_record(0, x200) + E},
   };
   expect_bodies(cases, std::size(cases));

@@ -14,6 +14,7 @@
 #include "scanner/scan_options.h"
 
 FormFileState form_file = {};
+FormFileState* form_file_companion = nullptr;
 
 namespace {
 
@@ -132,12 +133,24 @@ void flush_data_buffer() {
   form_file.data_buffered = 0;
 }
 
-void flush_form_files() {
+namespace {
+
+void flush_files_in_hand() {
   if (!form_file.data_file) return;
   flush_data_buffer();
   flush_index_buffer();
   std::fflush(form_file.data_file);
   std::fflush(form_file.index_file);
+}
+
+}  // namespace
+
+void flush_form_files() {
+  flush_files_in_hand();
+  if (!form_file_companion || !form_file_companion->data_file) return;
+  std::swap(form_file, *form_file_companion);
+  flush_files_in_hand();
+  std::swap(form_file, *form_file_companion);
 }
 
 void data_write(const unsigned char* bytes, std::size_t n) {
@@ -205,6 +218,21 @@ bool record_has_string(unsigned char tag) {
   for (std::size_t i = kRecordHeadSize; i < complete; ++i) {
     if (r[i] == tag) return true;
     while (i < complete && r[i] != 0) ++i;  // to the string's 0
+  }
+  return false;
+}
+
+bool record_string(unsigned char tag, std::string* text) {
+  const std::vector<unsigned char>& r = form_file.record;
+  const std::size_t complete = form_file.string_open ? form_file.string_start - 1 : r.size();
+  for (std::size_t i = kRecordHeadSize; i < complete; ++i) {
+    const std::size_t start = i;
+    while (i < complete && r[i] != 0) ++i;  // to the string's 0
+    if (r[start] == tag) {
+      text->assign(r.begin() + static_cast<std::ptrdiff_t>(start) + 1,
+                   r.begin() + static_cast<std::ptrdiff_t>(i));
+      return true;
+    }
   }
   return false;
 }

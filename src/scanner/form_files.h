@@ -33,6 +33,9 @@ struct FormFileState {
   std::size_t index_buffered;                    // bytes waiting in index_buffer
 };
 extern FormFileState form_file;
+// A second write state that flush_form_files puts on disk too: the one that is not in hand
+// while a form and the pair of foreign controls are both open (scanner/foreign_controls).
+extern FormFileState* form_file_companion;
 
 // Puts the write state back as at start-up: no form being written, no record, nothing
 // buffered; files left open by a run that ended in the middle are closed unwritten. The form
@@ -53,7 +56,8 @@ void open_form_files(int form_number);
 // by the text-run writer before.)
 void close_form_files(int form_number);
 // Puts what has been written of both files on disk (before the program ends in a form): the
-// data file as far as it was written, the index with the records in it.
+// data file as far as it was written, the index with the records in it; the same for the
+// companion's.
 void flush_form_files();
 
 // Text runs: data_put writes one byte, data_write `n` bytes, into the data file.
@@ -86,5 +90,7 @@ inline void put_string_byte(unsigned char c) {
 void put_string_bytes(const unsigned char* bytes, std::size_t n);
 void close_string();
 bool record_has_string(unsigned char tag);
+// The first complete string of `tag` in the record into `text`; false when it has none.
+bool record_string(unsigned char tag, std::string* text);
 void commit_record();
 void drop_record();

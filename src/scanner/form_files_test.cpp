@@ -229,11 +229,10 @@ TEST(FormFiles, ASelectOfAHundredThousandOptions) {
 }
 
 // A record that passes kMaxRecord ends the program with the limit's message; nothing is cut.
-TEST(FormFilesLimits, ARecordPastItsLimitEndsTheScan) {
+// (A page cannot give one any more, since only the first attribute of a name is kept: the
+// record is assembled here string by string.)
+TEST(FormFilesLimits, ARecordPastItsLimitEndsTheRun) {
   const std::string value(kMaxString, 'v');
-  std::string tag = "<form><input";
-  for (std::size_t i = 0; i <= kMaxRecord / kMaxString; ++i) tag += " value=" + value;
-  tag += "></form>";
   char message[256];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the system's own text
@@ -241,7 +240,18 @@ TEST(FormFilesLimits, ARecordPastItsLimitEndsTheScan) {
 #pragma GCC diagnostic pop
   TempDir dir;
   test_support::ChildResult child = test_support::run_child(
-      "", [&] { scan_page_into(tag.data(), tag.size(), dir.path().c_str()); }, 0);
+      "",
+      [&] {
+        set_form_dir(dir.path().c_str());
+        open_form_files(1);
+        begin_record(kKindInput, kTypeText);
+        for (std::size_t i = 0; i <= kMaxRecord / kMaxString; ++i) {
+          open_string(kStringValue);
+          put_string_bytes(reinterpret_cast<const unsigned char*>(value.data()), value.size());
+          close_string();
+        }
+      },
+      0);
   EXPECT_EQ(child.code, 255);
   EXPECT_EQ(child.err, "[" + std::string(message) + "]\a\n");
 }

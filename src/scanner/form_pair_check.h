@@ -3,6 +3,7 @@
 // touches nothing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -52,7 +53,7 @@ inline std::string check_record(const std::string& data, std::size_t k, std::uin
     case kKindFormHeader:
       if (subtype != kMethodGet && subtype != kMethodPost) return "a header of an unknown method";
       if (flags != 0) return "a header with flags";
-      breach = strings("ae");
+      breach = strings("aeci");
       if (breach.empty() && seen.find(kStringAction) == std::string::npos)
         return "a header without its action";
       return breach;
@@ -60,9 +61,13 @@ inline std::string check_record(const std::string& data, std::size_t k, std::uin
       if (subtype != 0 || flags != 0 || length != 0) return "a damaged break record";
       return "";
     case kKindInput:
-      if (flags & ~std::uint64_t{kFlagChecked | kFlagTextarea}) return "an input of unknown flags";
+      if (flags & ~std::uint64_t{kFlagChecked | kFlagTextarea | kFlagDisabled | kFlagButton})
+        return "an input of unknown flags";
+      if ((flags & kFlagButton) &&
+          (subtype != kTypeSubmit && subtype != kTypeReset && subtype != kTypeButton))
+        return "a button element of another type";
       if (subtype == kTypeText) *text_field = true;
-      breach = strings("nvl");
+      breach = strings("nvtol");
       if (!breach.empty()) return breach;
       if (seen.empty() || seen.back() != kStringLabel) return "an input without its label last";
       if (seen.find(kStringLabel) != seen.size() - 1) return "an input with two labels";
@@ -71,17 +76,25 @@ inline std::string check_record(const std::string& data, std::size_t k, std::uin
         return "a checkbox or radio without a value";
       return "";
     case kKindSelect:
-      if (subtype != 0 || (flags & ~std::uint64_t{kFlagMultiple})) return "a damaged select";
-      breach = strings("n");
+      if (subtype != 0 || (flags & ~std::uint64_t{kFlagMultiple | kFlagListBox | kFlagDisabled}))
+        return "a damaged select";
+      breach = strings("no");
       if (!breach.empty()) return breach;
-      if (seen != "n" || bytes[off + kRecordHeadSize + 1] == 0) return "a select without one name";
+      if (std::count(seen.begin(), seen.end(), kStringName) != 1) return "a select without one name";
       return "";
     case kKindOption:
-      if (subtype != 0 || (flags & ~std::uint64_t{kFlagSelected})) return "a damaged option";
+      if (subtype != 0 || (flags & ~std::uint64_t{kFlagSelected | kFlagDisabled}))
+        return "a damaged option";
       breach = strings("vl");
       if (!breach.empty()) return breach;
       if (seen.empty() || seen.back() != kStringLabel) return "an option without its label last";
       if (seen.find(kStringLabel) != seen.size() - 1) return "an option with two labels";
+      return "";
+    case kKindOwner:
+      if (subtype != 0 || flags != 0) return "a damaged owner record";
+      breach = strings("ok");
+      if (!breach.empty()) return breach;
+      if (seen != "ok") return "an owner record without its form and count";
       return "";
     default: return "a record of an unknown kind";
   }

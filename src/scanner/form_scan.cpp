@@ -3,7 +3,9 @@
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/exit.h"
+#include "scanner/disabled_scope.h"
 #include "scanner/element_records.h"
+#include "scanner/foreign_controls.h"
 #include "scanner/form_files.h"
 #include "scanner/markup_pass.h"
 #include "scanner/tag_reader.h"
@@ -23,35 +25,99 @@ constexpr std::int8_t kParagraphBreak = 5;
 void close_form() {
   end_label();
   close_form_files(form_count);
+  end_form_controls();
 }
 
-// Reads on to the next form start tag, testing the meta tags on the way and passing over the
-// content of textareas. Returns false when the page is over first. Every other tag is dropped,
-// the rest of a known one as text.
-bool find_form() {
+// The options of a select that went to the pair of foreign controls, into the pair, through
+// its end tag. Returns 0 then; else the code of the tag that ended it (a field, a form tag,
+// the end of the page), whose name has been read, for the caller to act on.
+std::uint8_t scan_foreign_select() {
   for (;;) {
-    switch (next_tag_before_form()) {
-      case kTagMeta: meta_charset_test(); break;
-      case kTagTextarea:  // nothing inside a textarea is markup
-        skip_to('>');
-        if (skip_textarea_content() < 0) return false;
+    const std::uint8_t code = next_tag(true);
+    switch (code) {
+      case kTagOption: write_option_record(); break;
+      case kTagOptgroup: read_optgroup_tag(); break;
+      case kTagComment: skip_comment(); break;
+      case kTagOptgroupEnd:
+        close_optgroup();
         skip_to('>');
         break;
-      case kTagForm: return true;
-      default: return false;  // an html end tag or the end of the page
+      case kTagSelectEnd:
+        put_text_char(0);  // ends the last option's label
+        close_optgroup();
+        skip_to('>');
+        return 0;
+      case kTagInput:
+      case kTagSelect:
+      case kTagTextarea:
+      case kTagButton:
+      case kTagForm:
+      case kTagFormEnd:
+      case kTagHtmlEnd:
+      case kTagEndOfPage:
+        put_text_char(0);
+        close_optgroup();
+        return code;
+      default:  // nothing else counts inside a select
+        if (code != kTagP || tag_name_end != '>') skip_to('>');
+        break;
     }
   }
 }
 
-// Acts on one tag inside the form.
-TagEffect handle_form_tag(std::uint8_t code) {
+// A field outside a form: it counts only when its form attribute names a form, and then goes
+// to the pair of foreign controls. Returns 0, or (a select ended by another tag) that tag's
+// code for the caller to act on, or kTagEndOfPage when the page ended inside a textarea.
+std::uint8_t take_field_outside_forms(std::uint8_t code) {
+  std::uint8_t next = 0;
+  switch (code) {
+    case kTagInput: write_input_record(); break;
+    case kTagButton: write_button_record(); break;
+    case kTagTextarea:
+      if (!write_textarea_record()) next = kTagEndOfPage;
+      break;
+    default:  // kTagSelect
+      if (write_select_record() == 1) next = scan_foreign_select();
+      break;
+  }
+  end_foreign_control();
+  return next;
+}
+
+// Reads on to the next form start tag, testing the meta tags on the way and passing over
+// comments; fields on the way are taken for the forms they name. Returns false when the page
+// is over first. Every other tag is dropped, the rest of a known one as text.
+bool find_form() {
+  std::uint8_t code = next_tag_before_form();
+  for (;;) {
+    std::uint8_t next = 0;
+    switch (code) {
+      case kTagMeta: meta_charset_test(); break;
+      case kTagComment: skip_comment(); break;
+      case kTagInput:
+      case kTagButton:
+      case kTagTextarea:
+      case kTagSelect: next = take_field_outside_forms(code); break;
+      case kTagForm: return true;
+      case kTagFormEnd: skip_to('>'); break;  // a select's options may end at one
+      default: return false;  // an html end tag or the end of the page
+    }
+    code = next ? next : next_tag_before_form();
+  }
+}
+
+// Acts on one tag inside the form. `next` gets the code of a tag already read that is to be
+// acted on next (one that ended a select of another form), else stays 0.
+TagEffect handle_form_tag(std::uint8_t code, std::uint8_t* next) {
   switch (code) {
     case kTagComment: skip_comment(); break;
     case kTagBr:
       skip_to('>');
       text_run.line_state = static_cast<std::int8_t>(text_run.line_state + 1);  // wraps after 127
       break;
-    case kTagForm:  // a form start tag inside a form ends it; its own attributes go with it
+    case kTagForm:  // a form start tag inside a form is dropped, as a browser drops it
+      skip_to('>');
+      break;
     case kTagFormEnd:
       skip_to('>');
       close_form();
@@ -65,14 +131,35 @@ TagEffect handle_form_tag(std::uint8_t code) {
         return TagEffect::kPageOver;
       }
       break;
-    case kTagSelect:
-      if (write_select_record() != 0) skip_select();  // a select without a record goes whole
+    case kTagSelect: {
+      const int select = write_select_record();
+      if (select < 0) skip_select();  // a select without a record goes whole
+      if (select > 0) {               // another form's: its options go with it
+        *next = scan_foreign_select();
+        end_foreign_control();
+      }
       break;
-    case kTagMeta:       // nothing of a meta tag belongs to the form
-    case kTagAnchorEnd:  // "</a " that no anchor skip took
+    }
+    case kTagMeta:  // nothing of a meta tag belongs to the form
+    case kTagAnchor:  // a link's text is the page's, and a field inside it the form's
+    case kTagAnchorEnd:
+    case kTagLegend:
+    case kTagLegendEnd:
+    case kTagFieldsetEnd:
+    case kTagOptgroupEnd:
+      if (code == kTagLegend) open_legend();
+      if (code == kTagLegendEnd) close_legend();
+      if (code == kTagFieldsetEnd) close_fieldset();
+      if (code == kTagOptgroupEnd) close_optgroup();
+      if (tag_name_end != '>') skip_to('>');
+      break;
+    case kTagButton: write_button_record(); break;
+    case kTagButtonEnd:
+      end_button_label();
       skip_to('>');
       break;
-    case kTagAnchor: skip_anchor(); break;
+    case kTagFieldset: read_fieldset_tag(); break;
+    case kTagOptgroup: read_optgroup_tag(); break;
     case kTagP:
       if (tag_name_end != '>') skip_to('>');
       text_run.line_state = kParagraphBreak;
@@ -84,6 +171,7 @@ TagEffect handle_form_tag(std::uint8_t code) {
       break;
     case kTagSelectEnd:
       put_text_char(0);  // ends the last option's label
+      close_optgroup();
       skip_to('>');
       break;
     case kTagHtmlEnd:
@@ -100,7 +188,9 @@ TagEffect handle_form_tag(std::uint8_t code) {
 }  // namespace
 
 void reset_scan_state() {
+  reset_foreign_controls();
   reset_form_files();
+  reset_disabled_scope();
   reset_text_runs();
   form_count = 0;
 }
@@ -109,9 +199,13 @@ ScanResult scan_form() {
   if (!find_form()) return ScanResult::kPageOver;
   ++form_count;
   open_form_files(form_count);
+  reset_disabled_scope();
   write_form_header();
-  for (;;) {
-    TagEffect effect = handle_form_tag(next_tag(true));
+  begin_form_controls();
+  for (std::uint8_t next = 0;;) {
+    const std::uint8_t code = next ? next : next_tag(true);
+    next = 0;
+    TagEffect effect = handle_form_tag(code, &next);
     if (effect != TagEffect::kFormGoesOn) return static_cast<ScanResult>(effect);
     console_puts(kTextProgressMark);
   }

@@ -30,14 +30,19 @@ TEST(FormScan, ExtractionLoop) {
       {"</html><form></form>", {}, 0},  // the page is over at the html end tag
       {"<form><input name=a>x", {bare_form(input('t', 0, {"na", "lx"}))}, 1},
       {"<form>a</html><form>b</form>", {bare_form("a")}, 0},
-      // A form start tag inside a form ends it; the second form is written nowhere.
+      // A form start tag inside a form is dropped, as a browser drops it: what follows belongs
+      // to the open form, up to its end tag.
       {"<form action=1><input name=a><form action=2><input name=b></form>"
        "<form action=3>x</form>",
-       {data_file(header('g', {"a1"}) + na), data_file(header('g', {"a3"}) + "x")},
+       {data_file(header('g', {"a1"}) + na + input('t', 0, {"nb", "l"})),
+        data_file(header('g', {"a3"}) + "x")},
+       3},
+      {"<form>a<form>b</form>", {bare_form("ab")}, 1},
+      // Comments are passed over before a form too: a form quoted in one is no form.
+      {"<!-- <form action=c> -->x</form>", {}, 0},
+      {"<!-- a --><form action=d>x<!-- <input name=q> --></form>",
+       {data_file(header('g', {"ad"}) + "x")},
        1},
-      {"<form>a<form>b</form>", {bare_form("a")}, 0},
-      // Comments are not skipped before a form: a form start tag in one opens a form.
-      {"<!-- <form action=c> -->x</form>", {data_file(header('g', {"ac"}) + " -->x")}, 0},
       {"<form>a<br clear=all>b<p align=center>c<br/>d</form>", {bare_form("ab" + brk() + "cd")}, 3},
       // Nothing of a meta tag or a stray "</a " inside a form reaches its files.
       {"<form>a<meta http-equiv=x content=\"charset=euc-jp\">b</a href>c</form>",
@@ -52,7 +57,7 @@ TEST(FormScan, ExtractionLoop) {
        {bare_form(na + input('t', 0, {"nb", "l"}) + input('t', 0, {"nc", "l"}))},
        4},
       {"<form><!-- x --><a href=y>z</a><p><table><tr></select></a ><meta x><b><td></form>",
-       {bare_form("\0"s)},
+       {bare_form("z\0"s)},
        8},
       {"<form><select><option>a</select><select name=s><option>b</select></form>",
        {bare_form("\0"s + select_record(0, "s") + option(0, {"lb"}) + "\0"s)},

@@ -13,10 +13,12 @@ namespace {
 
 // --- Passing over markup before a form -------------------------------------------------------
 //
-// Before a form the recognizer's result matters only at a form start tag, a meta tag, a
-// textarea start tag (its content is passed over whole) and an html end tag; at every other
+// Before a form the recognizer's result matters only at a form start tag, a meta tag, a field
+// (an input, select, textarea or button start tag: it may name a form by its form attribute),
+// a comment (passed over whole) and an html end tag; at every other
 // tag it only decides where text resumes. Take a '<' in text whose next byte (after "</", the
-// byte after the '/') cannot begin one of those names (a textarea's: "te") and is not '>', and
+// byte after the '/') cannot begin one of those names (a field's: "in", "se", "te", "bu"; a
+// comment's: '!') and is not '>', and
 // whose first '<' or '>' after it is a '>'. Whatever the name, text then
 // resumes right after that '>': a known name returns with the rest of the tag read as text,
 // which holds no '<'; a name cut short by the '>' ends the tag there; an unknown name is
@@ -32,8 +34,8 @@ constexpr std::size_t kBlockReach = kBlock + 2;
 struct BlockMasks {
   std::uint64_t open;     // '<'
   std::uint64_t close;    // '>'
-  std::uint64_t special;  // '<' that may begin a form, meta, textarea or html end tag, or "<>"
-                          // or "</>"
+  std::uint64_t special;  // '<' that may begin a form, meta, field or html end tag or a
+                          // comment, or "<>" or "</>"
 };
 
 // The masks of a block, byte by byte: what the vector versions below compute, and what runs
@@ -46,7 +48,9 @@ inline BlockMasks block_masks_bytes(const unsigned char* p) {
     if (p[i] != '<') continue;
     out.open |= bit;
     const int next = p[i + 1] | 0x20, after = p[i + 2] | 0x20;
-    if (next == 'f' || next == 'm' || (next == 't' && after == 'e') || p[i + 1] == '>' ||
+    if (next == 'f' || next == 'm' || (next == 't' && after == 'e') ||
+        (next == 'i' && after == 'n') || (next == 's' && after == 'e') ||
+        (next == 'b' && after == 'u') || p[i + 1] == '>' || p[i + 1] == '!' ||
         (p[i + 1] == '/' && (after == 'h' || p[i + 2] == '>')))
       out.special |= bit;
   }
@@ -56,11 +60,14 @@ inline BlockMasks block_masks_bytes(const unsigned char* p) {
 #if defined(__x86_64__)
 // The masks of a block, sixteen bytes at a time (SSE2 is part of every x86-64). Each byte is
 // compared as it stands and, for the byte after a '<' and the one after that, also with 0x20
-// set, which turns 'F' into 'f' and makes nothing else 'f' (the same for 'm', 't', 'e', 'h').
+// set, which turns 'F' into 'f' and makes nothing else 'f' (the same for the other letters).
 inline BlockMasks block_masks_sse2(const unsigned char* p) {
-  const __m128i lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), slash = _mm_set1_epi8('/');
+  const __m128i lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), slash = _mm_set1_epi8('/'),
+                bang = _mm_set1_epi8('!');
   const __m128i low = _mm_set1_epi8(0x20), f = _mm_set1_epi8('f'), m = _mm_set1_epi8('m'),
-                t = _mm_set1_epi8('t'), e = _mm_set1_epi8('e'), h = _mm_set1_epi8('h');
+                t = _mm_set1_epi8('t'), e = _mm_set1_epi8('e'), h = _mm_set1_epi8('h'),
+                i = _mm_set1_epi8('i'), n = _mm_set1_epi8('n'), s = _mm_set1_epi8('s'),
+                b = _mm_set1_epi8('b'), u = _mm_set1_epi8('u');
   BlockMasks out = {0, 0, 0};
 #pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
@@ -70,8 +77,12 @@ inline BlockMasks block_masks_sse2(const unsigned char* p) {
     __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2));
     __m128i l1 = _mm_or_si128(b1, low), l2 = _mm_or_si128(b2, low);
     __m128i name = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(l1, f), _mm_cmpeq_epi8(l1, m)),
-                                _mm_cmpeq_epi8(b1, gt));
-    name = _mm_or_si128(name, _mm_and_si128(_mm_cmpeq_epi8(l1, t), _mm_cmpeq_epi8(l2, e)));
+                                _mm_or_si128(_mm_cmpeq_epi8(b1, gt), _mm_cmpeq_epi8(b1, bang)));
+    const __m128i second_e = _mm_cmpeq_epi8(l2, e);
+    name = _mm_or_si128(name, _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(l1, t),
+                                                         _mm_cmpeq_epi8(l1, s)), second_e));
+    name = _mm_or_si128(name, _mm_and_si128(_mm_cmpeq_epi8(l1, i), _mm_cmpeq_epi8(l2, n)));
+    name = _mm_or_si128(name, _mm_and_si128(_mm_cmpeq_epi8(l1, b), _mm_cmpeq_epi8(l2, u)));
     __m128i end_name = _mm_and_si128(_mm_cmpeq_epi8(b1, slash),
                                      _mm_or_si128(_mm_cmpeq_epi8(l2, h), _mm_cmpeq_epi8(b2, gt)));
     auto bits = [k](__m128i v) {
@@ -89,11 +100,23 @@ inline BlockMasks block_masks_sse2(const unsigned char* p) {
 __attribute__((target("avx2"))) inline std::uint64_t bits32(__m256i v) {
   return static_cast<unsigned>(_mm256_movemask_epi8(v));
 }
+// The names' first letters are told apart by their low four bits (f 6, m D, t 4, i 9, s 3,
+// b 2): a table lookup by them gives the letter a byte after '<' must be, folded, to begin a
+// name, and the letter the byte after it must then be (for f and m any).
+constexpr char kFirstLetters[16] = {0, 0, 'b', 's', 't', 0, 'f', 0, 0, 'i', 0, 0, 0, 'm', 0, 0};
+constexpr char kSecondLetters[16] = {0, 0, 'u', 'e', 'e', 0, 0, 0, 0, 'n', 0, 0, 0, 0, 0, 0};
+constexpr char kAnySecond[16] = {0, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, -1, 0, 0};
+
+__attribute__((target("avx2"))) inline __m256i table_of(const char (&table)[16]) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
+}
 __attribute__((target("avx2"))) inline BlockMasks block_masks_avx2(const unsigned char* p) {
   const __m256i lt = _mm256_set1_epi8('<'), gt = _mm256_set1_epi8('>'),
-                slash = _mm256_set1_epi8('/');
-  const __m256i low = _mm256_set1_epi8(0x20), f = _mm256_set1_epi8('f'), m = _mm256_set1_epi8('m'),
-                t = _mm256_set1_epi8('t'), e = _mm256_set1_epi8('e'), h = _mm256_set1_epi8('h');
+                slash = _mm256_set1_epi8('/'), bang = _mm256_set1_epi8('!');
+  const __m256i low = _mm256_set1_epi8(0x20), nibble = _mm256_set1_epi8(0x0F),
+                h = _mm256_set1_epi8('h');
+  const __m256i first = table_of(kFirstLetters), second = table_of(kSecondLetters),
+                any_second = table_of(kAnySecond);
   BlockMasks out = {0, 0, 0};
 #pragma GCC unroll 2
   for (int k = 0; k < 2; ++k) {
@@ -102,11 +125,14 @@ __attribute__((target("avx2"))) inline BlockMasks block_masks_avx2(const unsigne
     __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 1));
     __m256i b2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 2));
     __m256i l1 = _mm256_or_si256(b1, low), l2 = _mm256_or_si256(b2, low);
-    __m256i name = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi8(l1, f), _mm256_cmpeq_epi8(l1, m)),
-        _mm256_cmpeq_epi8(b1, gt));
-    name = _mm256_or_si256(name,
-                           _mm256_and_si256(_mm256_cmpeq_epi8(l1, t), _mm256_cmpeq_epi8(l2, e)));
+    const __m256i index = _mm256_and_si256(l1, nibble);
+    const __m256i second_ok =
+        _mm256_or_si256(_mm256_cmpeq_epi8(l2, _mm256_shuffle_epi8(second, index)),
+                        _mm256_shuffle_epi8(any_second, index));
+    __m256i name = _mm256_and_si256(_mm256_cmpeq_epi8(l1, _mm256_shuffle_epi8(first, index)),
+                                    second_ok);
+    name = _mm256_or_si256(
+        name, _mm256_or_si256(_mm256_cmpeq_epi8(b1, gt), _mm256_cmpeq_epi8(b1, bang)));
     __m256i end_name =
         _mm256_and_si256(_mm256_cmpeq_epi8(b1, slash),
                          _mm256_or_si256(_mm256_cmpeq_epi8(l2, h), _mm256_cmpeq_epi8(b2, gt)));
@@ -235,7 +261,8 @@ std::uint8_t next_tag_before_form() {
     if (page_skip_past('<') < 0) return kTagEndOfPage;
     bool in_tag;
     int code = match_tag(in_tag);
-    if (code == kTagForm || code == kTagMeta || code == kTagTextarea || code == kTagHtmlEnd ||
+    if (code == kTagForm || code == kTagMeta || code == kTagTextarea || code == kTagComment ||
+        code == kTagInput || code == kTagSelect || code == kTagButton || code == kTagHtmlEnd ||
         code == kTagEndOfPage)
       return static_cast<std::uint8_t>(code);
     if (code == kUnrecognised && in_tag && page_skip_past('>') < 0) return kTagEndOfPage;

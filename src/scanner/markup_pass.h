@@ -1,6 +1,6 @@
 // The pass over markup before a form: text and tags that cannot matter there are passed over
-// 64 bytes of the page block at a time (AVX2, SSE2 or byte by byte), and only form, meta and
-// textarea start tags and html end tags are handed back. Owns block_scan; reads page_file,
+// 64 bytes of the page block at a time (AVX2, SSE2 or byte by byte), and only form, meta and field
+// (input, select, textarea, button) start tags, comments and html end tags are handed back. Owns block_scan; reads page_file,
 // writes nothing.
 #pragma once
 
@@ -21,7 +21,8 @@ extern BlockScan block_scan;
 BlockScan fastest_block_scan();
 
 // Before a form: what next_tag(false) gives, called again as long as it gives a tag that has
-// no meaning there, so only kTagForm, kTagMeta, kTagTextarea, kTagHtmlEnd or kTagEndOfPage.
+// no meaning there, so only kTagForm, kTagMeta, kTagInput, kTagSelect, kTagTextarea,
+// kTagButton, kTagComment, kTagHtmlEnd or kTagEndOfPage.
 // The same bytes are consumed; text and tags that cannot matter are passed over with searches
 // of the page buffer.
 std::uint8_t next_tag_before_form();

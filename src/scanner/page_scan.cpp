@@ -1,6 +1,7 @@
 #include "scanner/page_scan.h"
 
 #include "platform/page_reader.h"
+#include "scanner/foreign_controls.h"
 #include "scanner/form_files.h"
 #include "scanner/form_scan.h"
 
@@ -9,6 +10,7 @@ int scan_open_page() {
   form_count = 0;
   while (scan_form() == ScanResult::kPageGoesOn) {
   }
+  close_foreign_controls();
   page_close();
   set_form_dir("");
   return form_count;

@@ -168,6 +168,7 @@ const char* const kInsideSnippets[] = {
     "<a href=\"x\"><input name=q>link</A>after",
     "<select name=s multiple size=3><option value=1 selected>One<option>Two</select>x",
     "<select onchange=go()><option>x</select>y</select>z",
+    "<input name=a form=other><select name=b form=other><option>x</select><button form=o>",
     "<p>Q<p align=center>R<br><br>T<table border=1><tr>x<br/>y",
     "</a >x<meta http-equiv=x>y</td><td class=\"c\">cell",
     "word  \t\n more \x82\xA0\x82\xA2 \x93\xFA\x96\x7B end",
@@ -200,6 +201,9 @@ const char* const kOutsideSnippets[] = {
     "<p>x</p><table><tr><td>y</td></tr></table>",
     "<textarea name=x><form action=/no><meta charset=euc-jp></textarea><t>",
     "<TextArea>a</textarea\n><te><template>x</template>",
+    "<input name=o form=f><input name=n><section><ins>x</ins><bdi>y</bdi>",
+    "<select name=s form=f><option>a<optgroup><option value=2>b</select><button form=f>B",
+    "<textarea name=t form=f>x</textarea><select name=u form=f><option>c<input name=v form=f>",
 };
 
 // Text that precedes a snippet and writes at most one byte into a form.
@@ -339,6 +343,12 @@ TEST(ScanDifferential, GeneratedPages) {
       "<select name=s>", "<select>", "<option", "<option value=1 selected>", "</select>",
       "<br>", "<p>", "<p ", "<table>", "<tr>", "<td>", "</td>", "<a href=x>", "</a>", "</a ",
       "<!--", "-->", "&amp;", "&", ";", "\"", "=", " ", "\n", "\t", "\r", "\r\n", "text", "x",
+      "<button name=b value=1>", "<button type=reset>", "</button>", "<fieldset disabled>",
+      "</fieldset>", "<legend>", "</legend>", "<optgroup disabled>", "</optgroup>", " disabled",
+      "<select name=l size=5>", "<input type=image name=i alt=Go>", "<!-->", "<!DOCTYPE html>",
+      " form=f", "<form id=f>", "<form id=g action=/g>", "<input name=o form=f>",
+      "<select name=fs form=g>", "<textarea name=ft form=f>", "</textarea>",
+      "<button name=fb form=g>",
       "\x82\xA0", "\x93\xFA", "<meta charset=euc-jp>", "<meta content=\"x; charset=sjis\">", "<",
       "<meta charset=utf-8>",
       "</", "/", "<div class=\"c\">", "</html>", "<b>", "<font>", "<img src=\"a.gif\">",
@@ -367,7 +377,7 @@ TEST(ScanDifferential, GeneratedPages) {
   }
   EXPECT_GT(big_pages, 50);  // the soup really crosses buffers
   EXPECT_GT(ended_in_tag, 20);
-  EXPECT_GT(forms, 500);
+  EXPECT_GT(forms, 300);
 }
 
 // Form markup as pages write it today, from a fixed seed: attributes with whole and partial

@@ -29,13 +29,14 @@ struct Result {
 namespace detail {
 
 constexpr int kNameWidth = 8;
-constexpr int kTags = 16;
+constexpr int kTags = 24;
 constexpr const char* kNames[kTags] = {
     "!--     ", "br      ", "form    ", "input   ", "option  ", "select  ", "meta    ",
-    "a       ", "p       ", "table   ", "tr      ", "textarea", "a       ", "form    ",
-    "select  ", "html    ",
+    "a       ", "p       ", "table   ", "tr      ", "textarea", "button  ", "fieldset",
+    "legend  ", "optgroup", "a       ", "form    ", "select  ", "html    ", "button  ",
+    "fieldset", "legend  ", "optgroup",
 };
-constexpr int kEndTags = 12;
+constexpr int kEndTags = 16;
 constexpr int kP = 8;
 constexpr int kNoTag = -1;
 constexpr int kPageEnd = 255;
@@ -65,6 +66,13 @@ struct Scanner {
   int label = 0;
   int name_end = 0;
 
+  // Disabled by what encloses a control: fieldsets open, the depth of the outermost disabled
+  // one (0: none), where its first legend stands (0 not yet, 1 inside, 2 after) and at which
+  // depth it began; an open disabled optgroup.
+  unsigned fieldsets = 0, disabled_at = 0, legend_depth = 0;
+  int legend = 0;
+  bool disabled_optgroup = false;
+
   // The form being written.
   std::string data;                    // its data file's bytes
   std::vector<std::uint64_t> offsets;  // its records' offsets
@@ -75,16 +83,35 @@ struct Scanner {
   std::string rec;
   bool form_open = false;
 
+  // Controls of another form than the one they stand in (by their form attribute), or of no
+  // form they stand in: the pair of foreign controls, each after an owner record. While it is
+  // being written its state is the one above, the form's is kept in `other`, and back.
+  struct WriteState {
+    bool blank_pending = false;
+    std::int8_t line_state = 0;
+    int label = 0;
+    std::size_t label_at = 0;
+    std::string data;
+    std::vector<std::uint64_t> offsets;
+    bool has_text = false;
+    std::string rec;
+  } other;
+  bool foreign_active = false, foreign_created = false;
+  std::string form_id;  // the id of the form being written
+
   Result result;
 
   Scanner(const std::string& p, bool every) : page(p), every_form(every) {}
 
-  // One byte of the page: CRs are dropped, a Ctrl-Z ends it.
+  // One byte of the page: a CR LF or a CR alone is a newline, a Ctrl-Z ends the page.
   int get() {
-    while (!page_over && at < page.size()) {
+    if (!page_over && at < page.size()) {
       unsigned char c = static_cast<unsigned char>(page[at++]);
-      if (c == 0x1A) break;
-      if (c != '\r') return c;
+      if (c != 0x1A) {
+        if (c != '\r') return c;
+        if (at < page.size() && page[at] == '\n') ++at;
+        return '\n';
+      }
     }
     page_over = true;
     return -1;
@@ -145,6 +172,7 @@ struct Scanner {
       int b = get();
       if (b < 0) return kPageEnd;
       int c = fold(b);
+      if (c == '\t' || c == '\n' || c == '\f') c = ' ';  // a blank after a name, as ' '
       read += static_cast<char>(c);
       if (kNames[cand][pos] != c) {
         int next = cand + 1;
@@ -161,7 +189,7 @@ struct Scanner {
         cand = next;
       }
       if (pos + 1 == kNameWidth || kNames[cand][pos + 1] == ' ') {
-        name_end = c;
+        name_end = fold(b);
         return cand;
       }
     }
@@ -210,8 +238,8 @@ struct Scanner {
     }
   }
   // Reads until the last three bytes read (folded when `folded` is set) are `tail`.
-  void skip_through(const char* tail, bool folded) {
-    char last[4] = "\1\1\1";
+  void skip_through(const char* tail, bool folded, const char* before = "\1\1") {
+    char last[4] = {'\1', before[0], before[1], '\0'};
     do {
       unsigned char c = get_in_tag();
       last[0] = last[1];
@@ -363,28 +391,60 @@ struct Scanner {
     auto it = letters.find(lower(value));
     return it == letters.end() ? 't' : it->second;
   }
-  // The tag's attributes into the record begun.
-  void attributes(const std::string& tag) {
+  // The tag's attributes into the record begun; only the first of a name counts. Returns
+  // whether a fieldset or optgroup tag says disabled.
+  bool attributes(const std::string& tag) {
+    std::vector<std::string> seen;
+    bool disabled = false;
     for (const Attribute& a : tag_attributes()) {
       const std::string& n = a.name;
+      if (std::find(seen.begin(), seen.end(), n) != seen.end()) continue;
+      seen.push_back(n);
+      if (n == "disabled") {
+        if (tag == "fieldset" || tag == "optgroup") disabled = true;
+        else if (tag != "form") set_flag(4);
+      }
+      if (n == "form" && (tag == "input" || tag == "select" || tag == "textarea" || tag == "button"))
+        place('o', a.value);
       if (tag == "form") {
-        if (n == "action" && !has('a')) place('a', a.value);
-        if (n == "enctype" && !has('e')) place('e', a.value);
+        if (n == "action") place('a', a.value);
+        if (n == "enctype") place('e', a.value);
+        if (n == "accept-charset") place('c', a.value);
+        if (n == "id") place('i', a.value);
         if (n == "method") rec[1] = lower(a.value) == "post" ? 'p' : 'g';
       } else if (tag == "input") {
         if (n == "type") rec[1] = type_letter(a.value);
         if (n == "checked") set_flag(1);
         if (n == "name" || n == "value") place(n[0], a.value);
+        if (n == "alt") place('t', a.value);
       } else if (tag == "select") {
-        if (n == "name" && !has('n')) place('n', a.value);
+        if (n == "name") place('n', a.value);
         if (n == "multiple") set_flag(1);
+        if (n == "size" && size_above_one(a.value)) set_flag(2);
       } else if (tag == "option") {
         if (n == "value") place('v', a.value);
         if (n == "selected") set_flag(1);
       } else if (tag == "textarea") {
         if (n == "name") place('n', a.value);
+      } else if (tag == "button") {
+        if (n == "type") rec[1] = lower(a.value) == "reset" ? 'e' : lower(a.value) == "button" ? 'b' : 's';
+        if (n == "name" || n == "value") place(n[0], a.value);
       }
     }
+    return disabled;
+  }
+  // A size as a browser reads a number, from the value's first eight bytes.
+  static bool size_above_one(const std::string& value) {
+    std::string v = value.substr(0, 8);
+    std::size_t i = v.find_first_not_of(" \t\n\f\r");
+    if (i == std::string::npos) return false;
+    if (v[i] == '+') ++i;
+    unsigned n = 0;
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) n = n * 10 + (v[i] - '0');
+    return n > 1;
+  }
+  void fieldset_disabled() {
+    if (disabled_at != 0 && legend != 1) set_flag(4);
   }
 
   void form_header() {
@@ -396,21 +456,44 @@ struct Scanner {
   void input() {
     begin(0x10, 't');
     attributes("input");
+    const int owner = place_control();
+    if (owner == 2) return;
+    fieldset_disabled();
     if ((subtype() == 'c' || subtype() == 'a') && !has('v')) place('v', "on");
     if (subtype() == 't') has_text = true;
     take_label(1);
+    if (owner == 1) end_foreign();
   }
-  bool select() {
+  // 0 the form's, 1 another form's (the pair still in hand), -1 no record.
+  int select() {
     begin(0x20, 0);
     attributes("select");
-    if (rec.size() < kHead + 3 || rec[kHead] != 'n' || rec[kHead + 1] == '\0') return false;
+    const int owner = place_control();
+    if (owner == 2) return -1;
+    fieldset_disabled();
+    std::string n;
+    if (!string_of('n', n) || n.empty()) {
+      end_foreign();
+      return -1;
+    }
     commit();
-    return true;
+    return owner;
   }
   void option() {
     begin(0x30, 0);
     attributes("option");
+    if (disabled_optgroup) set_flag(4);
     take_label(2);
+  }
+  void button() {
+    begin(0x10, 's');
+    set_flag(8);
+    attributes("button");
+    const int owner = place_control();
+    if (owner == 2) return;
+    fieldset_disabled();
+    take_label(2);
+    if (owner == 1) end_foreign();
   }
   // Textarea content: the bytes before "</textarea" (any case) into `raw`; false when the
   // page ended first.
@@ -430,14 +513,123 @@ struct Scanner {
     begin(0x10, 't');
     set_flag(2);
     attributes("textarea");
+    const int owner = place_control();
+    fieldset_disabled();
     std::string raw;
     const bool closed = textarea_content(raw);
     if (!raw.empty() && raw[0] == '\n') raw.erase(0, 1);
     place('v', decode(raw));
     if (closed) skip_to('>');
+    if (owner == 2) return closed;
     has_text = true;
     take_label(1);
+    if (owner == 1) end_foreign();
     return closed;
+  }
+
+  // --- foreign controls --------------------------------------------------------------------
+
+  void swap_state() {
+    std::swap(blank_pending, other.blank_pending);
+    std::swap(line_state, other.line_state);
+    std::swap(label, other.label);
+    std::swap(label_at, other.label_at);
+    std::swap(data, other.data);
+    std::swap(offsets, other.offsets);
+    std::swap(has_text, other.has_text);
+    std::swap(rec, other.rec);
+    foreign_active = !foreign_active;
+  }
+  void take_pair() {
+    if (foreign_active) return;
+    swap_state();
+    if (!foreign_created) {
+      blank_pending = false;
+      line_state = 0;
+      label = 0;
+      data = kSignature;
+      offsets.clear();
+      has_text = false;
+      foreign_created = true;
+    }
+  }
+  bool string_of(char tag, std::string& out) const {
+    for (std::size_t i = kHead; i < rec.size(); i = rec.find('\0', i) + 1)
+      if (rec[i] == tag) {
+        out = rec.substr(i + 1, rec.find('\0', i) - i - 1);
+        return true;
+      }
+    return false;
+  }
+  // 0: the form's own; 1: went to the pair, after its owner record; 2: no form's (dropped).
+  int place_control() {
+    std::string owner;
+    const bool named = string_of('o', owner);
+    if (!form_open && !named) return 2;
+    if (form_open && (!named || (!owner.empty() && owner == form_id))) return 0;
+    std::string control = rec;
+    take_pair();
+    rec = control;
+    put_text(0);
+    rec.assign(kHead, '\0');
+    rec[0] = '\x40';
+    place('o', owner);
+    place('k', std::to_string(result.forms));
+    commit();
+    put_text(0);
+    rec = control;
+    return 1;
+  }
+  void end_foreign() {
+    if (!foreign_active) return;
+    end_label();
+    swap_state();
+  }
+  void close_pair() {
+    if (!foreign_created) return;
+    take_pair();
+    end_label();
+    data += '\0';
+    result.files[name('d', 0)] = data;
+    result.files[name('i', 0)] = index_bytes();
+    swap_state();
+  }
+  // The options of another form's select, through its end tag: 0, or the tag that ended it.
+  int foreign_select() {
+    for (;;) {
+      int code = next_tag(true);
+      switch (code) {
+        case 4: option(); break;
+        case 15: disabled_optgroup = attributes("optgroup"); break;
+        case 0: skip_through("-->", false, "--"); break;
+        case 23:
+          disabled_optgroup = false;
+          skip_to('>');
+          break;
+        case 18:
+          put_text(0);
+          disabled_optgroup = false;
+          skip_to('>');
+          return 0;
+        case 3: case 5: case 11: case 12: case 2: case 17: case 19: case kPageEnd:
+          put_text(0);
+          disabled_optgroup = false;
+          return code;
+        default:
+          if (code != kP || name_end != '>') skip_to('>');
+      }
+    }
+  }
+  // A field outside a form: 0, the code of the tag that ended a select, or kPageEnd when the
+  // page ended inside a textarea.
+  int field_outside(int code) {
+    int next = 0;
+    if (code == 3) input();
+    if (code == 12) button();
+    if (code == 11 && !textarea()) next = kPageEnd;
+    if (code == 5 && select() == 1) next = foreign_select();
+    end_foreign();
+    return next;
   }
 
   void meta() {
@@ -469,7 +661,8 @@ struct Scanner {
 
   static std::string name(char which, int form) {
     return std::string("tmp_") + which +
-           (form <= 26 ? std::string(1, static_cast<char>('@' + form)) : std::to_string(form)) +
+           (form >= 1 && form <= 26 ? std::string(1, static_cast<char>('@' + form))
+                                    : std::to_string(form)) +
            ".$$$";
   }
   void open_form() {
@@ -490,45 +683,92 @@ struct Scanner {
     result.files[name('i', result.forms)] = every_form || has_text ? index_bytes() : "";
     offsets.clear();
     form_open = false;
+    form_id.clear();
   }
 
   // One form; false when the page is over.
   bool scan_form() {
-    for (;;) {
-      int code = next_tag(false);
+    for (int next = 0;;) {
+      int code = next ? next : next_tag(false);
+      next = 0;
       if (code == 6) meta();
-      if (code == 15 || code == kPageEnd) return false;
+      if (code == 0) skip_through("-->", false, "--");
+      if (code == 19 || code == kPageEnd) return false;
       if (code == 2) break;
-      if (code == 11) {  // a textarea: its content is passed over
-        skip_to('>');
-        std::string content;
-        if (!textarea_content(content)) return false;
-        skip_to('>');
-      }
+      if (code == 17) skip_to('>');
+      if (code == 3 || code == 5 || code == 11 || code == 12) next = field_outside(code);
     }
     ++result.forms;
     open_form();
+    fieldsets = disabled_at = legend_depth = 0;
+    legend = 0;
+    disabled_optgroup = false;
     form_header();
-    for (;;) {
-      switch (next_tag(true)) {
-        case 0: skip_through("-->", false); break;
+    form_id.clear();
+    string_of('i', form_id);
+    for (int next = 0;;) {
+      const int code = next ? next : next_tag(true);
+      next = 0;
+      switch (code) {
+        case 0: skip_through("-->", false, "--"); break;
         case 1:
           skip_to('>');
           line_state = static_cast<std::int8_t>(line_state + 1);
           break;
-        case 2:
-        case 13:
+        case 2: skip_to('>'); break;  // a form inside a form is dropped
+        case 17:
           skip_to('>');
           close_form();
           return true;
         case 3: input(); break;
         case 4: option(); break;
-        case 5:
-          if (!select()) skip_select();
+        case 5: {
+          const int r = select();
+          if (r < 0) skip_select();
+          if (r > 0) {
+            next = foreign_select();
+            end_foreign();
+          }
           break;
+        }
         case 6:
-        case 12: skip_to('>'); break;
-        case 7: skip_through("/a>", true); break;
+        case 7:
+        case 16: skip_to('>'); break;
+        case 12: button(); break;
+        case 13:
+          fieldsets++;
+          if (attributes("fieldset") && disabled_at == 0) {
+            disabled_at = fieldsets;
+            legend = 0;
+          }
+          break;
+        case 14:
+          if (disabled_at != 0 && legend == 0 && fieldsets == disabled_at) {
+            legend = 1;
+            legend_depth = fieldsets;
+          }
+          skip_to('>');
+          break;
+        case 15: disabled_optgroup = attributes("optgroup"); break;
+        case 20:
+          if (label == 2) end_label();
+          skip_to('>');
+          break;
+        case 21:
+          if (fieldsets > 0) {
+            if (fieldsets == disabled_at) disabled_at = 0;
+            --fieldsets;
+          }
+          skip_to('>');
+          break;
+        case 22:
+          if (legend == 1 && fieldsets == legend_depth) legend = 2;
+          skip_to('>');
+          break;
+        case 23:
+          disabled_optgroup = false;
+          skip_to('>');
+          break;
         case 8:
           if (name_end != '>') skip_to('>');
           line_state = 5;
@@ -545,11 +785,12 @@ struct Scanner {
             return false;
           }
           break;
-        case 14:
+        case 18:
           put_text(0);
+          disabled_optgroup = false;
           skip_to('>');
           break;
-        default:  // 15 and the end of the page
+        default:  // 19 and the end of the page
           close_form();
           return false;
       }
@@ -558,15 +799,25 @@ struct Scanner {
   }
 
   // The files of a form the program ended in are on disk as far as they were written.
+  // ... and the pair of foreign controls as far as it was written.
   void left_open() {
-    if (!form_open) return;
-    result.files[name('d', result.forms)] = data;
-    result.files[name('i', result.forms)] = index_bytes();
+    if (foreign_active) swap_state();
+    if (form_open) {
+      result.files[name('d', result.forms)] = data;
+      result.files[name('i', result.forms)] = index_bytes();
+    }
+    if (foreign_created) {
+      swap_state();
+      result.files[name('d', 0)] = data;
+      result.files[name('i', 0)] = index_bytes();
+      swap_state();
+    }
   }
   void run() {
     try {
       while (scan_form()) {
       }
+      close_pair();
     } catch (const EndInTag&) {
       result.ended_in_tag = true;
       left_open();

@@ -115,6 +115,7 @@ struct Scan {
   std::vector<std::string> data;   // data file of form 1, 2, ...
   std::vector<std::string> index;  // index file of form 1, 2, ...
   std::vector<std::string> names;  // every file the scan left in its directory
+  std::string foreign;             // the data file of the pair of foreign controls, or ""
 };
 
 // Scans `page` with every_form set to `every` into a fresh directory.
@@ -132,6 +133,8 @@ inline Scan scan(const std::string& page, bool every = false) {
     result.index.push_back(read_file(dir.file(index_name(form))));
   }
   result.names = dir.files();
+  if (exists(dir.file(data_name(kForeignControls))))
+    result.foreign = read_file(dir.file(data_name(kForeignControls)));
   return result;
 }
 

@@ -10,11 +10,13 @@ namespace {
 // after the last letter marks the name complete, so a one-letter name needs a blank after it.
 constexpr int kTagNameLength = 8;
 constexpr int kFirstEndTag = kTagAnchorEnd;
-constexpr int kTagTableSize = kTagHtmlEnd + 1;
+constexpr int kTagTableSize = kTagOptgroupEnd + 1;
 constexpr char kTagNames[kTagTableSize][kTagNameLength + 1] = {
     "!--     ", "br      ", "form    ", "input   ", "option  ", "select  ", "meta    ",
-    "a       ", "p       ", "table   ", "tr      ", "textarea",                       // start tags
-    "a       ", "form    ", "select  ", "html    ",                                   // end tags
+    "a       ", "p       ", "table   ", "tr      ", "textarea", "button  ", "fieldset",
+    "legend  ", "optgroup",                                                     // start tags
+    "a       ", "form    ", "select  ", "html    ", "button  ", "fieldset", "legend  ",
+    "optgroup",                                                                 // end tags
 };
 
 // Name matching. The name after '<' (or "</") is compared letter by letter with the table:
@@ -34,10 +36,11 @@ constexpr int kNameEndStart = 1;    // after "</"
 constexpr int kFirstNode = 2;       // candidate `cand` with `pos` characters read (1 to 7)
 constexpr int node_state(int cand, int pos) { return kFirstNode + cand * (kTagNameLength - 1) + pos - 1; }
 constexpr int kNameStates = node_state(kTagTableSize - 1, kTagNameLength - 1) + 1;
-constexpr int kResultTag = 128;     // 128 + code: the name of tag `code` is complete
+constexpr int kResultTag = 192;     // 192 + code: the name of tag `code` is complete
 constexpr int kResultOver = 250;    // unrecognised, and the '>' just read ended the tag
 constexpr int kResultOpen = 251;    // unrecognised: the tag stays open through its '>'
-static_assert(kNameStates <= kResultTag, "states and results share one byte");
+static_assert(kNameStates <= kResultTag && kResultTag + kTagTableSize <= kResultOver,
+              "states and results share one byte");
 constexpr int kMaxClasses = 32;     // the names' letters, '/', '>', blank and the rest
 
 struct NameAutomaton {
@@ -62,6 +65,9 @@ struct NameAutomaton {
     give_class('>');
     for (const auto& name : kTagNames)
       for (int i = 0; i < kTagNameLength; ++i) give_class(static_cast<unsigned char>(name[i]));
+    // A tab, newline or form feed after a name is the blank after it, as in a browser.
+    byte_class[static_cast<unsigned char>('\t')] = byte_class[static_cast<unsigned char>('\n')] =
+        byte_class[static_cast<unsigned char>('\f')] = byte_class[static_cast<unsigned char>(' ')];
     for (int state = 0; state < kNameStates; ++state)
       for (int k = 0; k < classes; ++k) step[state][k] = next(state, sample[k]);
   }

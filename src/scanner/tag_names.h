@@ -1,12 +1,12 @@
-// The tag-name automaton: the table of the sixteen known tag names and their codes, compiled
+// The tag-name automaton: the table of the known tag names and their codes, compiled
 // into a byte-class automaton that matches the name after a '<' in page_file. Owns
 // tag_name_end, the byte that ended the last one-letter name.
 #pragma once
 
 #include <cstdint>
 
-// Tag codes: the index of the name in the tag table; kTagComment to kTagTextarea are start
-// tags, kTagAnchorEnd to kTagHtmlEnd end tags.
+// Tag codes: the index of the name in the tag table; kTagComment to kTagOptgroup are start
+// tags, kTagAnchorEnd to kTagOptgroupEnd end tags.
 enum : std::uint8_t {
   kTagComment = 0,
   kTagBr = 1,
@@ -20,16 +20,25 @@ enum : std::uint8_t {
   kTagTable = 9,
   kTagTr = 10,
   kTagTextarea = 11,
-  kTagAnchorEnd = 12,
-  kTagFormEnd = 13,
-  kTagSelectEnd = 14,
-  kTagHtmlEnd = 15,
+  kTagButton = 12,
+  kTagFieldset = 13,
+  kTagLegend = 14,
+  kTagOptgroup = 15,
+  kTagAnchorEnd = 16,
+  kTagFormEnd = 17,
+  kTagSelectEnd = 18,
+  kTagHtmlEnd = 19,
+  kTagButtonEnd = 20,
+  kTagFieldsetEnd = 21,
+  kTagLegendEnd = 22,
+  kTagOptgroupEnd = 23,
   kTagEndOfPage = 255,
 };
 
 extern unsigned char tag_name_end;  // the byte that completed the last name, folded; what
                                     // counts after the one-letter names kTagAnchor, kTagP and
-                                    // kTagAnchorEnd (a blank, or for kTagP also '>')
+                                    // kTagAnchorEnd (a blank, tab or newline, or for kTagP
+                                    // also '>')
 
 // What match_tag gives for a name that is none of the table's.
 constexpr int kUnrecognised = -1;

@@ -88,9 +88,38 @@ int skip_to(unsigned char stop) {
   }
 }
 
-void skip_comment() { skip_through("-->", false); }
-
-void skip_anchor() { skip_through("/a>", true); }
+// Through the first "-->", the "--" of "<!--" counting towards it, so that "<!-->" and
+// "<!--->" are whole comments, as a browser reads them. Comments are searched a '>' at a
+// time in the page block in hand, the two bytes before each looked at.
+void skip_comment() {
+  unsigned char before[2] = {'-', '-'};  // the two bytes before the next one in the block
+  for (;;) {
+    const unsigned char* const from = page_file.text + page_file.pos;
+    const unsigned char* const end = page_file.text + page_file.end;
+    if (const unsigned char* gt = find_in_buffer(from, end, '>')) {
+      const unsigned char b1 = gt - from >= 2 ? gt[-2] : gt - from == 1 ? before[1] : before[0];
+      const unsigned char b2 = gt - from >= 1 ? gt[-1] : before[1];
+      page_file.pos = static_cast<std::size_t>(gt - page_file.text) + 1;
+      if (b1 == '-' && b2 == '-') return;
+      before[0] = b2;
+      before[1] = '>';
+      continue;
+    }
+    if (end - from >= 2) {
+      before[0] = end[-2];
+      before[1] = end[-1];
+    } else if (end - from == 1) {
+      before[0] = before[1];
+      before[1] = end[-1];
+    }
+    page_file.pos = page_file.end;
+    const int c = page_refill();
+    if (c < 0) page_ended_in_tag();
+    if (c == '>' && before[0] == '-' && before[1] == '-') return;
+    before[0] = before[1];
+    before[1] = static_cast<unsigned char>(c);
+  }
+}
 
 void skip_select() {
   do skip_to('<');

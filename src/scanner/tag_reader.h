@@ -1,5 +1,5 @@
 // The tag recognizer: reads page_file, drops markup and returns at the name of each of the
-// sixteen known tags, handing the text on the way to the text-run writer; also the reader
+// known tags, handing the text on the way to the text-run writer; also the reader
 // and skips for the inside of a tag. The names are matched in scanner/tag_names.
 #pragma once
 
@@ -23,9 +23,8 @@ inline unsigned char read_page_char() {
 
 // Reads through the first `stop` or '>'; returns 1 when a '>' ended it, 0 when `stop` did.
 int skip_to(unsigned char stop);
-// Reads through "-->", through "/a>" (any case), and through the rest of a select.
+// Reads through the "-->" that ends a comment, and through the rest of a select.
 void skip_comment();
-void skip_anchor();
 void skip_select();
 
 // What ends the content of a textarea, after its '<' (in any case); nothing inside is markup.

@@ -39,13 +39,23 @@ TEST(TagRecognizer, NameTable) {
       {"<a href=x>", kTagAnchor, "href=x>"},  // the blank after the letter is taken
       {"<a><br>", kTagBr, ">"},
       {"<abbr><br>", kTagBr, ">"},
-      {"<a\n><br>", kTagBr, ">"},
-      {"<a\thref=x><br>", kTagBr, ">"},
+      {"<a\n>", kTagAnchor, ">"},  // a tab or newline after a name is a blank, as in a browser
+      {"<a\thref=x>", kTagAnchor, "href=x>"},
       {"<p>x", kTagP, "x"},
       {"<p align=x>", kTagP, "align=x>"},
       {"<pre><br>", kTagBr, ">"},
       {"<param><br>", kTagBr, ">"},
-      {"<p\n><br>", kTagBr, ">"},
+      {"<p\n>", kTagP, ">"},
+      {"<button type=submit>", kTagButton, " type=submit>"},
+      {"<fieldset disabled>", kTagFieldset, " disabled>"},
+      {"<legend>", kTagLegend, ">"},
+      {"<optgroup label=x>", kTagOptgroup, " label=x>"},
+      {"<opt><optgroup>", kTagOptgroup, ">"},
+      {"</button>", kTagButtonEnd, ">"},
+      {"</fieldset>", kTagFieldsetEnd, ">"},
+      {"</legend>", kTagLegendEnd, ">"},
+      {"</optgroup>", kTagOptgroupEnd, ">"},
+      {"</a\n>", kTagAnchorEnd, ">"},  // an end tag split over two lines
       {"<table border=1>", kTagTable, " border=1>"},
       {"<tr>", kTagTr, ">"},
       {"<track>", kTagTr, "ack>"},
@@ -94,7 +104,8 @@ TEST(TagRecognizer, NameTable) {
   page_close();
 }
 
-// Before a form the scan asks only for form, meta and textarea start tags and html end tags:
+// Before a form the scan asks only for form, meta and textarea start tags, comments and html
+// end tags:
 // next_tag_before_form gives what next_tag(false) called until one of those gives, and leaves
 // the same bytes, also where its search of the buffer passes over many tags at once.
 TEST(TagRecognizer, BeforeAFormOnlyFormMetaAndHtmlEndCount) {
@@ -103,7 +114,8 @@ TEST(TagRecognizer, BeforeAFormOnlyFormMetaAndHtmlEndCount) {
   // Each with markup after it too, so that the search by blocks meets it, not the byte-by-byte
   // reading near the end of the buffer.
   const std::string pages[] = {
-      "", "text only", "<br><p>x<table><tr><a href=x>y</a><!-- c --><form action=1>",
+      "", "text only", "<br><p>x<table><tr><a href=x>y</a><form action=1>",
+      markup + "<!-- <form action=9> -->" + markup, markup + "<!DOCTYPE html>" + markup,
       markup + "<FORM action=2>" + markup, markup + "<meta charset=x>" + markup,
       markup + "</HTML>" + markup,
       markup + "<b title=\"<form action=3>\">" + markup + "<form action=4>",
@@ -122,7 +134,7 @@ TEST(TagRecognizer, BeforeAFormOnlyFormMetaAndHtmlEndCount) {
       std::uint8_t want;
       do want = next_tag(false);
       while (want != kTagForm && want != kTagMeta && want != kTagTextarea &&
-             want != kTagHtmlEnd && want != kTagEndOfPage);
+             want != kTagComment && want != kTagHtmlEnd && want != kTagEndOfPage);
       const std::string want_rest = rest_of_page();
       page_open_memory(page.data(), page.size());
       EXPECT_EQ(next_tag_before_form(), want) << page << " way " << static_cast<int>(way);
@@ -159,7 +171,7 @@ TEST(TextRuns, Cases) {
       {"x\n \ty", "x\ny\0"s},
       {"\tx", " x\0"s},
       {"a > b", "a > b\0"s},  // a '>' outside any tag is text
-      {"a <b> <!-- c --> <a href=d>e</a> &amp; <br> b", "a b\0"s},
+      {"a <b> <!-- c --> <a href=d>e</a> &amp; <br> b", "a e b\0"s},
       {"Text<br>More", "TextMore\0"s},
       {"Text<br><br>More", "Text"s + br + "More\0"s},
       {"Text<br> <br> \nMore", "Text "s + br + "More\0"s},
@@ -222,18 +234,20 @@ TEST(TextRuns, BrCounterWraps) {
   }
 }
 
+// Comments are passed over whole; an anchor is a tag like any other, its text the page's and
+// a field inside it the form's, as in a browser.
 TEST(Skips, CommentsAndAnchors) {
   struct Case {
     std::string inside, body;
   } cases[] = {
       {"a<!-- <input name=q> -->b", "ab\0"s},
       {"a<!---->b", "ab\0"s},
-      {"a<!-->x-->b", "ab\0"s},  // the three bytes right after "<!--" are compared first
+      {"a<!-->x-->b", "ax-->b\0"s},  // "<!-->" and "<!--->" are whole comments
+      {"a<!--->x-->b", "ax-->b\0"s},
       {"a<!-- - -- ->-->b", "ab\0"s},
-      {"a<a href=x><input name=q></a>b", "ab\0"s},
-      {"a<A HREF=x>link</A>b", "ab\0"s},
-      {"a<a name=x>one</b>two</a>b", "ab\0"s},
-      {"a<a name=x>x/a>b", "ab\0"s},
+      {"a<a href=x><input name=q></a>b", "a"s + input('t', 0, {"nq", "lb"}) + "\0"s},
+      {"a<A HREF=x>link</A>b", "alinkb\0"s},
+      {"a<a name=x>one</b>two</a\n>b", "aonetwob\0"s},
   };
   for (const Case& c : cases) {
     Scan s = scan("<form>" + c.inside + "</form>");
@@ -248,7 +262,7 @@ TEST(TagReaderDeathTest, EndOfPageInsideATag) {
       "<input name=\"abc",  // a quoted one
       "<br",                // the skip through a br tag's '>'
       "<!-- x --",          // a comment
-      "<a href=x>y</a",     // an anchor
+      "<a href=\"x",        // an anchor
       "<select><option>x",  // the skip over a select without a name
       "<select id=x></sel",
       "</select",
