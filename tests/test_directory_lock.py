@@ -45,8 +45,9 @@ class DirectoryLock(SandboxTest):
         self.addCleanup(self.server.stop)
         self.box.fake("nkf", FAKE_COPY)
         self.box.fake("esewww", VIEWER)
-        page = ("<meta charset=shift_jis><form action=%s>Name <input name=n></form>"
-                % self.server.url("/echo"))
+        # A field after the form that names it: the run keeps a pair of foreign controls too.
+        page = ("<meta charset=shift_jis><form id=f action=%s>Name <input name=n></form>"
+                "<input type=hidden name=o value=1 form=f>" % self.server.url("/echo"))
         self.box.write("page.htm", page)
         self.box.write("other.htm", "<form action=/elsewhere><input name=x></form>")
 
@@ -96,7 +97,7 @@ class DirectoryLock(SandboxTest):
         # vorna's own httpget sent the request, and the viewer started with the lock held by
         # the descriptor it inherited, no longer named to the programs it may start.
         self.assertEqual(r.returncode, 0, r)
-        self.assertEqual([req.target for req in self.server.requests], [b"/echo?n=mine"])
+        self.assertEqual([req.target for req in self.server.requests], [b"/echo?n=mine&o=1"])
         self.assertEqual(self.box.read(".viewer"), b"locked -")
         self.assertEqual(before, after)
 

@@ -54,6 +54,9 @@ void reset_foreign_controls() {
   foreign.other_text = {0, 0, kLabelNone};
   foreign.in_form = foreign.created = false;
   foreign.form_id.clear();
+}
+
+void remove_earlier_foreign_controls() {
   std::remove(form_file_name('d', kForeignControls).c_str());
   std::remove(form_file_name('i', kForeignControls).c_str());
 }

@@ -19,9 +19,13 @@ struct ForeignState {
 };
 extern ForeignState foreign;
 
-// Forgets what an earlier scan left: closes the pair unwritten and removes the pair's files
-// of an earlier run, so that the dialogue never plays them.
+// Forgets what an earlier scan left: closes the pair unwritten. Touches no file: the program
+// resets its state before it knows the directory is its own.
 void reset_foreign_controls();
+
+// At a scan's start: removes the pair's files of an earlier run, so that the dialogue never
+// plays them.
+void remove_earlier_foreign_controls();
 
 // At a form's start (its header record assembled, its id read) and at its end.
 void begin_form_controls();

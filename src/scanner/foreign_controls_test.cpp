@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scanner/form_files.h"
+#include "scanner/form_scan.h"
 #include "scanner/scan_test_util.h"
 
 using namespace scan_test;
@@ -71,4 +73,24 @@ TEST(ForeignControls, GoToThePairAfterTheirOwner) {
         << c.what;
     EXPECT_EQ(to_hex(s.foreign), to_hex(c.foreign)) << c.what;
   }
+}
+
+// A scan removes the pair an earlier scan left, so that a page without such controls never
+// plays another page's; resetting the scanner's state alone (as the program does before it
+// holds its directory) touches no file.
+TEST(ForeignControls, AScanRemovesTheEarlierPairAndAResetTouchesNothing) {
+  TempDir dir;
+  const std::string with = "<form id=f><input name=q></form><input name=a form=f>";
+  const std::string without = "<form><input name=q></form>";
+  capture_stdout([&] { scan_page_into(with.data(), with.size(), dir.path().c_str()); });
+  ASSERT_TRUE(exists(dir.file(data_name(kForeignControls))));
+  ASSERT_TRUE(exists(dir.file(index_name(kForeignControls))));
+  set_form_dir(dir.path().c_str());  // the program's form files stand in its own directory
+  reset_scan_state();
+  set_form_dir("");
+  EXPECT_TRUE(exists(dir.file(data_name(kForeignControls))));
+  EXPECT_TRUE(exists(dir.file(index_name(kForeignControls))));
+  capture_stdout([&] { scan_page_into(without.data(), without.size(), dir.path().c_str()); });
+  EXPECT_FALSE(exists(dir.file(data_name(kForeignControls))));
+  EXPECT_FALSE(exists(dir.file(index_name(kForeignControls))));
 }

@@ -7,6 +7,7 @@
 
 int scan_open_page() {
   reset_scan_state();
+  remove_earlier_foreign_controls();
   form_count = 0;
   while (scan_form() == ScanResult::kPageGoesOn) {
   }
