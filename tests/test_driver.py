@@ -184,7 +184,7 @@ class PageFile(SandboxTest):
     def test_a_page_named_as_a_working_file_is_refused_and_left_alone(self):
         os.mkdir(self.box.file("sub"))
         for name in ("tmp_txt.$$$", "./tmp_url.$$$", "tmp_dA.$$$", "tmp_iZ.$$$", "tmp_d27.$$$",
-                     "sub/../tmp_i1000.$$$", "__TMP___",
+                     "sub/../tmp_i1000.$$$", "tmp_d0.$$$", "./tmp_i0.$$$", "__TMP___",
                      "__TMP2__", "__ORDER_", "sub/../__ORDER_.bod", "__ORDER_.hed", "__HEAD__",
                      self.box.file("__BODY__"), "tmp_typ.$$$", "tmp_jar.$$$", "__ORDER_.jar"):
             with self.subTest(name=name):

@@ -180,6 +180,8 @@ class Menu(SandboxTest):
             ("./form.htm\nkept\n", is_page.replace(b"{}", b"./form.htm"), "kept"),
             ("tmp_iA.$$$\nkept\n", is_working.replace(b"{}", b"tmp_iA.$$$"), "kept"),
             ("tmp_d27.$$$\nkept\n", is_working.replace(b"{}", b"tmp_d27.$$$"), "kept"),
+            ("tmp_d0.$$$\nkept\n", is_working.replace(b"{}", b"tmp_d0.$$$"), "kept"),
+            ("tmp_i0.$$$\nkept\n", is_working.replace(b"{}", b"tmp_i0.$$$"), "kept"),
             ("notes\nn\nkept\n", ask.replace(b"{}", b"notes"), "kept"),
             ("notes\n\nkept\n", ask.replace(b"{}", b"notes"), "kept"),
             ("notes\ny\n", ask.replace(b"{}", b"notes"), "notes"),

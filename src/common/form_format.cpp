@@ -26,6 +26,7 @@ bool is_form_file_name(const std::string& name) {
   } else if (std::from_chars(id, name.c_str() + name.size(), form_number).ec != std::errc()) {
     return false;
   }
-  // The name is that form's own exactly: no other spelling of its number, nothing after it.
-  return form_number >= 1 && form_file_name("", name[4], form_number) == name;
+  // The name is that form's own (or the pair of foreign controls') exactly: no other spelling
+  // of its number, nothing after it.
+  return form_number >= kForeignControls && form_file_name("", name[4], form_number) == name;
 }

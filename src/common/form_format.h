@@ -136,5 +136,6 @@ inline constexpr int kForeignControls = 0;
 std::string form_file_name(const std::string& dir, char which, int form_number);
 
 // True when `name` (without a directory) is what form_file_name gives some form's data or
-// index file: "tmp_dA.$$$" to "tmp_iZ.$$$", and "tmp_d27.$$$", "tmp_i28.$$$" and on.
+// index file: "tmp_dA.$$$" to "tmp_iZ.$$$", "tmp_d27.$$$", "tmp_i28.$$$" and on, and the pair
+// of foreign controls, "tmp_d0.$$$" and "tmp_i0.$$$".
 bool is_form_file_name(const std::string& name);

@@ -131,18 +131,19 @@ TEST(FormFiles, FormsPastTheTwentySixthAreNumbered) {
   EXPECT_EQ(index_name(26), "tmp_iZ.$$$");
 }
 
-// Every name a form's pair can have is known as one, and nothing else: a name that no form
-// gets (a number that has a letter, another spelling of a number) is a file like any other.
+// Every name a form's pair (or the page's pair of foreign controls) can have is known as one,
+// and nothing else: a name that no form gets (a number that has a letter, another spelling of
+// a number) is a file like any other.
 TEST(FormFiles, FormFileNamesAreKnownWhateverTheirNumber) {
   for (int form = 1; form <= 30; ++form) {
     EXPECT_TRUE(is_form_file_name(data_name(form))) << form;
     EXPECT_TRUE(is_form_file_name(index_name(form))) << form;
   }
-  for (const char* name : {"tmp_d10000.$$$", "tmp_i2147483647.$$$"})
+  for (const char* name : {"tmp_d10000.$$$", "tmp_i2147483647.$$$", "tmp_d0.$$$", "tmp_i0.$$$"})
     EXPECT_TRUE(is_form_file_name(name)) << name;
   for (const char* name :
-       {"tmp_d5.$$$", "tmp_d26.$$$", "tmp_d027.$$$", "tmp_d+27.$$$", "tmp_d-27.$$$", "tmp_d0.$$$",
-        "tmp_da.$$$", "tmp_dAB.$$$", "tmp_x27.$$$", "tmp_d27.$$", "tmp_d27.$$$x", "tmp_d.$$$",
+       {"tmp_d5.$$$", "tmp_d26.$$$", "tmp_d027.$$$", "tmp_d+27.$$$", "tmp_d-27.$$$", "tmp_d00.$$$",
+        "tmp_d-0.$$$", "tmp_da.$$$", "tmp_dAB.$$$", "tmp_x27.$$$", "tmp_d27.$$", "tmp_d27.$$$x", "tmp_d.$$$",
         "tmp_d", "xmp_d27.$$$", "tmp_d2147483648.$$$", "", "tmp_d27", "tmp_txt.$$$"})
     EXPECT_FALSE(is_form_file_name(name)) << name;
 }
