@@ -265,7 +265,8 @@ class ExternalEditor(TerminalTest):
 
     def stand_in(self, name):
         """A stand-in editor `name`: it notes its arguments, the file's mode and text (in
-        NAME.args, .mode, .text) and writes two lines of its own."""
+        NAME.args, .mode, .text), what its open descriptors are and the lock's variable (in
+        .fds, .lock), and writes two lines of its own."""
         notes = self.box.file(name)
         self.box.program(name, (
             'PATH=/usr/bin:/bin\n'
@@ -273,7 +274,9 @@ class ExternalEditor(TerminalTest):
             'printf "%%s\\n" "$@" > %s.args\n'
             'stat -c %%a "$file" > %s.mode\n'
             'cat "$file" > %s.text\n'
-            'printf "edited\\nby %s\\n" > "$file"') % (notes, notes, notes, name))
+            'for fd in /proc/$$/fd/*; do readlink "$fd"; done > %s.fds\n'
+            'printf "%%s" "${VORNA_LOCK_FD-none}" > %s.lock\n'
+            'printf "edited\\nby %s\\n" > "$file"') % (notes, notes, notes, notes, notes, name))
         return notes
 
     def read_notes(self, notes):
@@ -323,6 +326,13 @@ class ExternalEditor(TerminalTest):
                 self.assertEqual(mode, "600")
                 self.assertEqual(text, "一行目\n二行目".encode("utf-8"))
                 self.assertEqual(os.listdir(tmp), [])
+                # No part of the run: it holds no descriptor of the locked directory (one that
+                # an editor left running would keep the directory locked after vorna), and no
+                # variable names one to it.
+                with open(notes[name] + ".fds") as f:
+                    self.assertNotIn(os.path.realpath(self.box.dir), f.read().split("\n"))
+                with open(notes[name] + ".lock") as f:
+                    self.assertEqual(f.read(), "none")
 
     def test_an_ending_signal_while_the_editor_runs_takes_its_file_along(self):
         # The editor waits; vorna, ended meanwhile, leaves neither the file with the text in

@@ -73,3 +73,5 @@ DirectoryLock directory_lock_join() {
 }
 
 void directory_lock_unname() { ::unsetenv(kLockVariable); }
+
+int directory_lock_descriptor() { return lock_state.fd; }

@@ -26,3 +26,7 @@ DirectoryLock directory_lock_join();
 // Stops naming the descriptor to the programs started from now on: the viewer keeps the lock,
 // but what it starts is no part of the run.
 void directory_lock_unname();
+
+// The descriptor the lock is held through, -1 when this process holds none: a program that is
+// no part of the run (the user's editor) is started without it.
+int directory_lock_descriptor();

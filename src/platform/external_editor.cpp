@@ -104,7 +104,7 @@ bool edit_in_editor(std::string& text, std::size_t limit, bool* cut) {
   argv.push_back(editor_file.name.c_str());
   argv.push_back(nullptr);
   std::string saved;
-  bool ok = run_program(argv[0], argv.data()) == 0 && read_file(saved, limit);
+  bool ok = run_program_outside_run(argv[0], argv.data()) == 0 && read_file(saved, limit);
   remove_file();
   if (!ok) return false;
   if (saved.size() > limit) {

@@ -1,6 +1,7 @@
 // Opens a text in the user's editor ($VISUAL, $EDITOR, sensible-editor), started without a
-// shell on a new 0600 file in $TMPDIR or /tmp. Owns that file's name while it exists; touches
-// only that file, which it removes afterwards (signal_cleanup removes it on an ending signal).
+// shell and without the directory's lock, on a new 0600 file in $TMPDIR or /tmp. Owns that
+// file's name while it exists; touches only that file, which it removes afterwards
+// (signal_cleanup removes it on an ending signal).
 #pragma once
 
 #include <cstddef>

@@ -10,8 +10,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/console.h"
+#include "platform/directory_lock.h"
 #include "platform/ending_signals.h"
 #include "platform/file_reads.h"
 #include "platform/terminal.h"
@@ -35,14 +37,14 @@ int wait_for(pid_t pid) {
 // the signals this one ignores for its own writes (SIGPIPE, SIGXFSZ) as they were when this
 // one started: nkf killed by the file size limit is a failed conversion, not a cut page.
 int spawn(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
-          const char* const argv[]) {
+          const char* const argv[], char* const* env = environ) {
   posix_spawnattr_t attr;
   if (posix_spawnattr_init(&attr) != 0) return -1;
   sigset_t restored;
   write_signals_to_restore(&restored);
   posix_spawnattr_setsigdefault(&attr, &restored);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-  int spawned = posix_spawnp(pid, file, actions, &attr, const_cast<char* const*>(argv), environ);
+  int spawned = posix_spawnp(pid, file, actions, &attr, const_cast<char* const*>(argv), env);
   posix_spawnattr_destroy(&attr);
   return spawned;
 }
@@ -65,6 +67,27 @@ int run_program_status(const char* file, const char* const argv[]) {
   pid_t pid;
   if (spawn(&pid, file, nullptr, argv) != 0) return -1;
   return wait_for(pid);
+}
+
+int run_program_outside_run(const char* file, const char* const argv[]) {
+  console_finish();
+  terminal_restore();
+  if (run_hook) return run_hook(file, argv) == 0 ? 0 : -1;
+  // The environment without the lock's variable; the descriptor closed in the child alone.
+  const std::size_t name_len = std::strlen(kLockVariable);
+  std::vector<char*> env;
+  for (char** entry = environ; *entry; ++entry)
+    if (std::strncmp(*entry, kLockVariable, name_len) != 0 || (*entry)[name_len] != '=')
+      env.push_back(*entry);
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  const int lock_fd = directory_lock_descriptor();
+  int spawned = lock_fd >= 0 ? posix_spawn_file_actions_addclose(&actions, lock_fd) : 0;
+  pid_t pid;
+  if (spawned == 0) spawned = spawn(&pid, file, &actions, argv, env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 && wait_for(pid) == 0 ? 0 : -1;
 }
 
 int run_program_output(const char* file, const char* const argv[], char* out, std::size_t size) {

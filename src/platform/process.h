@@ -14,6 +14,11 @@ int run_program(const char* file, const char* const argv[]);
 // (0 to 255), or -1 when it could not be started or was ended by a signal.
 int run_program_status(const char* file, const char* const argv[]);
 
+// The same for a program that is no part of the run (the user's editor): it gets neither the
+// directory lock's descriptor nor the variable that names it, so that an editor that goes on
+// in the background cannot keep the directory locked once vorna has ended.
+int run_program_outside_run(const char* file, const char* const argv[]);
+
 // Starts `file` with `argv` like run_program, with its standard output read into `out`
 // (`size` bytes, always NUL-terminated; what does not fit is read and dropped). Returns as
 // run_program does; `out` holds what was read even when the program failed.
