@@ -327,10 +327,13 @@ class ExternalEditor(TerminalTest):
                 self.assertEqual(text, "一行目\n二行目".encode("utf-8"))
                 self.assertEqual(os.listdir(tmp), [])
                 # No part of the run: it holds no descriptor of the locked directory (one that
-                # an editor left running would keep the directory locked after vorna), and no
-                # variable names one to it.
+                # an editor left running would keep the directory locked after vorna), nor of
+                # the form being played, and no variable names one to it.
                 with open(notes[name] + ".fds") as f:
-                    self.assertNotIn(os.path.realpath(self.box.dir), f.read().split("\n"))
+                    held = f.read().split("\n")
+                here = os.path.realpath(self.box.dir)
+                for path in (here, os.path.join(here, "tmp_dA.$$$"), os.path.join(here, "tmp_iA.$$$")):
+                    self.assertNotIn(path, held)
                 with open(notes[name] + ".lock") as f:
                     self.assertEqual(f.read(), "none")
 

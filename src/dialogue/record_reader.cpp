@@ -17,7 +17,7 @@ RecordReader& r = record_reader;
 
 std::FILE* open_form_file(char which, int form_number) {
   const std::string name = form_file_name(which, form_number);
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  std::FILE* file = std::fopen(name.c_str(), "rbe");  // no program started meanwhile gets it
   if (!file) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the text is the system's own
@@ -85,7 +85,7 @@ int open_replay_files(int form_number) {
 }
 
 bool open_foreign_controls() {
-  r.replay_data_file = std::fopen(form_file_name('d', kForeignControls).c_str(), "rb");
+  r.replay_data_file = std::fopen(form_file_name('d', kForeignControls).c_str(), "rbe");
   if (!r.replay_data_file) return false;
   r.replay_index_file = open_form_file('i', kForeignControls);
   begin_reading();
@@ -93,7 +93,7 @@ bool open_foreign_controls() {
 }
 
 bool foreign_controls_exist() {
-  std::FILE* file = std::fopen(form_file_name('d', kForeignControls).c_str(), "rb");
+  std::FILE* file = std::fopen(form_file_name('d', kForeignControls).c_str(), "rbe");
   if (file) std::fclose(file);
   return file != nullptr;
 }
