@@ -135,6 +135,44 @@ class Encodings(SandboxTest):
                 self.assertIn(b"name=\"comment\"\r\n\r\n" + PAIRS[1][1].encode(codec) + b"\r\n",
                               sent.body)
 
+    def test_every_body_keeps_the_pairs_where_their_controls_stand(self):
+        # A radio group left unchecked sends nothing, and the pressed button, an image button
+        # (NAME.x and NAME.y, or x and y without a name) or another, sends its pairs where it
+        # stands; nothing of the buttons not pressed, in every enctype.
+        page = ('<meta charset="Shift_JIS"><form action="/echo" method=post enctype="{}">'
+                '<input type=hidden name=a value=1>'
+                '<input type=radio name=r value=x>X <input type=radio name=r value=y>Y '
+                '<input type=image {}alt=Go><input name=t>'
+                '<button name=b value=B>Press</button><input type=hidden name=z value=9>'
+                '</form>')
+        cases = [
+            # (the image button's name attribute, the button chosen, the pairs)
+            ("name=img ", "\n", [("a", "1"), ("img.x", "0"), ("img.y", "0"), ("t", "typed"),
+                                 ("z", "9")]),
+            ("", "\n", [("a", "1"), ("x", "0"), ("y", "0"), ("t", "typed"), ("z", "9")]),
+            ("name=img ", "1\n\n", [("a", "1"), ("t", "typed"), ("b", "B"), ("z", "9")]),
+        ]
+        for enctype in ("multipart/form-data", "text/plain", ""):
+            for image_name, button, pairs in cases:
+                with self.subTest(enctype=enctype, image=image_name, button=button):
+                    self.server.clear()
+                    _, sent = self.send(page.format(enctype, image_name).encode("cp932"),
+                                        "text/html; charset=Shift_JIS",
+                                        "\ntyped\n" + button + "0\n")
+                    content_type = sent.headers["Content-Type"]
+                    if enctype == "multipart/form-data":
+                        boundary = content_type.partition("boundary=")[2].encode()
+                        expected = b"".join(
+                            b"--" + boundary + b"\r\nContent-Disposition: form-data; name=\"" +
+                            n.encode() + b"\"\r\n\r\n" + v.encode() + b"\r\n"
+                            for n, v in pairs) + b"--" + boundary + b"--\r\n"
+                    elif enctype == "text/plain":
+                        expected = b"".join(n.encode() + b"=" + v.encode() + b"\r\n"
+                                            for n, v in pairs)
+                    else:
+                        expected = form_encode(pairs, "cp932")
+                    self.assertEqual(sent.body, expected)
+
     def test_a_local_page_with_a_byte_order_mark(self):
         self.box.write("page.htm", b"\xef\xbb\xbf" + self.page("utf-8", "get", "",
                                                                '<meta charset="EUC-JP">'))
