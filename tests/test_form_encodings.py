@@ -1,8 +1,9 @@
 """A form's enctype and the page's code as the real vorna sends them to a local server, with
 the real nkf and the project's httpget: multipart/form-data byte for byte as browsers build
 it and as Python's email parser reads it, text/plain, unknown enctypes as urlencoded; and the
-page's code taken from its byte order mark, then its HTTP header, then its meta tag, the
-kanji-code question asked only when none of them names one."""
+page's code taken from its byte order mark, then its HTTP header, then its meta tag, a form's
+accept-charset naming its request's code, the kanji-code question asked only when none of
+them names one."""
 
 import email.parser
 import email.policy
@@ -172,6 +173,42 @@ class Encodings(SandboxTest):
                     else:
                         expected = form_encode(pairs, "cp932")
                     self.assertEqual(sent.body, expected)
+
+    def test_a_known_accept_charset_is_the_requests_code_and_needs_no_question(self):
+        # The page's code comes as before (mark, header, meta); a form's accept-charset that
+        # names a code vorna knows is its request's code, shown on its header line, and no
+        # question is asked for it (nor is the page's code guessed); one of no known code
+        # leaves the page's code, or the question, as they were.
+        form = ('<form action="/echo" method=post accept-charset="{}">'
+                '<input type=hidden name=h value="日本"><input name=q></form>')
+        cases = [
+            # (page bytes' codec, BOM, header charset, meta charset, accept-charset, code
+            # shown, asked, the request's codec)
+            ("utf-8", False, None, None, "UTF-8", b"UTF8", False, "utf-8"),
+            ("cp932", False, None, None, "x-sjis, utf-8", b"SJIS", False, "cp932"),
+            ("euc_jp", False, "EUC-JP", None, "Shift_JIS", b"SJIS", False, "cp932"),
+            ("utf-8", True, "Shift_JIS", None, "euc-jp", b"EUC ", False, "euc_jp"),
+            ("cp932", False, None, "Shift_JIS", "ISO-2022-JP", b"JIS ", False, "iso2022_jp"),
+            ("euc_jp", False, "EUC-JP", None, "iso-8859-1", b"EUC ", False, "euc_jp"),
+            ("utf-8", False, None, None, "iso-8859-1", b"????", True, "utf-8"),
+        ]
+        for codec, bom, header, meta_charset, accept, shown, asked, sent_codec in cases:
+            with self.subTest(header=header, meta=meta_charset, bom=bom, accept=accept):
+                self.server.clear()
+                if os.path.exists(self.box.log):
+                    os.remove(self.box.log)
+                meta = '<meta charset="%s">' % meta_charset if meta_charset else ""
+                page = (meta + form.format(accept)).encode(codec)
+                if bom:
+                    page = b"\xef\xbb\xbf" + page
+                content_type = "text/html" + ("; charset=" + header if header else "")
+                answers = ("\n" if asked else "") + "x\n0\n"  # the question: nkf's guess
+                r, sent = self.send(page, content_type, answers)
+                self.assertIn(b"Character Set [" + shown + b"]\n", r.stdout)
+                self.assertEqual(ASK_KANJI_CODE in r.stdout, asked)
+                guesses = [argv for _, argv in self.box.calls("nkf") if "--guess" in argv]
+                self.assertEqual(guesses, [["nkf.exe", "--guess", "tmp_url.$$$"]] if asked else [])
+                self.assertEqual(sent.body, form_encode([("h", "日本"), ("q", "x")], sent_codec))
 
     def test_a_local_page_with_a_byte_order_mark(self):
         self.box.write("page.htm", b"\xef\xbb\xbf" + self.page("utf-8", "get", "",
