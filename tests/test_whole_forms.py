@@ -189,5 +189,26 @@ class Limits(SandboxTest):
         self.assertEqual([q.path for q in self.server.requests], [b"/p.htm"])
 
 
+    def test_a_non_ascii_action_is_measured_as_it_is_sent(self):
+        # The target's length is that of the URL sent: its path's characters in UTF-8, its
+        # query's in the page's code, each byte as %XX. A path of 1000 kanji (2000 bytes in the
+        # page) goes past the limit as sent, and is refused before the form is asked; a query of
+        # 1000 kanji stays within it and arrives whole, with the Referer and the Origin of the
+        # page.
+        url_limit = limit_message("URL が長すぎます。(%d バイトまで)", LIMITS["kMaxUrl"])
+        kanji = "検" * 1000
+        r = self.run_page('<form action="/%s" method=post><input name=q></form>' % kanji)
+        self.assertEqual((r.returncode, r.stderr), (255, url_limit))
+        self.assertNotIn("入力をどうぞ".encode("cp932"), r.stdout)  # refused before it is asked
+        self.assertEqual([q.path for q in self.server.requests], [b"/p.htm"])
+        self.server.clear()
+        r = self.run_page('<form action="/echo?k=%s" method=post><input name=q></form>' % kanji)
+        self.assertEqual(r.returncode, 0, r)
+        sent = self.server.requests[-1]
+        self.assertEqual((sent.path, sent.query, sent.body),
+                         (b"/echo", b"k=" + b"%8C%9F" * 1000, b"q=x"))
+        self.assertEqual(sent.headers["Referer"], self.server.url("/p.htm"))
+        self.assertEqual(sent.headers["Origin"], self.server.url("/").rstrip("/"))
+
 if __name__ == "__main__":
     main()
