@@ -24,10 +24,15 @@ std::string load(char which, int form) {
 
 }  // namespace
 
-void check_form_files(int closed) {
+void check_form_files(int closed, bool whole) {
+  bool text_field = false;
   for (int form = 1; form <= closed; ++form) {
-    bool text_field = false;
     const std::string breach_found = form_pair_check::check_pair(load('d', form), load('i', form), &text_field);
     if (!breach_found.empty()) breach(form, breach_found);
   }
+  // The pair of foreign controls is written whole at the scan's end, when the page has one.
+  if (!whole || !std::ifstream(form_file_name('d', kForeignControls))) return;
+  const std::string breach_found = form_pair_check::check_pair(
+      load('d', kForeignControls), load('i', kForeignControls), &text_field, true);
+  if (!breach_found.empty()) breach(kForeignControls, breach_found);
 }

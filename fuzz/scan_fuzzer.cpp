@@ -15,9 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_setup();
   fuzz_reset(nullptr, 0, 0);
   scan_options.every_form = 1;  // every form gets its index written, and checked
-  if (setjmp(fuzz_exit) == 0) scan_page_into(data, size, "");
-  // A scan that ended the program inside a form left that form's pair unfinished.
-  check_form_files(form_file.data_file ? form_count - 1 : form_count);
+  volatile bool whole = false;  // set between setjmp and a possible longjmp
+  if (setjmp(fuzz_exit) == 0) {
+    scan_page_into(data, size, "");
+    whole = true;
+  }
+  // A scan that ended the program inside a form left that form's pair unfinished, and the pair
+  // of foreign controls unwritten.
+  check_form_files(form_file.data_file ? form_count - 1 : form_count, whole);
   fuzz_check_output_end();
   return 0;
 }

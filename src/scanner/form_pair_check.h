@@ -31,9 +31,11 @@ inline std::string check_strings(const std::string& data, std::size_t from, std:
 }
 
 // One record at `off`, which must end by `limit` (the 0 before the next record, or the final
-// 0). `k` is its place in the index.
+// 0). `k` is its place in the index. A form's pair begins with its header and has no owner
+// record; the pair of foreign controls (`foreign`) begins with an owner record and has no
+// header.
 inline std::string check_record(const std::string& data, std::size_t k, std::uint64_t off,
-                                std::uint64_t limit, bool* text_field) {
+                                std::uint64_t limit, bool* text_field, bool foreign) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data.data());
   if (off + kRecordHeadSize > limit) return "a record has no room for its head";
   if (bytes[off - 1] != 0) return "a record does not follow a 0 byte";
@@ -43,7 +45,13 @@ inline std::string check_record(const std::string& data, std::size_t k, std::uin
   const std::uint64_t end = off + kRecordHeadSize + length;
   if (end > limit) return "a record runs past the next one";
   if (length > kMaxRecord) return "a record longer than the limit";
-  if ((kind == kKindFormHeader) != (k == 0)) return "the form header is not first";
+  if (foreign) {
+    if (kind == kKindFormHeader) return "a form header among the foreign controls";
+    if (k == 0 && kind != kKindOwner) return "foreign controls that do not begin with an owner";
+  } else {
+    if ((kind == kKindFormHeader) != (k == 0)) return "the form header is not first";
+    if (kind == kKindOwner) return "an owner record in a form";
+  }
   std::string seen;
   auto strings = [&](const char* tags) {
     return check_strings(data, off + kRecordHeadSize, end, tags, &seen);
@@ -100,10 +108,11 @@ inline std::string check_record(const std::string& data, std::size_t k, std::uin
   }
 }
 
-// The whole pair. Returns "" when it is sound, else what is wrong and where; `text_field` is
-// set when the form has an input record of subtype 't'.
+// The whole pair, a form's or (`foreign`) the pair of foreign controls. Returns "" when it is
+// sound, else what is wrong and where; `text_field` is set when the pair has an input record
+// of subtype 't'.
 inline std::string check_pair(const std::string& data, const std::string& index,
-                              bool* text_field) {
+                              bool* text_field, bool foreign = false) {
   *text_field = false;
   if (data.size() < kFirstRecordOffset + 1) return "a data file too short for its header";
   if (data.compare(0, 2, reinterpret_cast<const char*>(kFormSignature), 2) != 0 ||
@@ -125,7 +134,7 @@ inline std::string check_pair(const std::string& data, const std::string& index,
     const std::uint64_t limit = k + 1 < count ? entry(k + 1) - 1 : data.size() - 1;
     if (limit > data.size() || (k + 1 < count && entry(k + 1) > data.size()))
       return "an offset past the data file";
-    std::string breach = check_record(data, k, off, limit, text_field);
+    std::string breach = check_record(data, k, off, limit, text_field, foreign);
     if (!breach.empty()) return "record " + std::to_string(k) + " at " + std::to_string(off) + ": " + breach;
     previous = off;
   }

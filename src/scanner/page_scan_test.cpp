@@ -16,11 +16,12 @@ using namespace scan_test;
 
 namespace {
 
-// Checks what every reader of a form file pair may rely on; `where` names the pair. Returns
-// whether the form has an input record of subtype 't'.
-bool check_form_pair(const std::string& data, const std::string& index, const std::string& where) {
+// Checks what every reader of a form file pair (or of the pair of foreign controls) may rely
+// on; `where` names the pair. Returns whether the form has an input record of subtype 't'.
+bool check_form_pair(const std::string& data, const std::string& index, const std::string& where,
+                     bool foreign = false) {
   bool text_field = false;
-  EXPECT_EQ(form_pair_check::check_pair(data, index, &text_field), "") << where;
+  EXPECT_EQ(form_pair_check::check_pair(data, index, &text_field, foreign), "") << where;
   return text_field;
 }
 
@@ -37,6 +38,7 @@ void check_page(const std::string& page, const std::string& where) {
     EXPECT_EQ(plain.data[f], every.data[f]) << name;
     EXPECT_EQ(plain.index[f], text_field ? every.index[f] : "") << name;
   }
+  if (!every.foreign.empty()) check_form_pair(every.foreign, every.foreign_index, where, true);
 }
 
 // Every page of the corpus of real pages, converted to Shift-JIS as the driver does.
@@ -69,19 +71,24 @@ TEST(PageScan, GeneratedPagesKeepTheInvariants) {
       "<option value=1 selected>", "</select>", "<br>", "<p>", "<table>", "<tr>", "<a href=x>",
       "</a>", "</a ", "<!--", "-->", "&amp;", "&", "\"", "=", " ", "\n", "\t", "text", "x",
       "\x82\xA0", long_text.c_str(), "<meta charset=euc-jp>", "<", "</", "/",
+      "<form id=f>", " form=f", " form=g", "<input name=o form=f>",
   };
   std::mt19937 random(20240501);
   set_end_program_hook([](int) { throw std::runtime_error("end of page in a tag"); });
   Redirect quiet(2, "/dev/null");  // the scanner's own message for each of those
-  int forms_checked = 0;
+  int forms_checked = 0, foreign_checked = 0;
   for (int n = 0; n < 400; ++n) {
     std::string page;
     for (int i = random() % 60; i >= 0; --i) page += pieces[random() % std::size(pieces)];
     for (bool every : {true, false}) {
       try {
         Scan s = scan(page, every);
-        for (int f = 0; f < s.forms; ++f, ++forms_checked)
-          check_form_pair(s.data[f], s.index[f], "generated page " + std::to_string(n));
+        const std::string where = "generated page " + std::to_string(n);
+        for (int f = 0; f < s.forms; ++f, ++forms_checked) check_form_pair(s.data[f], s.index[f], where);
+        if (!s.foreign.empty()) {
+          check_form_pair(s.foreign, s.foreign_index, where + " foreign controls", true);
+          ++foreign_checked;
+        }
       } catch (const std::runtime_error&) {
         // What the real end would have closed.
         if (form_file.data_file) std::fclose(form_file.data_file);
@@ -93,6 +100,7 @@ TEST(PageScan, GeneratedPagesKeepTheInvariants) {
   }
   set_end_program_hook(nullptr);
   EXPECT_GT(forms_checked, 200);
+  EXPECT_GT(foreign_checked, 20);
 }
 
 }  // namespace

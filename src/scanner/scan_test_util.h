@@ -116,6 +116,7 @@ struct Scan {
   std::vector<std::string> index;  // index file of form 1, 2, ...
   std::vector<std::string> names;  // every file the scan left in its directory
   std::string foreign;             // the data file of the pair of foreign controls, or ""
+  std::string foreign_index;       // its index file, or ""
 };
 
 // Scans `page` with every_form set to `every` into a fresh directory.
@@ -133,8 +134,10 @@ inline Scan scan(const std::string& page, bool every = false) {
     result.index.push_back(read_file(dir.file(index_name(form))));
   }
   result.names = dir.files();
-  if (exists(dir.file(data_name(kForeignControls))))
+  if (exists(dir.file(data_name(kForeignControls)))) {
     result.foreign = read_file(dir.file(data_name(kForeignControls)));
+    result.foreign_index = read_file(dir.file(index_name(kForeignControls)));
+  }
   return result;
 }
 
