@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/form_format.h"
 #include "common/limits.h"
 
 namespace scan_reference {
@@ -41,7 +42,8 @@ constexpr int kP = 8;
 constexpr int kNoTag = -1;
 constexpr int kPageEnd = 255;
 
-// The form files' layout, written out here as the format describes it.
+// The form files' layout, written out here as the format describes it; the kinds and flags
+// by the one names the format gives them (common/form_format.h).
 const std::string kSignature = "VF\x02S";  // 'V' 'F', the version, Shift-JIS
 constexpr std::size_t kHead = 10;          // kind, subtype, flags (4), length (4)
 
@@ -154,7 +156,7 @@ struct Scanner {
       data += '\0';
       offsets.push_back(data.size());
       data += std::string(kHead, '\0');
-      data[data.size() - kHead] = '\x06';
+      data[data.size() - kHead] = static_cast<char>(kKindBreak);
     }
     if (c == 0) end_label();
     blank_pending = false;
@@ -402,7 +404,7 @@ struct Scanner {
       seen.push_back(n);
       if (n == "disabled") {
         if (tag == "fieldset" || tag == "optgroup") disabled = true;
-        else if (tag != "form") set_flag(4);
+        else if (tag != "form") set_flag(kFlagDisabled);
       }
       if (n == "form" && (tag == "input" || tag == "select" || tag == "textarea" || tag == "button"))
         place('o', a.value);
@@ -414,16 +416,16 @@ struct Scanner {
         if (n == "method") rec[1] = lower(a.value) == "post" ? 'p' : 'g';
       } else if (tag == "input") {
         if (n == "type") rec[1] = type_letter(a.value);
-        if (n == "checked") set_flag(1);
+        if (n == "checked") set_flag(kFlagChecked);
         if (n == "name" || n == "value") place(n[0], a.value);
         if (n == "alt") place('t', a.value);
       } else if (tag == "select") {
         if (n == "name") place('n', a.value);
-        if (n == "multiple") set_flag(1);
-        if (n == "size" && size_above_one(a.value)) set_flag(2);
+        if (n == "multiple") set_flag(kFlagMultiple);
+        if (n == "size" && size_above_one(a.value)) set_flag(kFlagListBox);
       } else if (tag == "option") {
         if (n == "value") place('v', a.value);
-        if (n == "selected") set_flag(1);
+        if (n == "selected") set_flag(kFlagSelected);
       } else if (tag == "textarea") {
         if (n == "name") place('n', a.value);
       } else if (tag == "button") {
@@ -444,17 +446,17 @@ struct Scanner {
     return n > 1;
   }
   void fieldset_disabled() {
-    if (disabled_at != 0 && legend != 1) set_flag(4);
+    if (disabled_at != 0 && legend != 1) set_flag(kFlagDisabled);
   }
 
   void form_header() {
-    begin(0x00, 'g');
+    begin(kKindFormHeader, 'g');
     attributes("form");
     if (!has('a')) place('a', "");
     commit();
   }
   void input() {
-    begin(0x10, 't');
+    begin(kKindInput, 't');
     attributes("input");
     const int owner = place_control();
     if (owner == 2) return;
@@ -466,7 +468,7 @@ struct Scanner {
   }
   // 0 the form's, 1 another form's (the pair still in hand), -1 no record.
   int select() {
-    begin(0x20, 0);
+    begin(kKindSelect, 0);
     attributes("select");
     const int owner = place_control();
     if (owner == 2) return -1;
@@ -480,14 +482,14 @@ struct Scanner {
     return owner;
   }
   void option() {
-    begin(0x30, 0);
+    begin(kKindOption, 0);
     attributes("option");
-    if (disabled_optgroup) set_flag(4);
+    if (disabled_optgroup) set_flag(kFlagDisabled);
     take_label(2);
   }
   void button() {
-    begin(0x10, 's');
-    set_flag(8);
+    begin(kKindInput, 's');
+    set_flag(kFlagButton);
     attributes("button");
     const int owner = place_control();
     if (owner == 2) return;
@@ -510,8 +512,8 @@ struct Scanner {
   }
   // A text field whose value is the content; false when the page ended inside the content.
   bool textarea() {
-    begin(0x10, 't');
-    set_flag(2);
+    begin(kKindInput, 't');
+    set_flag(kFlagTextarea);
     attributes("textarea");
     const int owner = place_control();
     fieldset_disabled();
@@ -572,7 +574,7 @@ struct Scanner {
     rec = control;
     put_text(0);
     rec.assign(kHead, '\0');
-    rec[0] = '\x40';
+    rec[0] = static_cast<char>(kKindOwner);
     place('o', owner);
     place('k', std::to_string(result.forms));
     commit();
