@@ -17,8 +17,8 @@ Enter at every text field (the default stays), at every choice (the choice marke
 first submit button at the button question), "2" (next form) at the menu of forms 1 to k-1 and
 Enter (send) at the menu of form k. The prompts are recognised in vorna's output by their
 texts in src/common/texts.cpp. A stand-in httpget keeps the order file and its body instead of
-sending them. Where a choice has nothing marked, Enter is refused by vorna; the script then
-chooses item 0 and says so.
+sending them. Where a choice has nothing marked, Enter leaves it so, as a browser leaves it
+(the script says so).
 
 Compared, per form: the method; the URL before its query, percent-escapes decoded; the pairs
 of the query (GET) or of the body (POST) in order, each name and value decoded from the
@@ -202,10 +202,8 @@ class VornaRun:
             if self.form is not None:
                 self.failure = "vorna offers %d forms only" % self.forms_seen
             return None
-        if kind == "choice" and not MARKED_ITEM.search(before):
-            if self.forms_seen + 1 == self.form:
-                self.notes.append("a choice with nothing marked refuses Enter; item 0 chosen")
-            return b"0\n"
+        if kind == "choice" and not MARKED_ITEM.search(before) and self.forms_seen + 1 == self.form:
+            self.notes.append("a choice with nothing marked left so")
         return b"\n"
 
     def _collect(self, capture, returncode, output, errors):
