@@ -100,6 +100,20 @@ CASES = [
       single_page_header(10, 12, "L1 ") + b"3\n" + listing(RADIO, 3, 12, {3}) +
       single_page_header(10, 12, "L3 ") + b"\n\n"],
      b"r=v3"),
+    ("thirteen radios, two checked: the last is the choice on every page, the first included",
+     items("radio", "r", 13, checked={1, 11}),
+     "\n\n",
+     [listing(RADIO, 0, 9) + single_page_header(0, 9, "L11 ") + b"\n\n",
+      listing(RADIO, 3, 12, {11}) + single_page_header(10, 12, "L11 ") + b"\n\n"],
+     b"r=v11"),
+    ("a multiple select of twelve, its first and last options selected: both are sent",
+     "<select name=m multiple>" + "".join("<option value=o%d%s>O%d" % (
+         i, " selected" if i in (0, 11) else "", i) for i in range(12)) + "</select>",
+     "\n\n",
+     [b"\n0 " + S_OPEN1 + b"O0" + S_CLOSE1 + b" \n1 " + S_OPEN0 + b"O1" + S_CLOSE0,
+      multiple_header(0, 9) + b"\n\n",
+      b"\n11 " + S_OPEN1 + b"O11" + S_CLOSE1 + b" " + multiple_header(10, 11)],
+     b"m=o0&m=o11"),
     ("groups ended by another name, a select and a text field, in field order",
      "<input type=checkbox name=a value=1 checked>A <input type=hidden name=h value=2>"
      "<input type=checkbox name=a value=3>B <input type=radio name=b value=4>C "
