@@ -57,6 +57,47 @@ def system_limits():
     return limits
 
 
+def c_string_bytes(pieces):
+    """The bytes of adjacent C string literals ("a" "b\\x82" ...), as the compiler joins them;
+    VORNA_VERSION between them stands for the VERSION file's version."""
+    import re
+    with open(os.path.join(SOURCE_DIR, "VERSION"), "rb") as f:
+        version = f.readline().strip()
+    out = bytearray()
+    for version_macro, piece in re.findall(r'(VORNA_VERSION)|"((?:[^"\\]|\\.)*)"', pieces):
+        if version_macro:
+            out += version
+            continue
+        i = 0
+        while i < len(piece):
+            if piece[i] != "\\":
+                out += piece[i].encode("utf-8")
+                i += 1
+            elif piece[i + 1] == "x":
+                digits = re.match(r"[0-9A-Fa-f]{1,2}", piece[i + 2:]).group()
+                out.append(int(digits, 16))
+                i += 2 + len(digits)
+            else:
+                out += {"n": b"\n", "r": b"\r", "t": b"\t", "a": b"\a"}.get(
+                    piece[i + 1], piece[i + 1].encode())
+                i += 2
+    return bytes(out)
+
+
+def program_texts():
+    """{name: (readable form, Shift-JIS bytes)} of the system's texts, from their one list,
+    src/common/text_list.h, whose unit test holds each readable form to its bytes."""
+    import re
+    with open(os.path.join(SOURCE_DIR, "src", "common", "text_list.h"), encoding="utf-8") as f:
+        source = f.read()
+    literal = r'(?:\s*(?:"(?:[^"\\]|\\.)*"|VORNA_VERSION))+'
+    texts = {}
+    for name, readable, sjis in re.findall(
+            r"^VORNA_TEXT\((k\w+),(%s),(%s)\)$" % (literal, literal), source, re.M):
+        texts[name] = (c_string_bytes(readable).decode("utf-8"), c_string_bytes(sjis))
+    return texts
+
+
 def corpus_places():
     """Where the corpus of real pages is looked for: $VORNA_CORPUS_DIR when it is set,
     otherwise shared/corpus/pages one or two levels above the source directory."""

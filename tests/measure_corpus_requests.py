@@ -16,7 +16,7 @@ the dialogue is answered through a pipe the way a user who only presses Enter an
 Enter at every text field (the default stays), at every choice (the choice marked stays; the
 first submit button at the button question), "2" (next form) at the menu of forms 1 to k-1 and
 Enter (send) at the menu of form k. The prompts are recognised in vorna's output by their
-texts in src/common/texts.cpp. A stand-in httpget keeps the order file and its body instead of
+texts in src/common/text_list.h. A stand-in httpget keeps the order file and its body instead of
 sending them. Where a choice has nothing marked, Enter leaves it so, as a browser leaves it
 (the script says so).
 
@@ -39,7 +39,7 @@ import urllib.parse
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, PageServer  # noqa: E402
 from harness import (BUILD_DIR, FAKE_REAL_NKF, REAL_NKF, SOURCE_DIR, VORNA, Sandbox,  # noqa: E402
-                     corpus_dir, no_corpus)
+                     corpus_dir, no_corpus, program_texts)
 
 # How long vorna may stay silent before a run counts as stuck.
 QUIET_LIMIT = 20.0
@@ -47,33 +47,7 @@ QUIET_LIMIT = 20.0
 
 # ---- vorna's texts, as its output holds them -------------------------------------------------
 
-def read_texts(path=os.path.join(SOURCE_DIR, "src", "common", "texts.cpp")):
-    """{name: bytes} of the texts defined in texts.cpp as C string literals (Shift-JIS)."""
-    with open(path, encoding="utf-8") as f:
-        source = f.read()
-    texts = {}
-    for name, literal in re.findall(r'^const char (\w+)\[\] = ((?:"(?:[^"\\]|\\.)*"\s*)+);',
-                                    source, re.M):
-        out = bytearray()
-        for piece in re.findall(r'"((?:[^"\\]|\\.)*)"', literal):
-            i = 0
-            while i < len(piece):
-                if piece[i] != "\\":
-                    out.append(ord(piece[i]))
-                    i += 1
-                elif piece[i + 1] == "x":
-                    digits = re.match(r"[0-9A-Fa-f]{1,2}", piece[i + 2:]).group()
-                    out.append(int(digits, 16))
-                    i += 2 + len(digits)
-                else:
-                    out += {"n": b"\n", "r": b"\r", "t": b"\t"}.get(piece[i + 1],
-                                                                  piece[i + 1].encode())
-                    i += 2
-        texts[name] = bytes(out)
-    return texts
-
-
-TEXTS = read_texts()
+TEXTS = {name: sjis for name, (_, sjis) in program_texts().items()}
 
 
 def prompt_pattern(text):

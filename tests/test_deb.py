@@ -26,8 +26,7 @@ PROGRAMS = ["usr/bin/vorna", "usr/bin/httpget", "usr/bin/esewww"]
 MAN_PAGES = ["usr/share/man/%s/%s.1.gz" % (section, name)
              for section in ("man1", "ja/man1") for name in ("vorna", "httpget", "esewww")]
 DOCS = ["usr/share/doc/vorna/copyright", "usr/share/doc/vorna/changelog.gz"]
-USAGE_ATTRIBUTION = ("vorna %s: fills in and submits the forms of a web page on the console."
-                     % VERSION).encode()
+USAGE_TITLE = ("-------     vorna  Ver %s   -------" % VERSION).encode()
 
 # A Shift-JIS page whose form posts to the server's echo: nkf converts it, vorna asks the text
 # field and the menu, httpget sends, esewww shows the echo through w3m.
@@ -158,7 +157,7 @@ class Package(unittest.TestCase):
     def test_installed_usage_names_the_version(self):
         r = subprocess.run([self.installed("usr/bin/vorna")], capture_output=True, timeout=60)
         self.assertEqual(r.returncode, 255)
-        self.assertEqual(r.stderr.split(b"\n")[1], USAGE_ATTRIBUTION)
+        self.assertEqual(r.stderr.split(b"\n")[0], USAGE_TITLE)
 
     def test_installed_programs_send_a_form(self):
         if REAL_NKF is None or shutil.which("w3m") is None:

@@ -8,8 +8,8 @@ from harness import (FAKE_COPY, FAKE_FAIL, FAKE_KILLED, FAKE_OK, FAKE_REAL_NKF, 
 
 with open(os.path.join(SOURCE_DIR, "VERSION"), "rb") as version_file:
     VERSION = version_file.readline().strip()
-USAGE = (b"-------     vorna  Ver 0.03b   -------\n"
-         b"vorna " + VERSION + b": fills in and submits the forms of a web page on the console.\n"
+USAGE = (b"-------     vorna  Ver " + VERSION + b"   -------\n"
+         b"vorna fills in and submits the forms of a web page on the console.\n"
          b"Usage : vorna [-e] <url> (or htm file) \n")
 CONVERTING = "\nvorna : 文字コード変換中\n".encode("cp932")
 SCANNING = "\nvorna :　解析中".encode("cp932")

@@ -13,7 +13,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import SOURCE_DIR, system_limits  # noqa: E402
+from harness import SOURCE_DIR, program_texts, system_limits  # noqa: E402
 
 PROGRAMS = ("vorna", "httpget", "esewww")
 PAGES = [os.path.join("doc", lang, name + ".1")
@@ -22,7 +22,7 @@ PAGES = [os.path.join("doc", lang, name + ".1")
 # Line lengths of narrow terminals (man gives groff the width less 2), down to 24 columns.
 NARROW_LINE_LENGTHS = (22, 30, 40, 60)
 
-# The system's texts that vorna.1 quotes, by their names in src/common/texts.cpp.
+# The system's texts that vorna.1 quotes, by their names in src/common/text_list.h.
 QUOTED_TEXTS = (
     "kTextConverting", "kTextScanning", "kTextWrapped", "kTextUrlTooLong", "kTextStringTooLong",
     "kTextRecordTooLong", "kTextLineTooLong",
@@ -87,17 +87,6 @@ def name_line(roff):
 def squeezed(text):
     """Text without any whitespace, so that a line broken by the formatter still matches."""
     return re.sub(r"\s+", "", text)
-
-
-def program_texts():
-    """{name: readable text} of src/common/texts.cpp: each definition with the comment above
-    it, which the unit tests hold to the bytes."""
-    with open(os.path.join(SOURCE_DIR, "src", "common", "texts.cpp"), encoding="utf-8") as f:
-        source = f.read()
-    texts = {}
-    for comment, name in re.findall(r'^// "(.*)"\nconst char (k\w+)\[\]', source, re.M):
-        texts[name] = comment.replace('\\"', '"').replace("\\n", "\n")
-    return texts
 
 
 def fixed_parts(text):
@@ -186,11 +175,11 @@ class Content(unittest.TestCase):
                 self.assertNotRegex(title.group(1), r"\d+\.\d+", "a version number")
 
     def test_vorna_pages_quote_the_texts_the_program_shows(self):
-        texts = program_texts()
+        texts = {name: readable for name, (readable, _) in program_texts().items()}
         for page in ("doc/vorna.1", "doc/ja/vorna.1"):
             shown = plain_text(read_page(page))
             for name in QUOTED_TEXTS:
-                self.assertIn(name, texts, "no %s in texts.cpp" % name)
+                self.assertIn(name, texts, "no %s in text_list.h" % name)
                 for part in fixed_parts(texts[name]):
                     with self.subTest(page=page, text=name):
                         self.assertTrue(part in shown, "%r is not quoted" % part)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/texts.h"
+#include "testing/text_table.h"
 
 namespace {
 
@@ -88,12 +89,9 @@ TEST_F(Utf8OutputTest, CharactersTable) {
   for (const Case& c : cases) EXPECT_EQ(convert(c.sjis), c.utf8) << c.what;
 }
 
-TEST_F(Utf8OutputTest, SystemTextsConvertWithoutReplacement) {
-  for (int i = 0; i < kAllTextsCount; ++i) {
-    std::string utf8 = convert(kAllTexts[i].bytes);
-    EXPECT_EQ(utf8.find(kFffd), std::string::npos) << kAllTexts[i].name;
-    EXPECT_GT(utf8.size(), 0u) << kAllTexts[i].name;
-  }
+// A UTF-8 terminal shows every text of the system as its readable form says.
+TEST_F(Utf8OutputTest, SystemTextsConvertToTheirReadableForm) {
+  for (const NamedText& t : kAllTexts) EXPECT_EQ(convert(t.bytes), t.readable) << t.name;
   EXPECT_EQ(convert(kTextProgressMark), "\xEF\xBD\xA5");
 }
 
