@@ -52,7 +52,7 @@ bool accepted_on_page(int v, int count) { return v < count && v >= count - 10; }
 constexpr int kKeyBackspace = 0x7F;
 constexpr int kKeyCtrlH = 0x08;
 
-// The prompts' formats are the system's own texts, kept as Shift-JIS bytes in texts.cpp, so
+// The prompts' formats are the system's own texts, kept as Shift-JIS bytes in text_list.h, so
 // the compiler cannot see them; each takes the arguments given here and nothing else.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
@@ -80,7 +80,7 @@ KeyAnswer read_answer(char* answer) {
     }
     if (key == 'q' || key == 'Q') {
       console_puts("\n");
-      end_program(253);
+      end_program(ExitCode::kQuit);
     }
     // On a terminal Backspace takes back the last digit, on the screen too. Through a pipe
     // it is ignored, as every other key is: a letter, a control key, a character beyond

@@ -65,7 +65,7 @@ void choices_hold(std::size_t count);
 void clear_choice_flags();
 
 // Reads digits until Enter (kEntered, `answer` holding up to nine digits) or a navigation key
-// (kNavigation, the key in nav_key). Ends the program for 'q' or 'Q' (code 253).
+// (kNavigation, the key in nav_key). Ends the program for 'q' or 'Q' (ExitCode::kQuit).
 // `answer` has kDigitBufferSize bytes.
 KeyAnswer read_answer(char* answer);
 

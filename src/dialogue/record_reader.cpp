@@ -7,6 +7,7 @@
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/exit.h"
+#include "platform/fatal.h"
 #include "scanner/form_files.h"
 
 RecordReader record_reader = {};
@@ -18,20 +19,14 @@ RecordReader& r = record_reader;
 std::FILE* open_form_file(char which, int form_number) {
   const std::string name = form_file_name(which, form_number);
   std::FILE* file = std::fopen(name.c_str(), "rbe");  // no program started meanwhile gets it
-  if (!file) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the text is the system's own
-    console_error_printf(kTextFormFileCannotOpen, name.c_str());
-#pragma GCC diagnostic pop
-    end_program(255);
-  }
+  if (!file) fatal_file_error(kTextFormFileCannotOpen, name.c_str(), FileMessage::kAsItIs);
   return file;
 }
 
 // A form file that is not as the scanner writes it: the program ends.
 [[noreturn]] void damaged() {
   console_puts(kTextFileReadError);
-  end_program(255);
+  end_program(ExitCode::kFailure);
 }
 
 void read_index_ahead() {

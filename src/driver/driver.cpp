@@ -13,7 +13,6 @@
 #include "platform/page_reader.h"
 #include "platform/std_streams.h"
 #include "platform/terminal.h"
-#include "request/file_error.h"
 #include "request/form_target.h"
 #include "scanner/form_scan.h"
 #include "scanner/page_scan.h"
@@ -82,13 +81,13 @@ void vorna_main(int argc, char** argv) {
   terminal_setup();
   if (argc < 2 || argc >= kPageIsUrl) {  // no page argument, or more than its index can say
     show_usage();
-    end_program(255);
+    end_program(ExitCode::kFailure);
   }
   reset_scan_state();
   int found = parse_options(argc, argv);
   if (found == argc) {  // only options: there is no page to read
     show_usage();
-    end_program(255);
+    end_program(ExitCode::kFailure);
   }
   lock_directory();
   prepare_page((found & kPageIsUrl) != 0);

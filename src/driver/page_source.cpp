@@ -22,7 +22,6 @@
 #include "platform/process.h"
 #include "request/charset_guess.h"
 #include "request/convert_value.h"
-#include "request/file_error.h"
 #include "request/form_target.h"
 #include "request/order_files.h"
 #include "request/working_files.h"

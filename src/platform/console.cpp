@@ -361,6 +361,8 @@ void console_printf(const char* format, ...) {
   console_write(text.data(), text.size());
 }
 
+void show_prompt(const char* text) { console_printf("%s>", text); }
+
 void console_error_write(const char* bytes, std::size_t len) {
   console_flush();
   write_stream(2, err_converter(), bytes, len);

@@ -27,6 +27,8 @@ void console_puts(const char* text);  // no newline added
 void console_putc(int c);
 void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void console_flush();
+// A prompt: the text and ">", without a newline.
+void show_prompt(const char* text);
 
 // Flushes standard output and ends a character whose second byte never came (it is shown as
 // U+FFFD) on a converted stream. Called before another program writes to the terminal and at

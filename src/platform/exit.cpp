@@ -11,7 +11,8 @@ EndProgramHook end_hook = nullptr;  // installed by tests and the fuzzer; nullpt
 
 void set_end_program_hook(EndProgramHook hook) { end_hook = hook; }
 
-void end_program(int code) {
+void end_program(ExitCode exit_code) {
+  const int code = static_cast<int>(exit_code);
   // A file still listed was not finished: a fatal error or the end of input came first.
   signal_cleanup_run();
   signal_cleanup_clear();

@@ -3,9 +3,16 @@
 // terminal. Owns the end hook that tests and the fuzzer install to end the process their way.
 #pragma once
 
+// How a run of vorna ends, as its exit status says.
+enum class ExitCode : int {
+  kSaved = 0,      // the request was saved as an order file
+  kQuit = 253,     // 'q' at a choice prompt
+  kFailure = 255,  // a fatal error, the usage text, the end of input, or quit at the menu
+};
+
 // Removes the files signal_cleanup lists, flushes standard output and ends the process with
 // `code`. Never returns.
-[[noreturn]] void end_program(int code);
+[[noreturn]] void end_program(ExitCode code);
 
 // A hook that end_program calls instead of exiting; it must not return (it may longjmp or
 // throw). nullptr puts the real exit back.

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -34,7 +35,7 @@ void fatal_error(const char* format, ...) {
   console_error_write("[", 1);
   console_error_write(len < sizeof short_message ? short_message : long_message.data(), len);
   console_error_write("]\a\n", 3);
-  end_program(255);
+  end_program(ExitCode::kFailure);
 }
 
 void report_memory_exhaustion() {
@@ -48,4 +49,12 @@ void fatal_limit(const char* text, std::size_t limit) {
 #pragma GCC diagnostic pop
 }
 
-void show_prompt(const char* text) { console_printf("%s>", text); }
+void fatal_file_error(const char* text, const char* name, FileMessage frame) {
+  const char* slot = std::strstr(text, "%s");
+  if (!slot) fatal_error("%s", text);
+  const bool bracketed = frame == FileMessage::kBracketed;
+  console_error_printf("%s%.*s", bracketed ? "[" : "", static_cast<int>(slot - text), text);
+  console_error_write_verbatim(name, std::strlen(name));
+  console_error_printf("%s%s", slot + 2, bracketed ? "]\a\n" : "");
+  end_program(ExitCode::kFailure);
+}

@@ -12,6 +12,6 @@ void open_standard_streams() {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // Every lower number is open, so open() gives exactly this one.
     int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (opened != fd) end_program(255);
+    if (opened != fd) end_program(ExitCode::kFailure);
   }
 }

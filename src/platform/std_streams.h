@@ -3,6 +3,6 @@
 // form file receiving the console's output). Touches file descriptors 0, 1, 2.
 #pragma once
 
-// Call first, before anything is opened. Ends the program (exit code 255) when a closed
+// Call first, before anything is opened. Ends the program (ExitCode::kFailure) when a closed
 // stream cannot be opened on /dev/null.
 void open_standard_streams();

@@ -10,7 +10,6 @@
 #include "platform/file_writes.h"
 #include "platform/fresh_file.h"
 #include "platform/signal_cleanup.h"
-#include "request/file_error.h"
 #include "request/form_target.h"
 #include "request/url_resolve.h"
 

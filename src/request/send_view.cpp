@@ -12,7 +12,6 @@
 #include "platform/fresh_file.h"
 #include "platform/process.h"
 #include "platform/signal_cleanup.h"
-#include "request/file_error.h"
 
 namespace {
 

@@ -82,7 +82,7 @@ std::uint8_t submission_menu(FieldTable* table, const std::string& url, std::uin
   // Keys typed ahead (a second Enter at the last field) must not send the form.
   console_discard_typeahead();
   int choice = ask_menu();
-  if (choice == kChoiceQuit) end_program(255);
+  if (choice == kChoiceQuit) end_program(ExitCode::kFailure);
   if (choice == kChoiceNext) {
     field_table_free(table);
     return 0;
@@ -91,7 +91,7 @@ std::uint8_t submission_menu(FieldTable* table, const std::string& url, std::uin
   write_order_files(table, url, method == 1, encoding);
   if (choice == kChoiceSave) {
     signal_cleanup_clear();  // saved whole: the files stay
-    end_program(0);
+    end_program(ExitCode::kSaved);
   }
   send_and_view(order_state.order_name.c_str());
 }

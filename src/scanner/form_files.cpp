@@ -45,14 +45,9 @@ void add_index_entry(std::uint64_t offset) {
   ++form_file.record_count;
 }
 
-// Ends the program with one of the form files' messages, which name the file with "%s". The
-// texts are the system's own (texts.cpp), so the compiler cannot see the format.
+// Ends the program with one of the form files' messages, which name the file with "%s".
 [[noreturn]] void form_file_failed(const char* text, const std::string& name) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  console_error_printf(text, name.c_str());
-#pragma GCC diagnostic pop
-  end_program(255);
+  fatal_file_error(text, name.c_str(), FileMessage::kAsItIs);
 }
 
 // Creates a form file afresh: whatever stands under its name (the file of an earlier run, a

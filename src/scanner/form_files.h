@@ -48,7 +48,7 @@ void set_form_dir(const char* dir);
 std::string form_file_name(char which, int form_number);
 
 // Clears has_text_field and creates the pair of form `form_number`, the data file beginning
-// with its signature. Ends the program with exit code 255 when a file cannot be created.
+// with its signature. Ends the program (ExitCode::kFailure) when a file cannot be created.
 void open_form_files(int form_number);
 // Ends the data file with its final 0 byte and closes both files; the index keeps its entries
 // only when every_form or has_text_field is set, else it is left empty. Ends the program with

@@ -180,7 +180,7 @@ TagEffect handle_form_tag(std::uint8_t code, std::uint8_t* next) {
       return TagEffect::kPageOver;
     default:
       console_printf("!!! ILLIGAL RETURN VALUE %d !!!\n", code);
-      end_program(255);
+      end_program(ExitCode::kFailure);
   }
   return TagEffect::kFormGoesOn;
 }

@@ -68,7 +68,7 @@ std::uint8_t next_tag(bool write_text) {
 void page_ended_in_tag() {
   flush_form_files();
   console_error_printf("%s", kTextUnexpectedEof);
-  end_program(255);
+  end_program(ExitCode::kFailure);
 }
 
 int skip_to(unsigned char stop) {

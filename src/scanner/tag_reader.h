@@ -12,7 +12,7 @@
 // kTagEndOfPage. With `write_text` the text on the way goes to put_text_char.
 std::uint8_t next_tag(bool write_text);
 
-// The next byte inside a tag. The end of the page here ends the program (exit code 255) after
+// The next byte inside a tag. The end of the page here ends the program (ExitCode::kFailure) after
 // the form files written so far are on disk.
 [[noreturn]] void page_ended_in_tag();
 inline unsigned char read_page_char() {
