@@ -15,6 +15,7 @@
 #include "common/texts.h"
 #include "platform/fatal.h"
 #include "request/request_test_support.h"
+#include "testing/memory_limits.h"
 
 namespace request_test {
 namespace {
@@ -265,30 +266,9 @@ TEST_F(ConvertValueTest, MissingFileIsReportedByName) {
   EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotOpenFile, "no such file")));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-// Sets the address-space limit to what the process uses now plus `room` bytes.
-void limit_address_space(std::size_t room) {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0;
-  statm >> pages;
-  rlim_t limit = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + room;
-  struct rlimit rl = {limit, limit};
-  ::setrlimit(RLIMIT_AS, &rl);
-}
-
-// Takes every block of the heap that is left, chained so that none of them is optimised away.
-void* volatile heap_taken = nullptr;
-void exhaust_heap() {
-  while (void* block = std::malloc(1024)) {
-    *static_cast<void**>(block) = heap_taken;
-    heap_taken = block;
-  }
-}
+using test_support::exhaust_heap;
+using test_support::kAddressSanitizer;
+using test_support::limit_address_space;
 
 // Memory that runs out ends the program with its message (as it does everywhere once
 // start-up has asked for that): the copy of code 0, and the text read back.

@@ -1,29 +1,46 @@
 #include "request/field_table.h"
 
-FieldTable field_table = {false, {}, 0};
+#include <new>
 
-int field_table_create(FieldTable* table) {
-  table->slots.clear();
-  table->created = true;
-  return 0;
-}
+#include "common/texts.h"
+#include "platform/fatal.h"
 
-int field_table_add(FieldTable* table, const char* name, const char* value) {
-  if (!table->created) return -1;
-  table->slots.push_back({name, value, true});
-  return 0;
+FieldTable field_table = {{}, 0};
+
+namespace {
+
+// Memory that ran out while the table grew ends the program with its message, even where
+// start-up has not made every allocation do so: a pair is never dropped without a word.
+[[noreturn]] void out_of_memory() { fatal_error("%s", kTextNoMemory); }
+
+}  // namespace
+
+void field_table_create(FieldTable* table) { table->slots.clear(); }
+
+void field_table_add(FieldTable* table, const char* name, const char* value) {
+  try {
+    table->slots.push_back({name, value, true});
+  } catch (const std::bad_alloc&) {
+    out_of_memory();
+  }
 }
 
 std::size_t field_table_keep_slot(FieldTable* table) {
-  if (!table->created) return kNoSlot;
-  table->slots.push_back({"", "", false});
+  try {
+    table->slots.push_back({"", "", false});
+  } catch (const std::bad_alloc&) {
+    out_of_memory();
+  }
   return table->slots.size() - 1;
 }
 
-int field_table_fill(FieldTable* table, std::size_t slot, const char* name, const char* value) {
-  if (!table->created || slot >= table->slots.size()) return -1;
-  table->slots[slot] = {name, value, true};
-  return 0;
+void field_table_fill(FieldTable* table, std::size_t slot, const char* name, const char* value) {
+  if (slot >= table->slots.size()) return;  // no slot kept: the caller's control sends nothing
+  try {
+    table->slots[slot] = {name, value, true};
+  } catch (const std::bad_alloc&) {
+    out_of_memory();
+  }
 }
 
 void field_table_rewind(FieldTable* table) { table->walk_pos = 0; }
@@ -38,7 +55,4 @@ int field_table_next(FieldTable* table, const char** name, const char** value) {
   return 0;
 }
 
-void field_table_free(FieldTable* table) {
-  std::vector<FieldSlot>().swap(table->slots);
-  table->created = false;
-}
+void field_table_free(FieldTable* table) { std::vector<FieldSlot>().swap(table->slots); }

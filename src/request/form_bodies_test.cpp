@@ -17,7 +17,7 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 struct Table {
   FieldTable table = {};
   explicit Table(const Pairs& pairs) {
-    EXPECT_EQ(field_table_create(&table), 0);
+    field_table_create(&table);
     for (const auto& [name, value] : pairs) field_table_add(&table, name.c_str(), value.c_str());
   }
   ~Table() { field_table_free(&table); }

@@ -50,9 +50,9 @@ std::string save_output() { return menu_output() + kTextSaveNamePrompt + ">"; }
 
 // Fills a table with `pairs`.
 void fill(FieldTable* table, const Pairs& pairs) {
-  ASSERT_EQ(field_table_create(table), 0);
+  field_table_create(table);
   for (const auto& [name, value] : pairs)
-    ASSERT_EQ(field_table_add(table, name.c_str(), value.c_str()), 0);
+    field_table_add(table, name.c_str(), value.c_str());
 }
 
 // What url_encode or write_query writes, through a real stream.
@@ -100,7 +100,7 @@ TEST(WriteQuery, JoinsThePairsInTableOrder) {
       {{{"c", "1"}, {"c", "2"}, {"s", "\x82\xA0"}}, "c=1&c=2&s=%82%A0"},
   };
   for (const Case& c : cases) {
-    FieldTable table = {false, {}, 0};
+    FieldTable table = {};
     fill(&table, c.pairs);
     EXPECT_EQ(written([&](std::FILE* f) { write_query(&table, f); }), c.query);
     // A second query of the same table starts again at its first pair.
@@ -135,11 +135,11 @@ class SubmissionMenuTest : public ScratchTest {
                    const std::string& input, const std::function<void()>& before = nullptr) {
     return run_child(
         [&] {
-          FieldTable table = {false, {}, 0};
+          FieldTable table = {};
           fill(&table, pairs);
           if (before) before();
           submission_menu(&table, url, method);
-          if (table.created) ::_exit(98);
+          if (table.slots.capacity() != 0) ::_exit(98);  // not freed
         },
         input);
   }
