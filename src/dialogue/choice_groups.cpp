@@ -6,6 +6,7 @@
 
 #include "dialogue/choice_prompts.h"
 #include "dialogue/input_strings.h"
+#include "dialogue/page_pairs.h"
 #include "common/form_format.h"
 #include "dialogue/record_reader.h"
 #include "request/convert_value.h"
@@ -18,12 +19,6 @@ constexpr char kSelectionMarker[] = "@?";
 
 int item_count() { return static_cast<int>(choices.group_state & kGroupCountMask); }
 
-// Puts item k's pair into the slot kept for it where it stands in the form.
-void add_pair(int k, const std::string& name, const std::string& value) {
-  field_table_fill(&field_table, choices.choice_slots[k], name.c_str(),
-                   convert_page_value(value).c_str());
-}
-
 // Adds the pair of item `item` (or, for every flagged item, of each) under the group's name.
 void add_chosen_pairs(bool every_flagged, int item) {
   std::string name;  // converted once, when the first pair is added
@@ -35,15 +30,8 @@ void add_chosen_pairs(bool every_flagged, int item) {
     if (!chosen) continue;
     if (!named) name = convert_page_value(choices.group_name);
     named = true;
-    add_pair(i, name, choices.choice_values[i]);
+    put_page_pair(&field_table, choices.choice_slots[i], name, choices.choice_values[i], FromPage::kValue);
   }
-}
-
-int lowest_flagged(int count) {
-  choices_hold(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i)
-    if (choices.choice_flags[i]) return i;
-  return -1;
 }
 
 // An option's text, for its label and (without a value attribute) its value: as a browser
@@ -164,7 +152,7 @@ std::uint8_t add_choice_item(const RecordHead& head, bool checkbox) {
   }
   if (std::uint8_t key = ask_if_page_full(choices.group_state)) return key;
   const int k = item_count();
-  choices.group_kind = checkbox ? 'C' : 'R';
+  choices.group_kind = checkbox ? GroupKind::kCheckbox : GroupKind::kRadio;
   choices.group_name = name;
   if (k == 0) begin_single_choice();
   const bool flag = (head.flags & kFlagChecked) != 0 && (checkbox || !choices.choice_made);
@@ -219,7 +207,7 @@ std::uint8_t add_option_item(const RecordHead& head) {
   const bool disabled = (head.flags & kFlagDisabled) != 0;
   std::string value, label;
   if (!disabled) {
-    choices.group_kind = 'S';
+    choices.group_kind = GroupKind::kSelect;
     bool value_is_label = read_option_strings(value, label);
     trim_option_text(label);
     if (value_is_label) value = label;  // one text: trimmed together
@@ -232,7 +220,7 @@ std::uint8_t add_option_item(const RecordHead& head) {
     choices.select_chosen = true;
   }
   if (disabled) return 0;
-  choices.group_kind = 'S';
+  choices.group_kind = GroupKind::kSelect;
   const int k = item_count();
   store_item(k, value, false, label + kSelectionMarker);
   if (k == 0 && !choices.select_chosen) choices.current_choice_label.clear();
@@ -254,7 +242,7 @@ std::uint8_t end_group_at_break(const RecordHead&) {
 // the commit instead, so a group of exactly ten is one short list with its default.
 std::uint8_t ask_if_page_full(std::uint32_t state) {
   int n = static_cast<int>(state & kGroupCountMask);
-  if (n == 0 || n % 10 != 0) return 0;
+  if (n == 0 || n % kChoicePage != 0) return 0;
   if (state & kGroupMultiple) return ask_multiple_page(n);
   show_later_choice(n);
   return ask_single_page(n);
@@ -267,7 +255,7 @@ std::uint8_t commit_group() {
     std::uint8_t key = ask_multiple_page(n);
     if (key) return key;
     add_chosen_pairs(true, -1);
-  } else if (n > 10) {
+  } else if (n > kChoicePage) {
     std::uint8_t key = ask_single_page(n);
     if (key) return key;
     int chosen = lowest_flagged(n);
@@ -279,6 +267,6 @@ std::uint8_t commit_group() {
   }
   choices.group_state = 0;
   choices.group_name.clear();
-  choices.group_kind = 0;
+  choices.group_kind = GroupKind::kNone;
   return 0;
 }

@@ -8,7 +8,7 @@
 
 #include "common/texts.h"
 #include "dialogue/choice_prompts.h"
-#include "dialogue/dialogue_test_support.h"
+#include "testing/dialogue_support.h"
 
 using namespace dialogue_test;
 

@@ -23,20 +23,19 @@ void choices_hold(std::size_t count) {
 
 void clear_choice_flags() { std::fill(choices.choice_flags.begin(), choices.choice_flags.end(), 0); }
 
-namespace {
-
-// The first number of the range that a page prompt announces: the latest block of ten.
-int first_announced(int count) {
-  int page_size = count % 10 == 0 ? 10 : count % 10;
-  return count - page_size;
-}
-
-// The lowest-numbered flagged item among the first `count`, or -1.
 int lowest_flagged(int count) {
   choices_hold(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     if (choices.choice_flags[i]) return i;
   return -1;
+}
+
+namespace {
+
+// The first number of the range that a page prompt announces: the latest page.
+int first_announced(int count) {
+  int page_size = count % kChoicePage == 0 ? kChoicePage : count % kChoicePage;
+  return count - page_size;
 }
 
 // The digits of an answer as a number; nine digits at most, so it always fits.
@@ -46,7 +45,7 @@ int answer_value(const char* answer) {
   return v;
 }
 
-bool accepted_on_page(int v, int count) { return v < count && v >= count - 10; }
+bool accepted_on_page(int v, int count) { return v < count && v >= count - kChoicePage; }
 
 // The two keys a terminal sends for Backspace.
 constexpr int kKeyBackspace = 0x7F;
@@ -100,15 +99,15 @@ KeyAnswer read_answer(char* answer) {
 
 void list_choice_page(int last) {
   choices_hold(static_cast<std::size_t>(last) + 1);
-  for (int i = last > 9 ? last - 9 : 0; i <= last; ++i) {
+  for (int i = std::max(0, last - (kChoicePage - 1)); i <= last; ++i) {
     std::string work = choices.page_labels[i % kPageSlots];
     bool flagged = choices.choice_flags[i] != 0;
     const char* open = "";
     const char* tail = "";
     switch (choices.group_kind) {
-      case 'R': open = flagged ? kMarkRadioOn : kMarkRadioOff; break;
-      case 'C': open = flagged ? kMarkCheckOn : kMarkCheckOff; break;
-      case 'S': {
+      case GroupKind::kRadio: open = flagged ? kMarkRadioOn : kMarkRadioOff; break;
+      case GroupKind::kCheckbox: open = flagged ? kMarkCheckOn : kMarkCheckOff; break;
+      case GroupKind::kSelect: {
         open = flagged ? kMarkOptionOpenOn : kMarkOptionOpenOff;
         tail = " ";
         const char* close = flagged ? kMarkOptionCloseOn : kMarkOptionCloseOff;

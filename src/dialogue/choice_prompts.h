@@ -21,6 +21,16 @@ inline constexpr std::uint8_t kNavigation = static_cast<std::uint8_t>(KeyAnswer:
 inline constexpr std::uint8_t kNoChoice = 254;
 // The navigation keys as the dialogue steps report them.
 inline constexpr std::uint8_t kKeyEsc = 27;
+// The items one page of a long group lists and asks at once.
+inline constexpr int kChoicePage = static_cast<int>(kPageSlots);
+
+// What the pending group's items are, for their marks in the listing.
+enum class GroupKind : std::uint8_t {
+  kNone = 0,         // no group is pending
+  kRadio = 'R',      // radio buttons (and the kanji-code question, the submit buttons)
+  kCheckbox = 'C',   // checkboxes
+  kSelect = 'S',     // the options of a select
+};
 
 // The choice data: the pending group and the choices being asked. A group holds any number of
 // items; its texts are whole.
@@ -50,7 +60,7 @@ struct ChoiceState {
   std::string page_labels[kPageSlots];     // label of item k in slot k % 10
   std::vector<std::uint8_t> choice_flags;  // item k: 1 checked/selected, 0 not (at least
                                            // count entries)
-  std::uint8_t group_kind;                 // 'R', 'C', 'S', or 0 for none
+  GroupKind group_kind;                    // what the items are, kNone for none
   std::string current_choice_label;        // single choice: its label
   std::uint8_t nav_key;                    // the last navigation key: 27, 'b' or 'f'
 };
@@ -63,6 +73,8 @@ void reset_choice_state();
 void choices_hold(std::size_t count);
 // Clears the flag of every item.
 void clear_choice_flags();
+// The lowest-numbered flagged item among the first `count`, or -1.
+int lowest_flagged(int count);
 
 // Reads digits until Enter (kEntered, `answer` holding up to nine digits) or a navigation key
 // (kNavigation, the key in nav_key). Ends the program for 'q' or 'Q' (ExitCode::kQuit).

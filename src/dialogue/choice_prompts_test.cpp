@@ -6,14 +6,14 @@
 #include <string>
 
 #include "common/texts.h"
-#include "dialogue/dialogue_test_support.h"
+#include "testing/dialogue_support.h"
 
 using namespace dialogue_test;
 
 namespace {
 
 // Sets up the choice data: labels by item number (slot = item % 10) and the flagged items.
-void set_items(std::uint8_t kind, const std::vector<std::string>& labels, std::initializer_list<int> flagged) {
+void set_items(GroupKind kind, const std::vector<std::string>& labels, std::initializer_list<int> flagged) {
   choices_hold(100);
   clear_choice_flags();
   for (std::size_t i = 0; i < labels.size(); ++i) choices.page_labels[i % kPageSlots] = labels[i];
@@ -45,24 +45,24 @@ const std::string kPageRetry = kTextPageRetry;
 
 TEST(ListChoicePage, FormatsAndMarksByteForByte) {
   struct Case {
-    std::uint8_t kind;
+    GroupKind kind;
     std::string label;
     bool flagged;
     std::string line;
   } cases[] = {
-      {'R', "Yes", false, "\n0 \x81\x9BYes"},
-      {'R', "Yes", true, "\n0 \x81\x9CYes"},
-      {'C', "OK", false, "\n0 \x81\xA0OK"},
-      {'C', "OK", true, "\n0 \x81\xA1OK"},
-      {'S', "Tokyo@?", false, "\n0 \x81\x71Tokyo\x81\x72 "},
-      {'S', "Tokyo@?", true, "\n0 \x81\x79Tokyo\x81\x7A "},
+      {GroupKind::kRadio, "Yes", false, "\n0 \x81\x9BYes"},
+      {GroupKind::kRadio, "Yes", true, "\n0 \x81\x9CYes"},
+      {GroupKind::kCheckbox, "OK", false, "\n0 \x81\xA0OK"},
+      {GroupKind::kCheckbox, "OK", true, "\n0 \x81\xA1OK"},
+      {GroupKind::kSelect, "Tokyo@?", false, "\n0 \x81\x71Tokyo\x81\x72 "},
+      {GroupKind::kSelect, "Tokyo@?", true, "\n0 \x81\x79Tokyo\x81\x7A "},
       // Without the marker there is no closing bracket; text after it stays.
-      {'S', "Kyoto", false, "\n0 \x81\x71Kyoto "},
-      {'S', "Nara@?more", true, "\n0 \x81\x79Nara\x81\x7Amore "},
+      {GroupKind::kSelect, "Kyoto", false, "\n0 \x81\x71Kyoto "},
+      {GroupKind::kSelect, "Nara@?more", true, "\n0 \x81\x79Nara\x81\x7Amore "},
       // A Shift-JIS trail byte 0x40 before '?' is no marker: the real one is found.
-      {'S', "\x81\x40?@?", false, "\n0 \x81\x71\x81\x40?\x81\x72 "},
+      {GroupKind::kSelect, "\x81\x40?@?", false, "\n0 \x81\x71\x81\x40?\x81\x72 "},
       // Control bytes of a label never reach the terminal; Japanese passes as it is.
-      {'R', "\x1B]0;x\x07\x82\xA0\x7F", false, "\n0 \x81\x9B]0;x\x82\xA0"},
+      {GroupKind::kRadio, "\x1B]0;x\x07\x82\xA0\x7F", false, "\n0 \x81\x9B]0;x\x82\xA0"},
   };
   for (const Case& c : cases) {
     ChildRun r = run("", [&] {
@@ -78,7 +78,7 @@ TEST(ListChoicePage, FormatsAndMarksByteForByte) {
 
 TEST(ListChoicePage, ListsTheLastTenItems) {
   ChildRun r = run("", [] {
-    set_items('C', numbered(13), {4});
+    set_items(GroupKind::kCheckbox, numbered(13), {4});
     list_choice_page(12);
     return std::string();
   });
@@ -164,7 +164,7 @@ TEST(AskSingleChoice, DefaultRefusalsAndFirstDigit) {
   };
   for (const Case& c : cases) {
     ChildRun r = run(c.keys, [&] {
-      set_items('R', numbered(3), c.flagged);
+      set_items(GroupKind::kRadio, numbered(3), c.flagged);
       std::uint8_t chosen = ask_single_choice(3);
       return std::to_string(chosen) + " " + flags_of(3);
     });
@@ -175,7 +175,7 @@ TEST(AskSingleChoice, DefaultRefusalsAndFirstDigit) {
 
 TEST(AskSingleChoice, StaleFlagBeyondTheCountIsNeverReturned) {
   ChildRun r = run("\n", [] {
-    set_items('R', numbered(3), {3, 7});
+    set_items(GroupKind::kRadio, numbered(3), {3, 7});
     return std::to_string(ask_single_choice(3));
   });
   EXPECT_EQ(r.report, std::to_string(kNoChoice));
@@ -184,7 +184,7 @@ TEST(AskSingleChoice, StaleFlagBeyondTheCountIsNeverReturned) {
 
 TEST(AskSingleChoice, NavigationIsReported) {
   ChildRun r = run("1\x1B", [] {
-    set_items('R', numbered(3), {0});
+    set_items(GroupKind::kRadio, numbered(3), {0});
     std::uint8_t chosen = ask_single_choice(3);
     return std::to_string(chosen) + " " + std::to_string(choices.nav_key) + " " + flags_of(3);
   });
@@ -208,7 +208,7 @@ TEST(PagePrompts, RangesOfAMultiplePage) {
   };
   for (const Case& c : cases) {
     ChildRun r = run(c.keys, [&] {
-      set_items('C', numbered(c.count), {});
+      set_items(GroupKind::kCheckbox, numbered(c.count), {});
       std::uint8_t result = ask_multiple_page(c.count);
       return std::to_string(result) + " " + flags_of(c.count).substr(c.listed_first);
     });
@@ -224,7 +224,7 @@ TEST(PagePrompts, RangesOfAMultiplePage) {
 
 TEST(PagePrompts, SinglePageChoosesWithinTheLastTen) {
   ChildRun r = run("2\n13\n5\n12\n\n", [] {
-    set_items('S', {}, {});
+    set_items(GroupKind::kSelect, {}, {});
     for (int i = 0; i < 13; ++i) choices.page_labels[i % 10] = "P" + std::to_string(i) + "@?";
     choices.choice_flags[1] = 1;
     choices.current_choice_label = "P1@?";
@@ -244,7 +244,7 @@ TEST(PagePrompts, SinglePageChoosesWithinTheLastTen) {
 
 TEST(PagePrompts, CurrentChoiceLabelLosesItsMarker) {
   ChildRun r = run("\n", [] {
-    set_items('S', numbered(10), {});
+    set_items(GroupKind::kSelect, numbered(10), {});
     choices.current_choice_label = "Kyoto@?";
     ask_single_page(10);
     return choices.current_choice_label;
@@ -255,7 +255,7 @@ TEST(PagePrompts, CurrentChoiceLabelLosesItsMarker) {
 
 TEST(PagePrompts, NavigationKeyIsReturned) {
   ChildRun r = run("5b", [] {
-    set_items('C', numbered(12), {});
+    set_items(GroupKind::kCheckbox, numbered(12), {});
     std::uint8_t multiple = ask_multiple_page(12);
     return std::to_string(multiple) + " " + flags_of(12);
   });

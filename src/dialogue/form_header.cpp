@@ -42,13 +42,13 @@ std::uint8_t ask_kanji_code() {
   }
   if (!guessed) choices.choice_flags[2] = 1;  // EUC
   console_puts(kTextAskKanjiCode);
-  choices.group_kind = 'R';
+  choices.group_kind = GroupKind::kRadio;
   for (std::uint8_t item = 0; item < kQuestionItems; ++item)
     choices.page_labels[item] = kCodeNames[kQuestionCodes[item]];
   std::uint8_t chosen = ask_single_choice(kQuestionItems);
   if (chosen == kNavigation) return choices.nav_key;
   charset_code = kQuestionCodes[chosen];
-  choices.group_kind = 0;  // no group is pending: the page text after the header is shown again
+  choices.group_kind = GroupKind::kNone;  // no group is pending: the page text after the header is shown again
   return 0;
 }
 

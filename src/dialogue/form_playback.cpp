@@ -39,7 +39,7 @@ std::uint8_t dispatch_record(const RecordHead& head) {
 // While a choice group is pending, visible page text goes into the label of its latest item.
 std::string* latest_label() {
   const std::uint32_t count = choices.group_state & kGroupCountMask;
-  if (choices.group_kind == 0 || count == 0) return nullptr;
+  if (choices.group_kind == GroupKind::kNone || count == 0) return nullptr;
   return &choices.page_labels[(count - 1) % kPageSlots];
 }
 
@@ -148,7 +148,7 @@ std::uint8_t play_form_records(int form_number) {
     replay.form_skipped = 1;
     return 'f';
   }
-  choices.group_kind = 0;
+  choices.group_kind = GroupKind::kNone;
   std::uint8_t result = play_next_record();  // the header
   if (result == 0) {
     replay.owner_id = foreign_controls_exist() ? owning_id(form_number) : "";

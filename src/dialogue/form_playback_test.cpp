@@ -10,7 +10,7 @@
 
 #include "common/limits.h"
 #include "common/texts.h"
-#include "dialogue/dialogue_test_support.h"
+#include "testing/dialogue_support.h"
 #include "scanner/form_files.h"
 
 using namespace dialogue_test;

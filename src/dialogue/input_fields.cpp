@@ -7,22 +7,13 @@
 #include "dialogue/choice_groups.h"
 #include "dialogue/choice_prompts.h"
 #include "dialogue/input_strings.h"
+#include "dialogue/page_pairs.h"
 #include "dialogue/page_text.h"
 #include "dialogue/record_reader.h"
 #include "dialogue/submit_buttons.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "request/convert_value.h"
-
-namespace {
-
-// Adds a pair whose name comes from the page and whose value is `value_sent`, already in the
-// page's code.
-void add_with_page_name(FieldTable* table, const std::string& name, const std::string& value_sent) {
-  field_table_add(table, convert_page_value(name).c_str(), value_sent.c_str());
-}
-
-}  // namespace
 
 // A disabled control is neither asked nor sent: the form goes on as if it were not there.
 std::uint8_t play_input_record(const RecordHead& head) {
@@ -106,7 +97,7 @@ void prompt_text_value(FieldTable* table, const char* prompt, const std::string&
   const bool keep_default = answer.empty() && (password || !editing);
   std::string value = convert_value(keep_default ? default_line : answer);
   if (textarea) to_crlf_line_ends(value);
-  add_with_page_name(table, name, value);
+  put_page_pair(table, field_table_keep_slot(table), name, value, FromPage::kName);
 }
 
 // A hidden field without a name sends nothing, as in a browser.
@@ -114,7 +105,7 @@ void add_hidden_field() {
   std::string name, value, label;
   read_input_strings(name, value, label);
   if (name.empty()) return;
-  add_with_page_name(&field_table, name, convert_page_value(value));
+  put_page_pair(&field_table, field_table_keep_slot(&field_table), name, value, FromPage::kBoth);
 }
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/texts.h"
-#include "dialogue/dialogue_test_support.h"
+#include "testing/dialogue_support.h"
 
 using namespace dialogue_test;
 

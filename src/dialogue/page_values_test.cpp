@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dialogue/dialogue_test_support.h"
+#include "testing/dialogue_support.h"
 
 using namespace dialogue_test;
 

@@ -3,6 +3,7 @@
 #include "common/limits.h"
 #include "common/texts.h"
 #include "dialogue/choice_prompts.h"
+#include "dialogue/page_pairs.h"
 #include "platform/console.h"
 #include "request/convert_value.h"
 #include "request/field_table.h"
@@ -16,22 +17,17 @@ namespace {
 // What a button without a label of its own is shown as (a browser's label for it).
 constexpr char kDefaultButtonLabel[] = "Submit";
 
-void fill_page_pair(std::size_t slot, const std::string& name, const std::string& value) {
-  field_table_fill(&field_table, slot, convert_page_value(name).c_str(),
-                   convert_page_value(value).c_str());
-}
-
 // The pressed button's pair: name=value, or for an image button the point clicked, which for
 // a button pressed without a mouse is 0, 0.
 void press(const SubmitButton& button) {
   if (button.slot == kNoSlot) return;
   if (!button.image) {
-    fill_page_pair(button.slot, button.name, button.value);
+    put_page_pair(&field_table, button.slot, button.name, button.value, FromPage::kBoth);
     return;
   }
   const std::string prefix = button.name.empty() ? "" : button.name + ".";
-  fill_page_pair(button.slot, prefix + "x", "0");
-  fill_page_pair(button.slot + 1, prefix + "y", "0");
+  put_page_pair(&field_table, button.slot, prefix + "x", "0", FromPage::kBoth);
+  put_page_pair(&field_table, button.slot + 1, prefix + "y", "0", FromPage::kBoth);
 }
 
 // Puts button k's label into its page slot.
@@ -52,7 +48,7 @@ int choose_submit_button() {
   choices_hold(submit.buttons.size());
   clear_choice_flags();
   if (!submit.default_disabled) choices.choice_flags[0] = 1;
-  choices.group_kind = 'R';
+  choices.group_kind = GroupKind::kRadio;
   console_puts(kTextAskSubmitButton);
   int chosen = kNoButton;
   if (n <= page) {
@@ -78,7 +74,7 @@ int choose_submit_button() {
     for (int i = 0; key == 0 && i < n && chosen < 0; ++i)
       if (choices.choice_flags[i]) chosen = i;
   }
-  choices.group_kind = 0;
+  choices.group_kind = GroupKind::kNone;
   return chosen;
 }
 

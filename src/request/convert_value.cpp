@@ -18,30 +18,6 @@
 
 namespace {
 
-
-// Reads the whole of `name`, to its end, into `text`; false when it cannot be read. A text cut
-// short by a read error would be sent as if it were whole, so an error fails the load. (Memory
-// that runs out ends the program with its own message.)
-bool load_file(const char* name, std::string* text) {
-  int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  text->clear();
-  bool read_whole = true;
-  for (;;) {
-    char chunk[65536];
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) read_whole = false;
-    if (n <= 0) break;
-    text->append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (!text->empty() && text->back() == '\x1A') text->pop_back();
-  // A 0 byte would end the text wherever it is passed on as a C string: it is no character.
-  text->erase(std::remove(text->begin(), text->end(), '\0'), text->end());
-  return read_whole;
-}
-
 void remove_temporaries() {
   ::unlink(kConversionInput);
   ::unlink(kConversionOutput);
@@ -128,8 +104,23 @@ void to_crlf_line_ends(std::string& text) {
   text.swap(out);
 }
 
-std::string read_whole_file(const char* name) {
-  std::string text;
-  if (!load_file(name, &text)) fatal_file_error(kTextCannotOpenFile, name);
-  return text;
+// Memory that runs out ends the program with its own message.
+bool load_file(const char* name, std::string* text) {
+  int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  text->clear();
+  bool read_whole = true;
+  for (;;) {
+    char chunk[65536];
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) read_whole = false;
+    if (n <= 0) break;
+    text->append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (!text->empty() && text->back() == '\x1A') text->pop_back();
+  // A 0 byte would end the text wherever it is passed on as a C string: it is no character.
+  text->erase(std::remove(text->begin(), text->end(), '\0'), text->end());
+  return read_whole;
 }

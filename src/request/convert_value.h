@@ -21,6 +21,7 @@ std::string convert_page_value(const std::string& text);
 // content of a textarea. The bytes CR and LF are no part of a character in any of the codes.
 void to_crlf_line_ends(std::string& text);
 
-// The whole file, read untranslated; a last byte of Ctrl-Z is dropped. Ends the program
-// through fatal_error when it cannot be read.
-std::string read_whole_file(const char* name);
+// Reads the whole of `name`, untranslated, into `text`: a last byte of Ctrl-Z is dropped, and
+// every 0 byte. False when it cannot be opened or read to its end (a text cut short by a read
+// error would be sent as if it were whole).
+bool load_file(const char* name, std::string* text);

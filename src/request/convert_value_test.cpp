@@ -14,7 +14,7 @@
 #include "common/limits.h"
 #include "common/texts.h"
 #include "platform/fatal.h"
-#include "request/request_test_support.h"
+#include "testing/request_support.h"
 #include "testing/memory_limits.h"
 
 namespace request_test {
@@ -148,7 +148,9 @@ TEST_F(ConvertValueTest, DropsOnlyATrailingCtrlZ) {
   };
   for (const Case& c : cases) {
     write_file(work_ + "/f", c.file);
-    EXPECT_EQ(read_whole_file("f"), c.text) << c.file;
+    std::string text;
+    EXPECT_TRUE(load_file("f", &text));
+    EXPECT_EQ(text, c.text) << c.file;
   }
   fake_program("nkf", kRecordingNkf);
   write_file(bin_ + "/output", "\x1B$B%F\x1B(B\x1A");
@@ -168,7 +170,9 @@ TEST_F(ConvertValueTest, ReadsTheWholeOutput) {
   EXPECT_EQ(converted, output);
   EXPECT_TRUE(listing().empty());
   write_file(work_ + "/big", output);
-  EXPECT_EQ(read_whole_file("big"), output);
+  std::string text;
+  EXPECT_TRUE(load_file("big", &text));
+  EXPECT_EQ(text, output);
 }
 
 // Line ends as a browser sends a textarea's content: CR LF, LF and CR alone all become CR LF.
@@ -260,10 +264,9 @@ TEST_F(ConvertValueTest, TextThatCannotBeWrittenWhole) {
   EXPECT_TRUE(listing().empty());
 }
 
-TEST_F(ConvertValueTest, MissingFileIsReportedByName) {
-  ChildResult child = run_child([] { read_whole_file("no such file"); });
-  EXPECT_EQ(child.code, 255);
-  EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotOpenFile, "no such file")));
+TEST_F(ConvertValueTest, MissingFileIsNoText) {
+  std::string text = "before";
+  EXPECT_FALSE(load_file("no such file", &text));
 }
 
 using test_support::exhaust_heap;
@@ -289,7 +292,8 @@ TEST_F(ConvertValueTest, MemoryThatRunsOut) {
     report_memory_exhaustion();
     limit_address_space(0);
     exhaust_heap();
-    read_whole_file("f");
+    std::string text;
+    load_file("f", &text);
   });
   EXPECT_EQ(child.code, 255);
   EXPECT_EQ(child.err, fatal_text(kTextNoMemory));

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/ascii.h"
 #include "common/limits.h"
 #include "common/order_format.h"
 #include "common/texts.h"
@@ -18,11 +19,6 @@ OrderState order_state = {kDefaultOrderName};
 void reset_order_state() { order_state.order_name = kDefaultOrderName; }
 
 namespace {
-
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_alnum(unsigned char c) {
-  return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // The request files hold the query, typed passwords included, and the working directory may
 // be shared: each is made afresh, owner-only, never written through a link, a FIFO or another
@@ -120,7 +116,7 @@ void write_order_files(FieldTable* table, const std::string& url, bool post,
 
 void url_encode(const char* text, std::FILE* out) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    if (is_alnum(*p))
+    if (is_ascii_alnum(*p))
       std::fputc(*p, out);
     else if (*p == ' ')
       std::fputc('+', out);

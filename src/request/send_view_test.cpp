@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/texts.h"
-#include "request/request_test_support.h"
+#include "testing/request_support.h"
 
 namespace request_test {
 namespace {

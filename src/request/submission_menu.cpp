@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/ascii.h"
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/exit.h"
@@ -23,7 +24,6 @@ enum MenuChoice {
 };
 
 bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // An empty line sends, as it always has. Otherwise the answer is a number: after optional
 // blanks and an optional '+', digits alone whose value is 0 to 3. Anything else (a word, 'q',
@@ -35,9 +35,9 @@ int menu_choice(const std::string& answer) {
   if (*p == '\0') return kChoiceSend;
   while (is_space(*p)) ++p;
   if (*p == '+') ++p;
-  if (!is_digit(*p)) return kNoChoice;
+  if (!is_ascii_digit(*p)) return kNoChoice;
   int value = 0;
-  for (; is_digit(*p); ++p)
+  for (; is_ascii_digit(*p); ++p)
     if (value <= kChoiceQuit) value = value * 10 + (*p - '0');
   return *p != '\0' || value > kChoiceQuit ? kNoChoice : value;
 }

@@ -13,7 +13,7 @@
 #include "common/texts.h"
 #include "request/form_target.h"
 #include "request/order_files.h"
-#include "request/request_test_support.h"
+#include "testing/request_support.h"
 
 namespace request_test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "common/charset.h"
 #include "scanner/form_scan.h"
-#include "scanner/scan_test_util.h"
+#include "testing/scan_support.h"
 
 using namespace scan_test;
 

@@ -4,7 +4,7 @@
 
 #include "scanner/form_files.h"
 #include "scanner/form_scan.h"
-#include "scanner/scan_test_util.h"
+#include "testing/scan_support.h"
 
 using namespace scan_test;
 

@@ -11,7 +11,7 @@
 #include "common/limits.h"
 #include "common/texts.h"
 
-#include "scanner/scan_test_util.h"
+#include "testing/scan_support.h"
 
 using namespace scan_test;
 

@@ -8,7 +8,7 @@
 #include "common/texts.h"
 #include "platform/page_reader.h"
 #include "scanner/form_files.h"
-#include "scanner/scan_test_util.h"
+#include "testing/scan_support.h"
 #include "scanner/tag_reader.h"
 #include "scanner/text_runs.h"
 

@@ -8,7 +8,6 @@
 int scan_open_page() {
   reset_scan_state();
   remove_earlier_foreign_controls();
-  form_count = 0;
   while (scan_form() == ScanResult::kPageGoesOn) {
   }
   close_foreign_controls();
@@ -20,14 +19,5 @@ int scan_open_page() {
 int scan_page_into(const void* data, std::size_t len, const char* dir) {
   set_form_dir(dir);
   page_open_memory(data, len);
-  return scan_open_page();
-}
-
-int scan_file_into(const char* path, const char* dir) {
-  set_form_dir(dir);
-  if (page_open(path) != 0) {
-    set_form_dir("");
-    return -1;
-  }
   return scan_open_page();
 }

@@ -12,5 +12,3 @@ int scan_open_page();
 
 // Scans the page held in `data` (`len` bytes) into `dir`. Returns the number of forms found.
 int scan_page_into(const void* data, std::size_t len, const char* dir);
-// The same for the page in file `path`; -1 when it cannot be opened.
-int scan_file_into(const char* path, const char* dir);

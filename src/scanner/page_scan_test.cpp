@@ -10,7 +10,7 @@
 #include "platform/process.h"
 #include "scanner/form_files.h"
 #include "scanner/form_pair_check.h"
-#include "scanner/scan_test_util.h"
+#include "testing/scan_support.h"
 
 using namespace scan_test;
 

@@ -18,7 +18,7 @@
 #include "scanner/form_scan.h"
 #include "scanner/markup_pass.h"
 #include "scanner/scan_reference.h"
-#include "scanner/scan_test_util.h"
+#include "testing/scan_support.h"
 #include "scanner/tag_reader.h"
 
 using namespace scan_test;

@@ -7,7 +7,7 @@
 #include "platform/exit.h"
 #include "platform/page_reader.h"
 #include "scanner/markup_pass.h"
-#include "scanner/scan_test_util.h"
+#include "testing/scan_support.h"
 #include "scanner/text_runs.h"
 
 using namespace scan_test;
