@@ -111,9 +111,9 @@ class InstallDeps(unittest.TestCase):
              ["clang"],
              ["DEBIAN_FRONTEND= update", "DEBIAN_FRONTEND=noninteractive install -y clang"]),
             ("an unknown list", ["build", "tests"], ["libgtest-dev"], [], "0", False, False,
-             2, "no list called 'tests' (lists: build test demo bench fuzz deb)", [], []),
+             2, "no list called 'tests' (lists: build test demo bench fuzz deb style)", [], []),
             ("no list", [], ["libgtest-dev"], [], "0", False, False, 2,
-             "usage: scripts/install-deps LIST...  (lists: build test demo bench fuzz deb)",
+             "usage: scripts/install-deps LIST...  (lists: build test demo bench fuzz deb style)",
              [], []),
         )
         for (what, lists, absent, removed, uid, sudo, apt_fails, code, line, named,
@@ -142,7 +142,8 @@ class InstallDeps(unittest.TestCase):
                       "libgtest-dev", "python3", "openssl", "nkf", "w3m", "tmux", "screen",
                       "chromium", "python3-django", "python3-flask", "python3-flaskext.wtf",
                       "php-cli", "dpkg-dev", "lintian", "man-db", "groff-base",
-                      "libbenchmark-dev", "hyperfine", "time", "clang", "libclang-rt-14-dev"]
+                      "libbenchmark-dev", "hyperfine", "time", "clang", "libclang-rt-14-dev",
+                      "clang-format", "clang-tidy"]
         build = tempfile.mkdtemp(prefix="vorna-deps-build-")
         self.addCleanup(shutil.rmtree, build, True)
         make = ["make", "--no-print-directory", "BUILD=" + build]
@@ -153,13 +154,17 @@ class InstallDeps(unittest.TestCase):
                 (make + ["test"],
                  ["cmake", "libgtest-dev", "tmux", "screen", "chromium", "python3-django",
                   "python3-flaskext.wtf", "php-cli", "lintian", "groff-base"],
-                 ["hyperfine", "clang", "libbenchmark-dev"]),
+                 ["hyperfine", "clang", "libbenchmark-dev", "clang-format", "clang-tidy"]),
                 (make + ["demo"], ["cmake", "nkf", "w3m"],
                  ["libgtest-dev", "chromium", "hyperfine", "python3-django", "php-cli"]),
                 (make + ["bench"], ["cmake", "hyperfine", "time", "libbenchmark-dev"],
                  ["libgtest-dev", "clang"]),
                 (["fuzz/run"], ["cmake", "clang", "libclang-rt-14-dev"],
-                 ["libgtest-dev", "hyperfine"])):
+                 ["libgtest-dev", "hyperfine", "clang-format"]),
+                (["scripts/check-format"], ["clang-format", "clang-tidy"],
+                 ["cmake", "libgtest-dev", "clang"]),
+                (["scripts/check-tidy"], ["clang-format", "clang-tidy"],
+                 ["cmake", "libgtest-dev", "clang"])):
             with self.subTest(" ".join(command[3:] or command[:1])):
                 box = self.box(system_path=True)
                 r = box.run(command, absent=everything)

@@ -1,5 +1,6 @@
 #include "platform/utf8_output.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/sjis.h"
@@ -9,8 +10,9 @@ namespace {
 const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);  // what iconv_open returns on failure
 
 std::size_t put_replacement(char* out) {
-  std::memcpy(out, kReplacementUtf8, 3);
-  return 3;
+  constexpr std::size_t kLen = sizeof kReplacementUtf8 - 1;  // no terminating 0 is written
+  std::copy_n(kReplacementUtf8, kLen, out);
+  return kLen;
 }
 
 // Copies `n` bytes of UTF-8 to `out` without the C1 controls among them (C2 80 to C2 9F):

@@ -19,6 +19,9 @@ namespace {
 
 // The bytes of a meta tag that the charset test looks at.
 constexpr std::size_t kMetaTextSize = 128;
+// The bases of numbers in attribute values and character references.
+constexpr unsigned kDecimal = 10;
+constexpr unsigned kHexadecimal = 16;
 
 void begin_element(unsigned char kind, unsigned char subtype) {
   put_text_char(0);  // ends the text run before the record
@@ -83,7 +86,10 @@ constexpr KeptAttribute kKeptAttributes[] = {
     {kTagFieldset, "disabled", Role::kMark, 0, kFlagDisabled},
     {kTagOptgroup, "disabled", Role::kMark, 0, kFlagDisabled},
 };
-static_assert(sizeof kKeptAttributes / sizeof kKeptAttributes[0] <= 64, "one bit each");
+// Which of them an element has said is one bit each of a 64-bit mask.
+inline constexpr std::size_t kKeptAttributeBits = 64;
+static_assert(sizeof kKeptAttributes / sizeof kKeptAttributes[0] <= kKeptAttributeBits,
+              "one bit each");
 // The longest kept name; a longer name is no kept one, however it goes on.
 constexpr std::size_t kMaxKeptName = 14;
 
@@ -188,7 +194,7 @@ bool size_above_one(const ValueTarget& target) {
   if (i < n && target.word[i] == '+') ++i;
   unsigned value = 0;
   for (; i < n && target.word[i] >= '0' && target.word[i] <= '9'; ++i)
-    value = value * 10 + (target.word[i] - '0');  // at most eight digits: no overflow
+    value = value * kDecimal + (target.word[i] - '0');  // at most eight digits: no overflow
   return value > 1;
 }
 
@@ -240,11 +246,13 @@ inline bool is_reference_byte(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '#';
 }
 
+// The value of a digit in `base` (kDecimal or kHexadecimal), or -1 for no digit of it. The
+// hexadecimal letters stand for the values after the ten decimal digits.
 int digit_value(unsigned char c, unsigned base) {
   unsigned v = c >= '0' && c <= '9'   ? c - '0'
-               : c >= 'a' && c <= 'f' ? c - 'a' + 10
-               : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                      : 16;
+               : c >= 'a' && c <= 'f' ? c - 'a' + kDecimal
+               : c >= 'A' && c <= 'F' ? c - 'A' + kDecimal
+                                      : kHexadecimal;
   return v < base ? static_cast<int>(v) : -1;
 }
 
@@ -258,9 +266,10 @@ unsigned char reference_byte(const unsigned char* body, std::size_t len) {
   if (len == first || len - first > kMaxReferenceDigits) return 0;
   unsigned value = 0;
   for (std::size_t i = first; i < len; ++i) {
-    int digit = digit_value(body[i], hex ? 16 : 10);
+    const unsigned base = hex ? kHexadecimal : kDecimal;
+    int digit = digit_value(body[i], base);
     if (digit < 0) return 0;
-    value = value * (hex ? 16 : 10) + static_cast<unsigned>(digit);
+    value = value * base + static_cast<unsigned>(digit);
   }
   return value >= 1 && value <= kLastDecodedChar ? static_cast<unsigned char>(value) : 0;
 }

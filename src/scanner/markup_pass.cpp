@@ -70,7 +70,7 @@ inline BlockMasks block_masks_sse2(const unsigned char* p) {
                 b = _mm_set1_epi8('b'), u = _mm_set1_epi8('u');
   BlockMasks out = {0, 0, 0};
 #pragma GCC unroll 4
-  for (int k = 0; k < 4; ++k) {
+  for (std::size_t k = 0; k < 4; ++k) {
     const unsigned char* q = p + 16 * k;
     __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
     __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
@@ -119,7 +119,7 @@ __attribute__((target("avx2"))) inline BlockMasks block_masks_avx2(const unsigne
                 any_second = table_of(kAnySecond);
   BlockMasks out = {0, 0, 0};
 #pragma GCC unroll 2
-  for (int k = 0; k < 2; ++k) {
+  for (std::size_t k = 0; k < 2; ++k) {
     const unsigned char* q = p + 32 * k;
     __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
     __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 1));
@@ -136,7 +136,7 @@ __attribute__((target("avx2"))) inline BlockMasks block_masks_avx2(const unsigne
     __m256i end_name =
         _mm256_and_si256(_mm256_cmpeq_epi8(b1, slash),
                          _mm256_or_si256(_mm256_cmpeq_epi8(l2, h), _mm256_cmpeq_epi8(b2, gt)));
-    const int shift = 32 * k;
+    const std::size_t shift = 32 * k;
     out.open |= bits32(_mm256_cmpeq_epi8(b0, lt)) << shift;
     out.close |= bits32(_mm256_cmpeq_epi8(b0, gt)) << shift;
     out.special |= bits32(_mm256_or_si256(name, end_name)) << shift;

@@ -54,10 +54,9 @@ SendOutcome send(const Order* order, const RequestEntity* entity, curl_slist* co
     format_reason(reason, kReasonSize, "%s", result.reason);
     // A write that failed on the way in: the request went out, its answer was lost.
     outcome = body.error != 0 || header.error != 0 ? kNotStored : kNotSent;
-  } else if (order->cookie_jar != nullptr &&
-             cookie_jar_finish(&jar, result.cookies, reason, kReasonSize) != 0) {
-    outcome = kNotStored;
-  } else if (output_commit(&header, reason, kReasonSize) != 0) {
+  } else if ((order->cookie_jar != nullptr &&
+              cookie_jar_finish(&jar, result.cookies, reason, kReasonSize) != 0) ||
+             output_commit(&header, reason, kReasonSize) != 0) {
     outcome = kNotStored;
   } else if (output_commit(&body, reason, kReasonSize) != 0) {
     unlink(order->response_header);  // never a new header beside an old body
