@@ -29,7 +29,7 @@ QUOTED_TEXTS = (
     "kTextInputEnded", "kTextAskKanjiCode", "kTextAskSubmitButton", "kTextEnterPlease",
     "kTextSingleChoicePrompt", "kTextSingleRetry", "kTextMultiplePageHeader",
     "kTextNextListPrompt", "kTextSinglePageHeader", "kTextCurrentChoicePrompt",
-    "kTextMenu", "kTextMenuPrompt", "kTextSaveNamePrompt", "kTextNotShiftJis",
+    "kTextMenu", "kTextMenuPrompt", "kTextAnswerMenu", "kTextSaveNamePrompt", "kTextNotShiftJis",
     "kTextCannotCreate", "kMarkRadioOff", "kMarkRadioOn", "kMarkCheckOff", "kMarkCheckOn",
     "kMarkOptionOpenOff", "kMarkOptionCloseOff", "kMarkOptionOpenOn", "kMarkOptionCloseOn",
 )
