@@ -643,6 +643,7 @@ TEST_F(SubmissionMenuTest, FailedSendRemovesTheOrderFiles) {
       {"exit 5", nullptr, kTextSentNotStored, true},
       {"exit 0", "__HEAD__", with_name(kTextResponseCannotStore, "__HEAD__"), false},
       {"exit 0", "__BODY__", with_name(kTextResponseCannotStore, "__BODY__"), false},
+      {"exit 0", "__URL___", with_name(kTextResponseCannotStore, "__URL___"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
