@@ -65,7 +65,9 @@ class MailSite:
 
     def input_page(self, request, values=None):
         values = values or {}
-        field = lambda name: html.escape(values.get(name, ""))  # noqa: E731
+
+        def field(name):
+            return html.escape(values.get(name, ""))
         body = ('<form action="/mail/cgi/confirm.cgi" method="post">'
                 'お名前 <input type="text" name="name" value="%s"><br>'
                 'メール <input type="text" name="mail" value="%s"><br>'
@@ -197,7 +199,9 @@ class AnswerSteps(SandboxTest):
         self.assertEqual(r.stdout.count(question(2)), 1)  # the input page's two forms
 
     def test_the_question_views_or_ends(self):
-        for answer, code, viewed in (("0\n", 0, True), ("\n", 0, True), ("", 0, True),
+        # The viewer's exit status is the run's; 3 ends the run with 0 itself.
+        self.box.fake("esewww", "sys.exit(42)")
+        for answer, code, viewed in (("0\n", 42, True), ("\n", 42, True), ("", 42, True),
                                      ("2\n3\n", 0, False), ("3\n", 0, False)):
             with self.subTest(answer=answer):
                 for name in os.listdir(self.box.dir):
