@@ -104,6 +104,8 @@ extern const char kTextSaveIsThePage[];
 extern const char kTextResponseCannotStore[];
 // The request was sent, but its answer could not be stored.
 extern const char kTextSentNotStored[];
+// The question after a send whose answer is a page with forms; "%d" is their number.
+extern const char kTextAnswerMenu[];
 
 // The usage text: the title line, the version and what the program does, and the command line.
 extern const char kTextUsage[];

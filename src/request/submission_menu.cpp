@@ -93,5 +93,7 @@ std::uint8_t submission_menu(FieldTable* table, const std::string& url, std::uin
     signal_cleanup_clear();  // saved whole: the files stay
     end_program(0);
   }
-  send_and_view(order_state.order_name.c_str());
+  send_order(order_state.order_name.c_str());
+  field_table_free(table);
+  return kMenuAnswered;
 }
