@@ -292,6 +292,105 @@ class AnswerSteps(SandboxTest):
                 self.assertEqual(listed, [link.encode()])
 
 
+    def step_pairs(self, first, answer, keys, codec="cp932"):
+        """Sends the form of the page `first` (Shift_JIS, its action /step/answer.cgi), whose
+        answer is the page `answer` (Shift_JIS by its meta tag; its form's action /echo), and
+        fills in the answer's form with `keys`: the pairs /echo received, in order."""
+        meta = '<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">'
+        self.server.add_route("/step/form.html", (meta + first).encode("cp932"))
+        self.server.add_route("/step/answer.cgi", (meta + answer).encode("cp932"))
+        self.server.clear()
+        r = self.box.run([self.url("/step/form.html")], env=self.env(), stdin=keys)
+        self.assertEqual((r.returncode, r.stderr), (0, b""), r)
+        sent = self.server.requests[-1]
+        self.assertEqual(sent.target, b"/echo", r)
+        return urllib.parse.parse_qsl(sent.body.decode(), keep_blank_values=True,
+                                      encoding=codec)
+
+    def test_a_step_offers_no_control_of_the_step_before(self):
+        # A field that names its form from outside it belongs to that page only: the answer's
+        # form of the same id gets its own such fields, or none, never the first page's.
+        first = ('<form id=f action="/step/answer.cgi" method=post><input name=t></form>'
+                 '<input name=outside form=f value="一つ目">')
+        answer = ('<form id=f action="/echo" method=post><input type=hidden name=h value="確認">'
+                  '<input type=submit name=go value="送信する"></form>{after}')
+        for after, pairs, files in (
+                ("", [("h", "確認"), ("go", "送信する")],
+                 ["tmp_dA.$$$", "tmp_iA.$$$"]),
+                ('<input type=hidden name=own form=f value="二つ目">',
+                 [("h", "確認"), ("go", "送信する"), ("own", "二つ目")],
+                 ["tmp_d0.$$$", "tmp_dA.$$$", "tmp_i0.$$$", "tmp_iA.$$$"])):
+            with self.subTest(after=after):
+                self.assertEqual(
+                    self.step_pairs(first, answer.format(after=after), "a\n\n" + SEND + FILL_IN +
+                                    SEND), pairs)
+                self.assertEqual(self.form_files(), files)
+
+    def test_a_confirmations_enter_presses_its_first_button(self):
+        # Whatever the buttons are, Enter at the question which to press presses the first in
+        # tree order; its pair stands where it stands among the hidden fields.
+        first = '<form action="/step/answer.cgi" method=post><input name=t></form>'
+        answer = ('<form action="/echo" method=post><input type=hidden name=a value="一">'
+                  '{buttons}<input type=hidden name=z value="二"></form>')
+        for buttons, keys, pressed in (
+                ('<input type=submit name=back value="戻る">'
+                 '<input type=submit name=send value="送信する">', "\n", [("back", "戻る")]),
+                ('<button name=back value=b>戻る</button><button name=send value=s>送信する'
+                 '</button>', "\n", [("back", "b")]),
+                ('<button name=back value=b>戻る</button><button name=send value=s>送信する'
+                 '</button>', "1\n\n", [("send", "s")]),
+                ('<input type=image name=back src=b.png alt="戻る">'
+                 '<input type=submit name=send value="送信する">', "\n",
+                 [("back.x", "0"), ("back.y", "0")]),
+                ('<button type=button name=help>?</button><button type=reset>消去</button>'
+                 '<input type=submit name=send value="送信する">', "", [("send", "送信する")])):
+            with self.subTest(buttons=buttons, keys=keys):
+                pairs = self.step_pairs(first, answer.format(buttons=buttons),
+                                        "a\n" + SEND + FILL_IN + keys + SEND)
+                self.assertEqual(pairs, [("a", "一")] + pressed + [("z", "二")])
+
+    def test_the_answers_form_goes_in_its_accept_charset(self):
+        # A step's form goes in its accept-charset when vorna knows it, else in its page's
+        # code; the code of the step before holds for no later step.
+        first = '<form action="/step/answer.cgi" method=post {charset}><input name=t></form>'
+        answer = ('<form action="/echo" method=post {charset}>'
+                  '<input type=hidden name=h value="確認の日本語"></form>')
+        for first_charset, answer_charset, codec in (
+                ('accept-charset="EUC-JP"', "", "cp932"),
+                ("", 'accept-charset="UTF-8"', "utf-8"),
+                ('accept-charset="UTF-8"', 'accept-charset="EUC-JP"', "euc_jp")):
+            with self.subTest(first=first_charset, answer=answer_charset):
+                pairs = self.step_pairs(first.format(charset=first_charset),
+                                        answer.format(charset=answer_charset),
+                                        "a\n" + SEND + FILL_IN + SEND, codec)
+                self.assertEqual(pairs, [("h", "確認の日本語")])
+
+    def test_keys_typed_ahead_of_the_question_are_dropped(self):
+        # Enter twice at the menu: the first sends, the second must not answer the question
+        # after the send, which would leave the answer's forms for the viewer.
+        meta = '<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">'
+        self.server.add_route("/ahead/form.html", (
+            meta + '<form action="/ahead/confirm.cgi" method=post><input name=t></form>'
+        ).encode("cp932"))
+        self.server.add_route("/ahead/confirm.cgi", (
+            meta + '<form action="/echo" method=post><input type=hidden name=h value=1>'
+            '<input type=submit value="送信する"></form>').encode("cp932"))
+        self.server.clear()
+        prompt, menu = "入力をどうぞ>".encode("cp932"), "選択>".encode("cp932")
+        for term in ({"TERM": "xterm"}, {}):
+            with self.subTest(term=term):
+                if os.path.exists(self.box.log):
+                    os.remove(self.box.log)
+                r, before, after = self.box.run_pty([self.url("/ahead/form.html")], [
+                    (prompt, b"a\r"),
+                    (menu, b"0\r\r"),
+                    (question(1).replace(b"\n", b"\r\n"), b"3\r"),
+                ], env=self.env(term))
+                self.assertEqual(r.returncode, 0, r)
+                self.assertEqual(self.box.calls("esewww"), [])  # 3 ended it: nothing viewed
+                self.assertEqual(before, after)
+
+
 
 class Wizard(SandboxTest):
     """Django's form wizard (formtools' SessionWizardView): the name on the first step, the

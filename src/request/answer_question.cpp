@@ -28,6 +28,9 @@ bool answer_choice_of(const char* line, AnswerChoice* choice) {
 }
 
 AnswerChoice ask_answer_question(int forms) {
+  // Keys typed ahead (a second Enter at the menu, keys pressed while the answer came) must
+  // not choose for the user.
+  console_discard_typeahead();
   for (;;) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"  // the text is the system's own

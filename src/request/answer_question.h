@@ -13,6 +13,7 @@ enum class AnswerChoice {
 // False for any other line.
 bool answer_choice_of(const char* line, AnswerChoice* choice);
 
-// Asks, naming the `forms` forms of the answer, until a line names a choice. The end of
-// standard input views the answer, as a send did before the question was asked.
+// Asks, naming the `forms` forms of the answer, until a line names a choice; on a terminal,
+// keys typed before the question are dropped first. The end of standard input views the
+// answer, as a send did before the question was asked.
 AnswerChoice ask_answer_question(int forms);
