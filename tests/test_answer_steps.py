@@ -365,9 +365,10 @@ class AnswerSteps(SandboxTest):
                                         "a\n" + SEND + FILL_IN + SEND, codec)
                 self.assertEqual(pairs, [("h", "確認の日本語")])
 
-    def test_keys_typed_ahead_of_the_question_are_dropped(self):
+    def test_the_question_on_a_terminal(self):
         # Enter twice at the menu: the first sends, the second must not answer the question
-        # after the send, which would leave the answer's forms for the viewer.
+        # after the send, which would leave the answer's forms for the viewer. The line
+        # editor reads the answer as it reads the menu's: no key's sequence becomes text.
         meta = '<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">'
         self.server.add_route("/ahead/form.html", (
             meta + '<form action="/ahead/confirm.cgi" method=post><input name=t></form>'
@@ -375,21 +376,33 @@ class AnswerSteps(SandboxTest):
         self.server.add_route("/ahead/confirm.cgi", (
             meta + '<form action="/echo" method=post><input type=hidden name=h value=1>'
             '<input type=submit value="送信する"></form>').encode("cp932"))
-        self.server.clear()
         prompt, menu = "入力をどうぞ>".encode("cp932"), "選択>".encode("cp932")
-        for term in ({"TERM": "xterm"}, {}):
+
+        def send_again(session):
+            # The answer's form has nothing to ask: its menu, once its editor reads (the fourth
+            # prompt to turn bracketed paste on), since keys typed before it are dropped.
+            session.wait_count(b"\x1b[?2004h", 4)
+            session.type(b"0\r")
+        # "3", Left, "1", Delete: the line "1".
+        for term, keys, then, targets in (
+                ({"TERM": "xterm"}, b"3\x1b[D1\x1b[3~\r", [(None, send_again)],
+                 [b"/ahead/form.html", b"/ahead/confirm.cgi", b"/echo"]),
+                ({}, b"3\r", [], [b"/ahead/form.html", b"/ahead/confirm.cgi"])):
             with self.subTest(term=term):
                 if os.path.exists(self.box.log):
                     os.remove(self.box.log)
+                self.server.clear()
                 r, before, after = self.box.run_pty([self.url("/ahead/form.html")], [
                     (prompt, b"a\r"),
                     (menu, b"0\r\r"),
-                    (question(1).replace(b"\n", b"\r\n"), b"3\r"),
-                ], env=self.env(term))
+                    (question(1).replace(b"\n", b"\r\n"), keys)] + then, env=self.env(term))
                 self.assertEqual(r.returncode, 0, r)
-                self.assertEqual(self.box.calls("esewww"), [])  # 3 ended it: nothing viewed
+                self.assertEqual([sent.target for sent in self.server.requests], targets)
+                if then:
+                    self.assertEqual(self.server.requests[-1].body, b"h=1")
+                # Viewed only after the last send: the stray Enter chose nothing.
+                self.assertEqual(len(self.box.calls("esewww")), 1 if then else 0)
                 self.assertEqual(before, after)
-
 
 
 class Wizard(SandboxTest):
