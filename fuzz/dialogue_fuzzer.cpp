@@ -1,6 +1,7 @@
 // Fuzz target: the scanner, then the dialogue over every form it wrote, as the driver walks
 // them, answered by bytes of the fuzz input, until the run ends as the program would: by a
-// message, the quit key, a saved or sent request, or the end of the typed input. Standard
+// message, the quit key, a saved request, a viewed answer (every send is answered with the
+// page itself, whose forms the run may go on with), or the end of the typed input. Standard
 // output must show nothing of the page but characters.
 //
 // The input: one flags byte, two bytes of the page's length (little-endian), the page, and
@@ -32,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (page_len > size - kHeaderSize) page_len = size - kHeaderSize;
   const std::uint8_t* page = data + kHeaderSize;
   fuzz_reset(page + page_len, size - kHeaderSize - page_len, flags);
+  fuzz_answer_page(page, page_len);  // a form answered with itself, as with its errors shown
   scan_options.every_form = flags & kEveryForm;
   charset_code = static_cast<std::int16_t>((flags >> 1) & 3);
   form_target.page_argument = flags & kPageIsAddress ? kPageAddress : "";

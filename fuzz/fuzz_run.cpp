@@ -35,8 +35,10 @@ struct FuzzState {
   std::size_t answers_left;     // bytes of it not yet read
   std::uint8_t program_flags;   // kHttpgetFails ... kViewerFails
   int pending_lead;             // standard output: a lead byte waiting for its trail byte
+  const std::uint8_t* answer;   // what a send is answered with (an HTML page), or nullptr
+  std::size_t answer_len;       // bytes of it
 };
-FuzzState fuzz = {false, "", nullptr, 0, 0, -1};
+FuzzState fuzz = {false, "", nullptr, 0, 0, -1, nullptr, 0};
 
 [[noreturn]] void fail(const char* what, int byte) {
   std::fprintf(stderr, "vorna fuzz: %s (0x%02X)\n", what, byte);
@@ -86,17 +88,44 @@ bool copy_file(const char* from, const char* to) {
   return ok;
 }
 
-// nkf converts an answer "into" the page's code by copying it; httpget sends nothing. The
-// flags decide which of them fails.
+bool write_bytes(const char* name, const void* bytes, std::size_t len) {
+  std::FILE* out = std::fopen(name, "wb");
+  if (!out) return false;
+  bool ok = std::fwrite(bytes, 1, len, out) == len;
+  return std::fclose(out) == 0 && ok;
+}
+
+// A send stores its answer as httpget does: an HTML page from the URL below, when the run has
+// one to answer with (fuzz_answer_page).
+int answer_send() {
+  static const char kHead[] = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
+  static const char kUrl[] = "http://fuzz.example/answer.cgi";
+  if (fuzz.answer == nullptr) return 0;
+  bool ok = write_bytes("__HEAD__", kHead, sizeof kHead - 1) &&
+            write_bytes("__BODY__", fuzz.answer, fuzz.answer_len) &&
+            write_bytes("__URL___", kUrl, sizeof kUrl - 1);
+  return ok ? 0 : -1;
+}
+
+// nkf converts a page or an answer "into" its code by copying it; httpget sends nothing but
+// stores an answer for a send. The flags decide which of them fails.
 int on_run(const char* file, const char* const argv[]) {
-  if (std::strcmp(file, "httpget") == 0) return fuzz.program_flags & kHttpgetFails ? -1 : 0;
-  if (std::strcmp(file, "nkf") != 0 || !argv[1] || !argv[2] || !argv[3] || !argv[4]) return -1;
+  if (std::strcmp(file, "httpget") == 0) {
+    if (fuzz.program_flags & kHttpgetFails) return -1;
+    return argv[1] && argv[1][0] == '@' ? answer_send() : 0;
+  }
+  if (std::strcmp(file, "nkf") != 0 || !argv[1] || !argv[2] || !argv[3]) return -1;
+  // "-sO PAGE OUT" converts a page (an answer's), "-e -O IN OUT" an answer.
+  const bool page = std::strcmp(argv[1], "-sO") == 0;
+  const char* in = page ? argv[2] : argv[3];
+  const char* out = page ? argv[3] : argv[4];
+  if (!out) return -1;
   if (fuzz.program_flags & kNkfFails) return -1;
   if (fuzz.program_flags & kNkfLosesOutput) {
-    unlink(argv[4]);
+    unlink(out);
     return 0;
   }
-  return copy_file(argv[3], argv[4]) ? 0 : -1;
+  return copy_file(in, out) ? 0 : -1;
 }
 
 // The browser replaces the program: the run is over.
@@ -151,10 +180,17 @@ void fuzz_reset(const std::uint8_t* answers, std::size_t answers_len, std::uint8
   fuzz.answers_left = answers_len;
   fuzz.program_flags = program_flags;
   fuzz.pending_lead = -1;
+  fuzz.answer = nullptr;
+  fuzz.answer_len = 0;
   set_console_hooks(on_read, on_write);
 }
 
 long fuzz_typed_read(unsigned char* buffer, std::size_t size) { return on_read(buffer, size); }
+
+void fuzz_answer_page(const std::uint8_t* page, std::size_t len) {
+  fuzz.answer = page;
+  fuzz.answer_len = len;
+}
 
 void fuzz_check_output_end() {
   console_flush();

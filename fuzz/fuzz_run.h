@@ -26,6 +26,11 @@ void fuzz_setup();
 // the run) and the doubles' behaviour (`program_flags`).
 void fuzz_reset(const std::uint8_t* answers, std::size_t answers_len, std::uint8_t program_flags);
 
+// What every send of the run is answered with: `page` (which must stay valid during the run),
+// stored by httpget's double as an HTML answer with a URL of its own, so that the run can go on
+// with the answer's forms. Without it (the default after fuzz_reset) a send stores nothing.
+void fuzz_answer_page(const std::uint8_t* page, std::size_t len);
+
 // After a run: the program's standard output must have ended on a whole character.
 void fuzz_check_output_end();
 

@@ -157,12 +157,13 @@ def example_pages():
 
 
 # Typed answers for the dialogue seeds: nothing; Enter everywhere, then save; answers and
-# digits, then send; navigation keys; quit.
+# digits, then send; navigation keys; quit; an answer, send, the answer's forms filled in
+# (every send is answered with the page), send again and end at the question.
 ANSWERS = [b"", b"\n" * 60 + b"1\nsaved\n", b"abc\n1\n0\n2\nxyz\n0\n", b"b\x1bf0\n2\nbq",
-           b"q"]
+           b"q", b"v\n0\n1\n" + b"\n" * 40 + b"0\n3\n"]
 # Flags for each answer script: SJIS; undetermined code; EUC with -e; a URL page whose send
-# fails; JIS with nkf failing.
-FLAGS = [0x00, 0x06, 0x05, 0x88, 0x12]
+# fails; JIS with nkf failing; a URL page whose sends succeed.
+FLAGS = [0x00, 0x06, 0x05, 0x88, 0x12, 0x80]
 
 
 # Seeds of the line editor: (flags, columns, rows, default, keys). Flags: 0x01 UTF-8, 0x02 a

@@ -27,7 +27,7 @@ APPS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'apps')
 DEBIAN_PYTHON = '/usr/bin/python3'
 PHP = shutil.which('php')
 # What each site needs: the interpreter and the modules it imports.
-NEEDS = {'django': ['django'], 'flask': ['flask', 'flask_wtf', 'wtforms']}
+NEEDS = {'django': ['django', 'formtools'], 'flask': ['flask', 'flask_wtf', 'wtforms']}
 
 
 def why_not(kind):

@@ -330,6 +330,17 @@ class PtySession:
             if not self._read(0.1) and self.proc.poll() is not None:
                 raise AssertionError("ended before %r: %r" % (needle, bytes(self.output[-500:])))
 
+    def wait_count(self, needle, count, timeout=30):
+        """Waits until the output so far holds the bytes `needle` `count` times: for a prompt
+        that comes again."""
+        deadline = time.time() + timeout
+        while self.output.count(needle) < count:
+            if time.time() > deadline:
+                raise AssertionError("not %d times %r in %r" % (count, needle,
+                                                                bytes(self.output[-500:])))
+            if not self._read(0.1) and self.proc.poll() is not None:
+                raise AssertionError("ended before %r: %r" % (needle, bytes(self.output[-500:])))
+
     def play(self, script, timeout):
         """Each (wait_for, send) step in turn: waits for the bytes `wait_for` (unless None),
         then types `send` (bytes) or calls it with the session; then reads to the end."""

@@ -43,8 +43,9 @@ Routes that every server has (the path is matched without its query):
 Any other path answers 404. Request bodies are read by their Content-Length. Routes of a
 test's own: add_route (a fixed answer; `framing='close'` sends it without Content-Length,
 ended by closing the connection; `declared_length` announces another length than the body's;
-`interval` sends the body one byte at a time with that many seconds between the bytes) and
-add_redirect. A slow answer ends when its body is sent or when the client goes away, so
+`interval` sends the body one byte at a time with that many seconds between the bytes),
+add_redirect, and add_handler (a function of the Request that returns the Route answering it,
+for a small site of a test's own: a form whose answer depends on what was sent). A slow answer ends when its body is sent or when the client goes away, so
 every test stops by itself.
 
 closed_port() gives a port on 127.0.0.1 where connections are refused; silent_port() one
@@ -223,6 +224,12 @@ class TestServer:
         with self._lock:
             self._routes[path] = Route(status, headers=(('Location', location),))
 
+    def add_handler(self, path, handler):
+        """Answers `path` with the Route that handler(request) returns, from now on; it runs
+        in the server's thread for each request."""
+        with self._lock:
+            self._routes[path] = handler
+
     @property
     def requests(self):
         """A copy of the list of requests received so far, oldest first."""
@@ -247,7 +254,8 @@ class TestServer:
         if path.startswith('/loop/') and path[6:].isdigit():
             return Route(302, headers=(('Location', '/loop/%d' % (int(path[6:]) + 1)),))
         with self._lock:
-            return self._routes.get(path, Route(404, MISSING_BODY))
+            route = self._routes.get(path, Route(404, MISSING_BODY))
+        return route(request) if callable(route) else route
 
 
 class ServerPair:

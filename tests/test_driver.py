@@ -186,7 +186,8 @@ class PageFile(SandboxTest):
         for name in ("tmp_txt.$$$", "./tmp_url.$$$", "tmp_dA.$$$", "tmp_iZ.$$$", "tmp_d27.$$$",
                      "sub/../tmp_i1000.$$$", "tmp_d0.$$$", "./tmp_i0.$$$", "__TMP___",
                      "__TMP2__", "__ORDER_", "sub/../__ORDER_.bod", "__ORDER_.hed", "__HEAD__",
-                     self.box.file("__BODY__"), "tmp_typ.$$$", "tmp_jar.$$$", "__ORDER_.jar"):
+                     self.box.file("__BODY__"), "tmp_typ.$$$", "tmp_jar.$$$", "__ORDER_.jar",
+                     "__URL___"):
             with self.subTest(name=name):
                 self.box.write(name, FORM_PAGE)
                 r = self.box.run([name])

@@ -3,10 +3,13 @@ records its arguments, and without w3m on PATH."""
 
 import os
 import pty
+import re
+import select
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 ESEWWW = os.path.abspath(os.path.join(os.environ.get('VORNA_BUILD_DIR', 'build'), 'esewww'))
@@ -94,11 +97,76 @@ class DumpTest(ViewerTestCase):
             with self.subTest(content_type):
                 self.assertEqual(self.dump(content_type, body).strip(), shown)
 
+    def test_relative_links_point_at_the_site(self):
+        # As w3m shows them in its list of links (display_link_number, from the user's own
+        # w3m configuration): resolved against the answer's URL; a page's own absolute base
+        # still wins; without a URL, against the stored file as before.
+        w3m_dir = os.path.join(self.dir, '.w3m')
+        os.mkdir(w3m_dir)
+        with open(os.path.join(w3m_dir, 'config'), 'w') as f:
+            f.write('display_link_number 1\n')
+        self.env['HOME'] = self.dir
+        links = b'<a href="next.php?a=1&amp;b=2">n</a> <a href="/top">t</a> <a href="../up">u</a>'
+        site = 'http://127.0.0.1:8080/mail/confirm.php'
+        cases = ((links, ['-B' + site], ['http://127.0.0.1:8080/mail/next.php?a=1&b=2',
+                                         'http://127.0.0.1:8080/top', 'http://127.0.0.1:8080/up']),
+                 (b'<head><base href="https://other.test/x/"></head>' + links, ['-B' + site],
+                  ['https://other.test/x/next.php?a=1&b=2', 'https://other.test/top',
+                   'https://other.test/up']),
+                 (links, [], ['file://%s/next.php?a=1&b=2' % self.dir, 'file:///top',
+                              'file://%s/up' % os.path.dirname(self.dir)]))
+        for body, base, expected in cases:
+            with self.subTest(body=body, base=base):
+                self.store(header(b'text/html'), b'<html><body>' + body + b'</body></html>')
+                result = self.view(['file:///__BODY__', '-R__HEAD__'] + base)
+                self.assertEqual((result.returncode, result.stderr), (0, b''))
+                listed = re.findall(r'^\[\d+\] (\S+)$', result.stdout.decode('cp932'), re.M)
+                self.assertEqual(listed, expected)
+
     def test_error_answer_is_shown_with_a_note(self):
         self.store(header(b'text/html', b'HTTP/1.1 404 Not Found'), b'<p>no such page</p>')
         result = self.view()
         self.assertEqual(result.stdout.decode('cp932').strip(), 'no such page')
         self.assertEqual(result.stderr, b'esewww: the server answered HTTP/1.1 404 Not Found\n')
+
+
+@unittest.skipUnless(shutil.which('w3m'), 'w3m is not installed')
+class InteractiveTest(ViewerTestCase):
+    """The real w3m on a pseudo-terminal, with a home where no history can be kept."""
+
+    def test_q_leaves_at_once_and_without_a_word_of_history(self):
+        self.store(header(b'text/html'), b'<p>the answer</p>')
+        self.env.update(TERM='xterm', HOME=os.path.join(self.dir, 'no such home'))
+        master, slave = pty.openpty()
+        process = subprocess.Popen(['esewww.exe', 'file:///__BODY__', '-R__HEAD__'],
+                                   executable=ESEWWW, cwd=self.dir, env=self.env, stdin=slave,
+                                   stdout=slave, stderr=slave, start_new_session=True)
+        shown = b''
+
+        def read_until(done, seconds):
+            nonlocal shown
+            deadline = time.time() + seconds
+            while not done() and time.time() < deadline:
+                if select.select([master], [], [], 0.1)[0]:
+                    try:
+                        shown += os.read(master, 4096)
+                    except OSError:
+                        return
+        try:
+            read_until(lambda: b'Viewing' in shown, 30)  # w3m's status line: the page is up
+            self.assertIn(b'answer', shown)
+            os.write(master, b'q')
+            read_until(lambda: process.poll() is not None, 10)
+            read_until(lambda: False, 0.3)  # what it writes last
+            self.assertEqual(process.poll(), 0, shown[-300:])
+        finally:
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+            os.close(slave)
+            os.close(master)
+        self.assertNotIn(b'exit w3m', shown)
+        self.assertNotIn(b'history', shown)
 
 
 class W3mArgumentsTest(ViewerTestCase):
@@ -109,16 +177,21 @@ class W3mArgumentsTest(ViewerTestCase):
         bin_dir = os.path.join(self.dir, 'bin')
         os.mkdir(bin_dir)
         self.record = os.path.join(self.dir, 'w3m-args')
+        # It keeps what it was given to read, too.
         with open(os.path.join(bin_dir, 'w3m'), 'w') as f:
             f.write('#!%s\nimport sys\nopen(%r, "w").write("\\n".join(sys.argv[1:]))\n'
-                    'sys.exit(7)\n' % (sys.executable, self.record))
+                    'open(%r, "wb").write(open(sys.argv[-1], "rb").read())\n'
+                    'sys.exit(7)\n' % (sys.executable, self.record, self.record + '-page'))
         os.chmod(os.path.join(bin_dir, 'w3m'), 0o755)
         self.env['PATH'] = bin_dir
 
     def w3m_args(self, result):
+        """w3m's arguments after the options every start has: no history, no exit question."""
         self.assertEqual(result.returncode, 7, result.stderr)  # w3m's status is esewww's
         with open(self.record) as f:
-            return f.read().split('\n')
+            args = f.read().split('\n')
+        self.assertEqual(args[:4], ['-o', 'use_history=0', '-o', 'confirm_qq=0'])
+        return args[4:]
 
     def test_arguments(self):
         cases = (
@@ -162,6 +235,38 @@ class W3mArgumentsTest(ViewerTestCase):
                     os.close(slave)
                     os.close(master)
                 self.assertEqual(self.w3m_args(result), ['-T', 'text/html', '-O', code, './__BODY__'])
+
+    def test_an_html_answer_is_read_behind_its_base(self):
+        # w3m reads a copy in memory that begins with a base element of the answer's URL,
+        # written so that nothing of the URL is taken for markup; a UTF-8 byte order mark
+        # stays in front. A page that is not HTML, or whose code an ASCII element cannot
+        # share, is read from its file as without a URL.
+        url = 'https://127.0.0.1:8443/mail/confirm.php?a=1&b="<x>"&c=\u3042'
+        base = (b'<base href="https://127.0.0.1:8443/mail/confirm.php?a=1&amp;'
+                b'b=&quot;&lt;x&gt;&quot;&amp;c=%E3%81%82">')
+        bom = b'\xef\xbb\xbf'
+        utf16 = '<p>x</p>'.encode('utf-16')
+        cases = ((b'text/html', b'<p>x</p>', base + b'<p>x</p>'),
+                 (None, b'', base),
+                 (b'application/xhtml+xml', b'<p>x</p>', base + b'<p>x</p>'),
+                 (b'text/html; charset=UTF-8', bom + b'<p>x</p>', bom + base + b'<p>x</p>'),
+                 (b'text/plain', b'<p>x</p>', None),
+                 (b'text/html', utf16, None))
+        for content_type, body, page in cases:
+            with self.subTest(content_type=content_type, body=body):
+                self.store(header(content_type), body)
+                result = self.view(('file:///__BODY__', '-R__HEAD__', '-B' + url))
+                args = self.w3m_args(result)
+                self.assertEqual(result.stderr, b'')
+                with open(self.record + '-page', 'rb') as f:
+                    self.assertEqual(f.read(), page if page is not None else body)
+                if page is None:
+                    self.assertEqual(args[-1], './__BODY__')
+                else:
+                    self.assertRegex(args[-1], r'^/proc/self/fd/\d+$')
+                # The copy is in memory only: the directory holds nothing new.
+                self.assertEqual(sorted(os.listdir(self.dir)),
+                                 ['__BODY__', '__HEAD__', 'bin', 'w3m-args', 'w3m-args-page'])
 
     def test_body_names_and_missing_header(self):
         self.store(None, b'<p>x</p>')
@@ -261,7 +366,11 @@ class FailureTest(ViewerTestCase):
                              ([], 2),
                              (['file:///__BODY__', '-x'], 2),
                              (['file:///__BODY__', '-R'], 2),
-                             (['file:///__BODY__', 'file:///__BODY__'], 2)):
+                             (['file:///__BODY__', 'file:///__BODY__'], 2),
+                             (['file:///__BODY__', '-B'], 2),
+                             (['file:///__BODY__', '-Bftp://127.0.0.1/'], 2),
+                             (['file:///__BODY__', '-Bfile:///etc/passwd'], 2),
+                             (['file:///__BODY__', '-Bhttp://127.0.0.1/a b'], 2)):
             with self.subTest(args=args):
                 result = self.view(args)
                 self.assertEqual(result.returncode, status)

@@ -259,6 +259,18 @@ class OrderTest(ServerTestCase):
         self.assertFalse([line for line in lines if line.lower().startswith(b'location:')])
         self.assertEqual(len(self.server.requests), 2)
 
+    def test_the_answers_url_is_stored_beside_it(self):
+        # The URL the final answer came from, after redirects, whole and alone; beside the
+        # order wherever it runs, owner-only.
+        os.mkdir(self.path('saved'))
+        for target, name, url in (('/redirect', '__ORDER_', self.server.url('/page')),
+                                  ('/echo?q=a+b', 'saved/o', self.server.url('/echo?q=a+b'))):
+            with self.subTest(target):
+                self.assertEqual(self.send(b'GET', target, name=name).returncode, 0)
+                stored = os.path.join(os.path.dirname(name), '__URL___')
+                self.assertEqual(self.read(stored), url.encode())
+                self.assertEqual(stat.S_IMODE(os.stat(self.path(stored)).st_mode), 0o600)
+
     def test_response_that_cannot_be_written_whole_fails(self):
         # The request went out: the status and the reason say that its answer was lost, so
         # that no one takes it for a request never sent. SIGXFSZ ignored or at its default.
@@ -275,7 +287,7 @@ class OrderTest(ServerTestCase):
                 self.assertEqual(os.listdir(self.dir), ['__ORDER_'])
 
     def test_a_directory_under_a_response_name_stops_the_request(self):
-        for name in ('__HEAD__', '__BODY__'):
+        for name in ('__HEAD__', '__BODY__', '__URL___'):
             with self.subTest(name):
                 self.server.clear()
                 os.mkdir(self.path(name))
@@ -545,24 +557,24 @@ class ResponseFileTest(ServerTestCase):
         finally:
             os.umask(old)
         self.assertEqual(result.returncode, 0, result.stderr)
-        for name in ('__HEAD__', '__BODY__'):
+        for name in ('__HEAD__', '__BODY__', '__URL___'):
             self.assertEqual(stat.S_IMODE(os.stat(self.path(name)).st_mode), 0o600, name)
 
     def test_planted_links_are_replaced_not_followed(self):
         for plant in (os.symlink, os.link):
             with self.subTest(plant.__name__):
-                for name in ('__HEAD__', '__BODY__'):
+                for name in ('__HEAD__', '__BODY__', '__URL___'):
                     self.write('victim' + name, b'keep me')
                     plant(self.path('victim' + name), self.path(name))
                 result = self.send_order()
                 self.assertEqual(result.returncode, 0, result.stderr)
-                for name in ('__HEAD__', '__BODY__'):
+                for name in ('__HEAD__', '__BODY__', '__URL___'):
                     self.assertEqual(self.read('victim' + name), b'keep me')
                     info = os.lstat(self.path(name))
                     self.assertTrue(stat.S_ISREG(info.st_mode))
                     self.assertEqual(info.st_nlink, 1)
                 self.assertIn(b'pw=secret', self.read('__BODY__'))
-                for name in ('__HEAD__', '__BODY__'):
+                for name in ('__HEAD__', '__BODY__', '__URL___'):
                     os.unlink(self.path(name))
 
 

@@ -181,7 +181,8 @@ class CookieTest(SessionTest):
         result = self.order(b'GET', self.http.url('/login'))
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(self.http.requests[1].headers['Cookie'], 'session=s1')
-        self.assertEqual(sorted(os.listdir(self.dir)), ['__BODY__', '__HEAD__', '__ORDER_'])
+        self.assertEqual(sorted(os.listdir(self.dir)),
+                         ['__BODY__', '__HEAD__', '__ORDER_', '__URL___'])
 
     def test_a_planted_link_at_the_jar_is_replaced_not_followed(self):
         self.write('victim', b'keep me')

@@ -140,10 +140,10 @@ class InstallDeps(unittest.TestCase):
         # the packages of its own lists: the benchmark's and the fuzzers' stay out of the rest.
         everything = ["cmake", "make", "g++", "pkg-config", "libcurl4-openssl-dev",
                       "libgtest-dev", "python3", "openssl", "nkf", "w3m", "tmux", "screen",
-                      "chromium", "python3-django", "python3-flask", "python3-flaskext.wtf",
-                      "php-cli", "dpkg-dev", "lintian", "man-db", "groff-base",
-                      "libbenchmark-dev", "hyperfine", "time", "clang", "libclang-rt-14-dev",
-                      "clang-format", "clang-tidy"]
+                      "chromium", "python3-django", "python3-django-formtools", "python3-flask",
+                      "python3-flaskext.wtf", "php-cli", "dpkg-dev", "lintian", "man-db",
+                      "groff-base", "libbenchmark-dev", "hyperfine", "time", "clang",
+                      "libclang-rt-14-dev", "clang-format", "clang-tidy"]
         build = tempfile.mkdtemp(prefix="vorna-deps-build-")
         self.addCleanup(shutil.rmtree, build, True)
         make = ["make", "--no-print-directory", "BUILD=" + build]
@@ -153,10 +153,12 @@ class InstallDeps(unittest.TestCase):
                 (make + ["install"], ["cmake"], ["libgtest-dev", "nkf", "hyperfine"]),
                 (make + ["test"],
                  ["cmake", "libgtest-dev", "tmux", "screen", "chromium", "python3-django",
-                  "python3-flaskext.wtf", "php-cli", "lintian", "groff-base"],
+                  "python3-django-formtools", "python3-flaskext.wtf", "php-cli", "lintian",
+                  "groff-base"],
                  ["hyperfine", "clang", "libbenchmark-dev", "clang-format", "clang-tidy"]),
                 (make + ["demo"], ["cmake", "nkf", "w3m"],
-                 ["libgtest-dev", "chromium", "hyperfine", "python3-django", "php-cli"]),
+                 ["libgtest-dev", "chromium", "hyperfine", "python3-django",
+                  "python3-django-formtools", "php-cli"]),
                 (make + ["bench"], ["cmake", "hyperfine", "time", "libbenchmark-dev"],
                  ["libgtest-dev", "clang"]),
                 (["fuzz/run"], ["cmake", "clang", "libclang-rt-14-dev"],

@@ -29,7 +29,8 @@ QUOTED_TEXTS = (
     "kTextInputEnded", "kTextAskKanjiCode", "kTextAskSubmitButton", "kTextEnterPlease",
     "kTextSingleChoicePrompt", "kTextSingleRetry", "kTextMultiplePageHeader",
     "kTextNextListPrompt", "kTextSinglePageHeader", "kTextCurrentChoicePrompt",
-    "kTextMenu", "kTextMenuPrompt", "kTextSaveNamePrompt", "kTextNotShiftJis", "kTextAreaKeys",
+    "kTextMenu", "kTextMenuPrompt", "kTextAnswerMenu", "kTextSaveNamePrompt", "kTextNotShiftJis",
+    "kTextAreaKeys",
     "kTextCannotCreate", "kMarkRadioOff", "kMarkRadioOn", "kMarkCheckOff", "kMarkCheckOn",
     "kMarkOptionOpenOff", "kMarkOptionCloseOff", "kMarkOptionOpenOn", "kMarkOptionCloseOn",
 )

@@ -1,7 +1,7 @@
 // The order file, as vorna writes it and httpget reads it: CR LF lines "Name: value" naming
 // the method, the request entity files (POST), the cookie jar, the page the form came from,
 // the response files and the URI; the companions' suffixes; the working files a fetch leaves
-// for vorna; and the two files httpget stores the response in, which the browser is opened on.
+// for vorna; and the files httpget stores the response in, which the browser is opened on.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +39,10 @@ inline constexpr char kCookieJarFile[] = "tmp_jar.$$$";
 // answer's header and its body; an order names no others.
 inline constexpr char kResponseHeaderFile[] = "__HEAD__";
 inline constexpr char kResponseBodyFile[] = "__BODY__";
+// Beside them, written by every send that stored its answer: the URL the answer came from
+// after redirects, its bytes alone, no line end. vorna takes it for the answer's page URL,
+// and the viewer for the base of the answer's links. No order line names it.
+inline constexpr char kResponseUrlFile[] = "__URL___";
 
 // httpget's exit status for an order whose request went out but whose answer could not be
 // stored (a response file that cannot be written): sending it again would send it twice.

@@ -173,7 +173,6 @@ std::uint8_t play_form_records(int form_number) {
 std::uint8_t play_form(int form_number) {
   std::uint8_t result = play_form_records(form_number);
   if (result != kFormComplete) return result;
-  submission_menu(&field_table, form_target.base_url, form_target.form_method,
-                  form_encoding(form_target.enctype_text));
-  return 0;
+  return submission_menu(&field_table, form_target.base_url, form_target.form_method,
+                         form_encoding(form_target.enctype_text));
 }

@@ -29,7 +29,8 @@ extern ReplayState replay;
 void reset_replay_state();
 
 // Plays form `form_number` (1 for the first). Returns 0 when the user chose the next form in
-// the submission menu, 'f' for a skipped form or the f key, 'b' for the b key, 27 for ESC.
+// the submission menu, kMenuAnswered when the form was sent, 'f' for a skipped form or the f
+// key, 'b' for the b key, 27 for ESC.
 std::uint8_t play_form(int form_number);
 
 // Everything of play_form but the submission menu: returns kFormComplete when the form was

@@ -5,6 +5,7 @@
 #include "common/charset.h"
 #include "common/texts.h"
 #include "dialogue/form_playback.h"
+#include "driver/answer_step.h"
 #include "driver/page_source.h"
 #include "platform/console.h"
 #include "platform/directory_lock.h"
@@ -14,18 +15,12 @@
 #include "platform/std_streams.h"
 #include "platform/terminal.h"
 #include "request/form_target.h"
+#include "request/submission_menu.h"
 #include "scanner/form_scan.h"
 #include "scanner/page_scan.h"
 #include "scanner/scan_options.h"
 
 namespace {
-
-void scan_page() {
-  if (page_open(kConvertedPage) != 0) fatal_error("%s", kTextDecodedFileCannotOpen);
-  console_puts(kTextScanning);
-  if (scan_open_page() == 0) fatal_error("%s", kTextNoFormTag);
-  console_puts("\n");
-}
 
 // One run a directory: a second run in it would write its form files, conversions and
 // requests over this one's while it waits at a prompt. Before anything is written.
@@ -35,12 +30,11 @@ void lock_directory() {
   if (lock == DirectoryLock::kCannotOpen) fatal_file_error(kTextCannotCreate, ".");
 }
 
-}  // namespace
-
-// Walks the forms forward and back, from the first again after the last. Ends only through
-// the dialogue, the submission menu or a fatal error; or here, when no form is offered at all
-// (every form was skipped in one whole round), which would otherwise go round forever.
-void navigate_forms() {
+// Walks the forms of the page forward and back, from the first again after the last, until
+// one is sent. Ends the program through the dialogue, the submission menu or a fatal error; or
+// here, when no form is offered at all (every form was skipped in one whole round), which
+// would otherwise go round forever.
+void walk_forms() {
   const std::int16_t scanned_code = charset_code;
   int form = 1;
   int skipped_in_a_row = 0;
@@ -48,6 +42,7 @@ void navigate_forms() {
     charset_code = scanned_code;
     set_base_url(form_target.page_argument);
     std::uint8_t key = play_form(form);
+    if (key == kMenuAnswered) return;
     skipped_in_a_row = replay.form_skipped ? skipped_in_a_row + 1 : 0;
     if (skipped_in_a_row >= form_count) fatal_error("%s", kTextNoFormOffered);
     form = key == 'b' ? form - 1 : form + 1;
@@ -56,6 +51,22 @@ void navigate_forms() {
       console_putc('\a');
       form = 1;
     }
+  }
+}
+
+}  // namespace
+
+int scan_converted_page() {
+  if (page_open(kConvertedPage) != 0) fatal_error("%s", kTextDecodedFileCannotOpen);
+  console_puts(kTextScanning);
+  return scan_open_page();
+}
+
+// Each page's forms, then the answer of the one sent, as long as the user goes on with it.
+void navigate_forms() {
+  for (;;) {
+    walk_forms();
+    go_on_with_answer();
   }
 }
 
@@ -91,6 +102,7 @@ void vorna_main(int argc, char** argv) {
   }
   lock_directory();
   prepare_page((found & kPageIsUrl) != 0);
-  scan_page();
+  if (scan_converted_page() == 0) fatal_error("%s", kTextNoFormTag);
+  console_puts("\n");
   navigate_forms();
 }

@@ -1,6 +1,6 @@
 // The program driver: the command line, the lock on the working directory, the page made ready
-// (driver/page_source), the scan (scanner/page_scan) and the navigation loop over the forms.
-// Opens tmp_txt.$$$ as page_file.
+// (driver/page_source), the scan (scanner/page_scan) and the navigation loop over the forms,
+// page after page. Opens tmp_txt.$$$ as page_file.
 #pragma once
 
 // Added to parse_options' result when the page argument is a URL.
@@ -14,8 +14,14 @@ void show_usage();
 // is an option.
 int parse_options(int argc, char** argv);
 
+// Opens kConvertedPage as page_file and scans it into the form files, with the progress line
+// (its line end is the caller's). Returns the number of forms found.
+int scan_converted_page();
+
 // The navigation loop over the form_count forms of the scan, each begun with the kanji code
-// the scan left; never returns (the program ends in the dialogue, the menu or a fatal error).
+// the scan left; after a send, over the answer's forms when the user goes on with them
+// (driver/answer_step). Never returns (the program ends in the dialogue, the menu, the viewer
+// or a fatal error).
 [[noreturn]] void navigate_forms();
 
 // The whole program; never returns.

@@ -20,6 +20,7 @@
 #include "platform/file_reads.h"
 #include "platform/fresh_file.h"
 #include "platform/process.h"
+#include "request/answer_page.h"
 #include "request/charset_guess.h"
 #include "request/convert_value.h"
 #include "request/form_target.h"
@@ -31,23 +32,17 @@ namespace {
 // The longest Content-Type value taken from the fetch; the charset stands near its start.
 constexpr std::size_t kContentTypeSize = 1024;
 
-// The URL the page came from when httpget was redirected; page_argument then points here.
-std::string final_url;
+// The URL the page came from when httpget was redirected, or the URL of an answer that became
+// the page; page_argument then points here.
+std::string page_url;
 
-// The first line of what httpget left in tmp_loc.$$$, into `url`; false when the file is
-// missing or holds no URL. A URL longer than kMaxUrl ends the program, as a typed one does:
-// actions resolved against a cut URL would go to the wrong place.
+// The URL httpget left in tmp_loc.$$$, into `url`; false when the file is missing or holds no
+// URL. A URL longer than kMaxUrl ends the program, as a typed one does: actions resolved
+// against a cut URL would go to the wrong place.
 bool read_final_url(std::string* url) {
-  int fd = ::open(kLocationFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  std::string text(kMaxUrl + 2, '\0');  // one byte more than a URL that fits, and the NUL
-  read_to_end(fd, text.data(), text.size());
-  ::close(fd);
-  text.resize(std::strcspn(text.c_str(), "\r\n"));
-  if (text.size() > kMaxUrl) fatal_limit(kTextUrlTooLong, kMaxUrl);
-  if (!is_url(text.c_str())) return false;
-  *url = text;
-  return true;
+  UrlFile found = read_url_file(kLocationFile, url);
+  if (found == UrlFile::kTooLong) fatal_limit(kTextUrlTooLong, kMaxUrl);
+  return found == UrlFile::kUrl;
 }
 
 // A local page must be a regular file that can be read: a device or a FIFO would feed nkf
@@ -88,7 +83,7 @@ void fetch_page() {
     ::unlink(kFetchedPage);  // vorna's own empty file: a failed fetch leaves no page behind
     fatal_error("%s", kTextFetchFailed);
   }
-  if (read_final_url(&final_url)) form_target.page_argument = final_url.c_str();
+  if (read_final_url(&page_url)) form_target.page_argument = page_url.c_str();
 }
 
 // The converted page stands empty, as vorna made it, until nkf writes into it: an nkf that
@@ -100,10 +95,21 @@ bool converted_nothing(const char* page) {
          ::stat(page, &original) == 0 && original.st_size > 0;
 }
 
+// The Content-Type the fetch left in tmp_typ.$$$; "" when there is none.
+std::string fetched_content_type() {
+  char type[kContentTypeSize] = "";
+  int fd = ::open(kContentTypeFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd >= 0) {
+    read_to_end(fd, type, sizeof type);
+    ::close(fd);
+  }
+  return type;
+}
+
 // The code the page names before its markup: a byte order mark, else the charset of the
-// HTTP header of the answer it came in (fetched pages only). It holds for the whole page: the
-// meta tags of the scan change it no more.
-void take_named_charset(const char* page, bool fetched) {
+// HTTP header of the answer it came in (`content_type`; "" for a page read from a file). It
+// holds for the whole page: the meta tags of the scan change it no more.
+void take_named_charset(const char* page, const std::string& content_type) {
   std::int16_t code = kCharsetUnknown;
   int fd = ::open(page, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
@@ -112,42 +118,44 @@ void take_named_charset(const char* page, bool fetched) {
     ::close(fd);
     code = charset_of_bom(start, got > 0 ? static_cast<std::size_t>(got) : 0);
   }
-  if (code == kCharsetUnknown && fetched) {
-    char type[kContentTypeSize];
-    fd = ::open(kContentTypeFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd >= 0) {
-      read_to_end(fd, type, sizeof type);
-      ::close(fd);
-      code = charset_of_content_type(type);
-    }
-  }
+  if (code == kCharsetUnknown) code = charset_of_content_type(content_type.c_str());
   if (code == kCharsetUnknown) return;
   charset_code = code;
   charset_locked = true;
 }
 
 // The page is guessed at only when the kanji-code question is asked (request/charset_guess).
-void convert_page(const char* page) {
+// False when nkf failed.
+bool convert_page(const char* page) {
   set_guess_page(page);
   console_puts(kTextConverting);
   const char* argv[] = {"nkf.exe", "-sO", page, kConvertedPage, nullptr};
-  if (run_program("nkf", argv) != 0 || converted_nothing(page)) fatal_error("%s", kTextNkfFailed);
+  return run_program("nkf", argv) == 0 && !converted_nothing(page);
 }
-
 
 }  // namespace
 
 void prepare_page(bool url) {
+  const char* page = form_target.page_argument;
   if (url) {
     if (std::strlen(form_target.page_argument) > kMaxUrl) fatal_limit(kTextUrlTooLong, kMaxUrl);
     make_output_files(true);
     fetch_page();
-    take_named_charset(kFetchedPage, true);
-    convert_page(kFetchedPage);
+    page = kFetchedPage;
+    take_named_charset(page, fetched_content_type());
   } else {
-    check_page_file(form_target.page_argument);
+    check_page_file(page);
     make_output_files(false);
-    take_named_charset(form_target.page_argument, false);
-    convert_page(form_target.page_argument);
+    take_named_charset(page, "");
   }
+  if (!convert_page(page)) fatal_error("%s", kTextNkfFailed);
+}
+
+bool prepare_answer_page(const std::string& url, const std::string& content_type) {
+  page_url = url;
+  form_target.page_argument = page_url.c_str();
+  reset_charset();  // the code, its lock and nkf's guess were the page's before
+  if (fresh_file_make(kConvertedPage) != 0) return false;
+  take_named_charset(kResponseBodyFile, content_type);
+  return convert_page(kResponseBodyFile);
 }

@@ -2,9 +2,12 @@
 // working files), a URL fetched by httpget (the URL it came from after redirects read from
 // tmp_loc.$$$, its Content-Type from tmp_typ.$$$, its cookies left in tmp_jar.$$$), the code
 // its byte order mark or HTTP header names taken, named for the guess of its code and
-// converted to Shift-JIS by nkf. Writes tmp_url.$$$ and tmp_txt.$$$ anew (httpget and nkf
-// write into them) and removes what an earlier fetch left.
+// converted to Shift-JIS by nkf; later in the run, the answer of a send the same way. Writes
+// tmp_url.$$$ and tmp_txt.$$$ anew (httpget and nkf write into them) and removes what an
+// earlier fetch left.
 #pragma once
+
+#include <string>
 
 #include "request/working_files.h"  // kConvertedPage, kFetchedPage
 
@@ -14,3 +17,9 @@
 // points page_argument at the URL the page came from. A URL longer than kMaxUrl is refused
 // before anything runs; every step that fails ends the program with its message.
 void prepare_page(bool url);
+
+// Makes the answer of a send (kResponseBodyFile) ready as kConvertedPage, the run's page from
+// now on: page_argument points at `url`, the URL it came from; its code is found anew, from
+// its byte order mark or the charset of `content_type`, its Content-Type (else by the scan and
+// the question). False when it cannot be converted: the answer is then only to be shown.
+bool prepare_answer_page(const std::string& url, const std::string& content_type);

@@ -5,7 +5,7 @@
 
 // How a run of vorna ends, as its exit status says.
 enum class ExitCode : int {
-  kSaved = 0,      // the request was saved as an order file
+  kDone = 0,       // ended as the user chose: the request saved, or a send ended there
   kQuit = 253,     // 'q' at a choice prompt
   kFailure = 255,  // a fatal error, the usage text, the end of input, or quit at the menu
 };

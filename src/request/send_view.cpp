@@ -20,7 +20,7 @@ namespace {
 // made anew and removed again, which also takes an earlier run's answer away (a directory
 // there, or another user's file in a shared directory, cannot be, and nothing is sent).
 void check_response_files() {
-  const char* const names[] = {kResponseHeaderFile, kResponseBodyFile};
+  const char* const names[] = {kResponseHeaderFile, kResponseBodyFile, kResponseUrlFile};
   for (const char* name : names) {
     if (fresh_file_make(name) != 0) fatal_file_error(kTextResponseCannotStore, name);
     ::unlink(name);
@@ -55,13 +55,14 @@ void send_order(const char* name) {
   if (status != 0) fatal_error("%s", kTextSendFailed);
 }
 
-void send_and_view(const char* name) {
-  send_order(name);
+void view_answer(const std::string& base_url) {
   char body_url[sizeof "file:///" + sizeof kResponseBodyFile];  // the body, as a URL
   char head_option[sizeof "-R" + sizeof kResponseHeaderFile];   // the header file, one argument
   std::snprintf(body_url, sizeof body_url, "file:///%s", kResponseBodyFile);
   std::snprintf(head_option, sizeof head_option, "-R%s", kResponseHeaderFile);
-  const char* argv[] = {"esewww.exe", body_url, head_option, nullptr};
+  const std::string base_option = "-B" + base_url;  // the answer's URL, one argument
+  const char* argv[] = {"esewww.exe", body_url, head_option,
+                        base_url.empty() ? nullptr : base_option.c_str(), nullptr};
   // The viewer holds the directory's lock on, through the descriptor it inherits; what it
   // starts in turn is no part of this run.
   directory_lock_unname();

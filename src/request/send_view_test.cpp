@@ -34,16 +34,32 @@ TEST_F(SendViewTest, SendOrderRunsHttpgetOnTheOrderFile) {
   }
 }
 
-// The browser replaces the program after a successful send, also on an empty body, and its
-// exit status is the one the caller sees.
-TEST_F(SendViewTest, SendAndViewReplacesTheProgramByTheBrowser) {
-  ChildResult child = run_child([] { send_and_view("__ORDER_"); });
-  EXPECT_EQ(child.code, 42);
-  EXPECT_EQ(child.err, "");
-  EXPECT_EQ(calls("httpget"), (std::vector<Argv>{{"httpget.exe", "@__ORDER_"}}));
-  EXPECT_EQ(calls("esewww"),
-            (std::vector<Argv>{{"esewww.exe", "file:///__BODY__", "-R__HEAD__"}}));
-  EXPECT_EQ(read_file(bin_ + "/shown_head"), "HTTP/1.0 200 OK\r\n");
+// The browser replaces the program after a successful send, also on an empty body, with the
+// answer's URL as the base of its links when it is known, and its exit status is the one the
+// caller sees.
+TEST_F(SendViewTest, ViewAnswerReplacesTheProgramByTheBrowser) {
+  struct Case {
+    std::string base_url;
+    Argv viewer;
+  } cases[] = {
+      {"", {"esewww.exe", "file:///__BODY__", "-R__HEAD__"}},
+      {"https://h.example/mail/confirm.php?a=1",
+       {"esewww.exe", "file:///__BODY__", "-R__HEAD__", "-Bhttps://h.example/mail/confirm.php?a=1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base_url);
+    forget_calls("httpget");
+    forget_calls("esewww");
+    ChildResult child = run_child([&] {
+      send_order("__ORDER_");
+      view_answer(c.base_url);
+    });
+    EXPECT_EQ(child.code, 42);
+    EXPECT_EQ(child.err, "");
+    EXPECT_EQ(calls("httpget"), (std::vector<Argv>{{"httpget.exe", "@__ORDER_"}}));
+    EXPECT_EQ(calls("esewww"), (std::vector<Argv>{c.viewer}));
+    EXPECT_EQ(read_file(bin_ + "/shown_head"), "HTTP/1.0 200 OK\r\n");
+  }
 }
 
 // A send that fails or cannot start leaves no browser.
@@ -59,7 +75,8 @@ TEST_F(SendViewTest, FailedSendEndsWithoutBrowser) {
     std::string bin = bin_;
     ChildResult child = run_child([&] {
       ::setenv("PATH", bin.c_str(), 1);
-      send_and_view("__ORDER_");
+      send_order("__ORDER_");
+      view_answer("");
     });
     EXPECT_EQ(child.code, 255);
     EXPECT_EQ(child.err, fatal_text(kTextSendFailed));
@@ -72,7 +89,8 @@ TEST_F(SendViewTest, MissingBrowserIsReported) {
   std::string bin = bin_;
   ChildResult child = run_child([&] {
     ::setenv("PATH", bin.c_str(), 1);
-    send_and_view("__ORDER_");
+    send_order("__ORDER_");
+    view_answer("");
   });
   EXPECT_EQ(child.code, 255);
   EXPECT_EQ(child.err, fatal_text(kTextViewerFailed));

@@ -91,7 +91,9 @@ std::uint8_t submission_menu(FieldTable* table, const std::string& url, std::uin
   write_order_files(table, url, method == 1, encoding);
   if (choice == kChoiceSave) {
     signal_cleanup_clear();  // saved whole: the files stay
-    end_program(ExitCode::kSaved);
+    end_program(ExitCode::kDone);
   }
-  send_and_view(order_state.order_name.c_str());
+  send_order(order_state.order_name.c_str());
+  field_table_free(table);
+  return kMenuAnswered;
 }

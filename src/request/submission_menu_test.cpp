@@ -42,6 +42,10 @@ std::string post_order(const std::string& name, const std::string& uri) {
 constexpr char kFourOwnFiles[] =
     "regular file 1 600\nregular file 1 600\nregular file 1 600\nregular empty file 1 600\n";
 
+// How a child whose menu sent the form and came back with kMenuAnswered ends. The browser is
+// the caller's to start: the fake one ends with 42, which no test must see.
+constexpr int kAnswered = 97;
+
 // The cookie that the fake httpget adds to the order's jar, as the answer's Set-Cookie would.
 constexpr char kAnswerCookie[] = "h\tFALSE\t/\tFALSE\t0\tanswer\t1\n";
 
@@ -130,7 +134,7 @@ class SubmissionMenuTest : public ScratchTest {
   }
 
   // Runs the menu in a child on a table of `pairs`. A child whose menu came back exits with
-  // kReturned, or with 98 when the table was not freed.
+  // kReturned, or kAnswered after a send, or with 98 when the table was not freed.
   ChildResult menu(const Pairs& pairs, const std::string& url, std::uint8_t method,
                    const std::string& input, const std::function<void()>& before = nullptr) {
     return run_child(
@@ -138,8 +142,9 @@ class SubmissionMenuTest : public ScratchTest {
           FieldTable table = {};
           fill(&table, pairs);
           if (before) before();
-          submission_menu(&table, url, method);
+          std::uint8_t result = submission_menu(&table, url, method);
           if (table.slots.capacity() != 0) ::_exit(98);  // not freed
+          if (result == kMenuAnswered) ::_exit(kAnswered);
         },
         input);
   }
@@ -158,11 +163,11 @@ class SubmissionMenuTest : public ScratchTest {
 
 // The order file byte for byte: GET in five lines with the query after "?", POST in seven
 // lines with the query in the body file and the header file beside it, and the cookie jar
-// beside both. Sending sees the files complete; they are removed after it, and then the
-// browser takes over.
-TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndViews) {
+// beside both. Sending sees the files complete; they are removed after it, and the menu comes
+// back with the answer, the table freed.
+TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndComesBackWithTheAnswer) {
   ChildResult child = menu({{"q", "a b"}, {"n", "\x82\xA0"}}, "http://h/cgi", 0, "0\n");
-  EXPECT_EQ(child.code, 42);
+  EXPECT_EQ(child.code, kAnswered);
   EXPECT_EQ(child.out, menu_output());
   const std::string get =
       "Method: GET\r\n"
@@ -173,14 +178,13 @@ TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndViews) {
   EXPECT_EQ(read_file(bin_ + "/sent"), get);
   EXPECT_TRUE(request_files().empty());
   EXPECT_EQ(calls("httpget"), (std::vector<Argv>{{"httpget.exe", "@__ORDER_"}}));
-  EXPECT_EQ(calls("esewww"),
-            (std::vector<Argv>{{"esewww.exe", "file:///__BODY__", "-R__HEAD__"}}));
+  EXPECT_TRUE(calls("esewww").empty());
 
   EXPECT_EQ(read_file(bin_ + "/sent.jar"), "");  // a page read from a file has no cookies
   for (const char* name : {kCookieJarFile, "__HEAD__", "__BODY__"}) ::unlink(name);
   forget_calls("httpget");
   child = menu({{"q", "a b"}}, "http://h/cgi/post", 1, "0\n");
-  EXPECT_EQ(child.code, 42);
+  EXPECT_EQ(child.code, kAnswered);
   const std::string post =
       "Method: POST\r\n"
       "Request-Entity-Header: __ORDER_.hed\r\n"
@@ -270,7 +274,7 @@ TEST_F(SubmissionMenuTest, TheAnswersCookiesStayWithTheRun) {
   const std::string jar = "# Netscape HTTP Cookie File\nh\tFALSE\t/\tFALSE\t0\tsid\t1\n";
   write_file(kCookieJarFile, jar, 0600);
   ChildResult child = menu({{"q", "v"}}, "http://h/", 1, "0\n");
-  EXPECT_EQ(child.code, 42);
+  EXPECT_EQ(child.code, kAnswered);
   EXPECT_EQ(read_file(bin_ + "/sent.jar"), jar);
   EXPECT_EQ(read_file(kCookieJarFile), jar + kAnswerCookie);
   struct stat st;
@@ -284,7 +288,7 @@ TEST_F(SubmissionMenuTest, TheAnswersCookiesStayWithTheRun) {
   ::unlink(kCookieJarFile);
   ASSERT_EQ(::symlink(outside.c_str(), kCookieJarFile), 0);
   child = menu({{"q", "v"}}, "http://h/", 0, "0\n");
-  EXPECT_EQ(child.code, 42);
+  EXPECT_EQ(child.code, kAnswered);
   EXPECT_EQ(read_file(outside), "outside");
   ASSERT_EQ(::lstat(kCookieJarFile, &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -351,7 +355,7 @@ TEST_F(SubmissionMenuTest, OverwritesAnOlderFileOwnerOnly) {
       write_file(file, std::string(500, 'o'), 0644);
     bool send = name == "__ORDER_";
     ChildResult child = menu({{"q", "1"}}, "http://h/", 1, send ? "0\n" : "1\nr\ny\n");
-    EXPECT_EQ(child.code, send ? 42 : 0);
+    EXPECT_EQ(child.code, send ? kAnswered : 0);
     const std::string kept = send ? bin_ + "/sent" : name;
     EXPECT_EQ(read_file(kept), post_order(name, "http://h/"));
     EXPECT_EQ(read_file(kept + ".bod"), "q=1");
@@ -376,7 +380,7 @@ TEST_F(SubmissionMenuTest, PlantedNamesAreReplaced) {
   ASSERT_EQ(::link(shared.c_str(), "__ORDER_.bod"), 0);
   ASSERT_EQ(::symlink(outside.c_str(), "__ORDER_.jar"), 0);
   ChildResult child = menu({{"pw", "secret"}}, "http://h/", 1, "0\n");
-  EXPECT_EQ(child.code, 42);
+  EXPECT_EQ(child.code, kAnswered);
   EXPECT_EQ(read_file(outside), "outside");
   EXPECT_EQ(read_file(shared), "shared");
   EXPECT_EQ(read_file(bin_ + "/sent"), post_order("__ORDER_", "http://h/"));
@@ -457,7 +461,7 @@ TEST_F(SubmissionMenuTest, MenuAnswers) {
           break;
         }
         EXPECT_EQ(child.out, menu_output());
-        EXPECT_EQ(child.code, 42);
+        EXPECT_EQ(child.code, kAnswered);
         EXPECT_EQ(read_file(bin_ + "/sent"), get_order("__ORDER_", "http://h/?q=v"));
         EXPECT_TRUE(sent());
         break;
@@ -639,6 +643,7 @@ TEST_F(SubmissionMenuTest, FailedSendRemovesTheOrderFiles) {
       {"exit 5", nullptr, kTextSentNotStored, true},
       {"exit 0", "__HEAD__", with_name(kTextResponseCannotStore, "__HEAD__"), false},
       {"exit 0", "__BODY__", with_name(kTextResponseCannotStore, "__BODY__"), false},
+      {"exit 0", "__URL___", with_name(kTextResponseCannotStore, "__URL___"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kWorkingFiles[] = {
     kFetchedPage, kLocationFile, kContentTypeFile, kCookieJarFile, kConvertedPage,
     kConversionInput, kConversionOutput, kDefaultOrderName, "__ORDER_.bod", "__ORDER_.hed",
-    "__ORDER_.jar", kResponseHeaderFile, kResponseBodyFile};
+    "__ORDER_.jar", kResponseHeaderFile, kResponseBodyFile, kResponseUrlFile};
 
 bool same_directory(const char* a, const char* b) {
   struct stat sa, sb;

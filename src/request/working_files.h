@@ -1,7 +1,7 @@
 // The files vorna writes in its working directory, known by name: the fetched and the converted
 // page, the fetch's location, type and cookie files, the form files, the conversion's two files,
-// the order file of a send with its companions, and the response files. Owns the list; only
-// looks names up.
+// the order file of a send with its companions, and the response files with the answer's URL.
+// Owns the list; only looks names up.
 #pragma once
 
 // The page in Shift-JIS, as nkf wrote it: what the scan reads.

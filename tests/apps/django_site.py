@@ -1,8 +1,9 @@
 """A Django 3.2 site for the end-to-end tests, configured in this one file: a form that
-Django's CSRF protection guards, a multipart form on a Shift_JIS page, and the admin with one
-user (admin / adminpass) in an SQLite database under --data. Serves http, and https with
---tls CERT KEY, each on a free port of 127.0.0.1, announced on standard output; runs until
-it is killed. Needs Debian's python3-django, so /usr/bin/python3 runs it."""
+Django's CSRF protection guards, a multipart form on a Shift_JIS page, a wizard of two steps
+kept in the session (formtools' SessionWizardView), and the admin with one user (admin /
+adminpass) in an SQLite database under --data. Serves http, and https with --tls CERT KEY,
+each on a free port of 127.0.0.1, announced on standard output; runs until it is killed.
+Needs Debian's python3-django and python3-django-formtools, so /usr/bin/python3 runs it."""
 
 import os
 import sys
@@ -23,7 +24,7 @@ settings.configure(
     ROOT_URLCONF=__name__,
     INSTALLED_APPS=['django.contrib.admin', 'django.contrib.auth',
                     'django.contrib.contenttypes', 'django.contrib.sessions',
-                    'django.contrib.messages'],
+                    'django.contrib.messages', 'formtools'],
     MIDDLEWARE=[__name__ + '.page_code',
                 'django.contrib.sessions.middleware.SessionMiddleware',
                 'django.middleware.common.CommonMiddleware',
@@ -43,6 +44,7 @@ settings.configure(
 )
 django.setup()
 
+from django import forms  # noqa: E402
 from django.contrib import admin  # noqa: E402
 from django.contrib.auth.models import User  # noqa: E402
 from django.core.management import call_command  # noqa: E402
@@ -50,8 +52,10 @@ from django.core.servers.basehttp import WSGIRequestHandler, WSGIServer  # noqa:
 from django.core.wsgi import get_wsgi_application  # noqa: E402
 from django.http import HttpResponse  # noqa: E402
 from django.middleware.csrf import get_token  # noqa: E402
+from django.template import engines  # noqa: E402
 from django.urls import path  # noqa: E402
 from django.utils.html import escape  # noqa: E402
+from formtools.wizard.views import SessionWizardView  # noqa: E402
 
 # The page names its code in its HTTP header only (Django's charset=utf-8), not in a meta tag.
 FORM_PAGE = """<html><head><title>Django form</title></head><body>
@@ -69,6 +73,38 @@ UPLOAD_PAGE = """<html><head><title>upload</title></head><body>
 ご意見 <input type="text" name="comment">
 <input type="submit" name="go" value="送る">
 </form></body></html>"""
+
+
+# Each step of the wizard: its form, with the wizard's own hidden field of the current step and
+# the CSRF token; the page is the wizard's URL, and the form goes back to it.
+WIZARD_PAGE = """<html><head><title>wizard</title></head><body>
+<p>ステップ {{ wizard.steps.step1 }} / {{ wizard.steps.count }}</p>
+<form action="" method="post">{% csrf_token %}
+{{ wizard.management_form }}
+{{ wizard.form.as_p }}
+<input type="submit" value="次へ">
+</form></body></html>"""
+
+
+class NameForm(forms.Form):
+    name = forms.CharField()
+
+
+class MailForm(forms.Form):
+    mail = forms.EmailField()
+    comment = forms.CharField()
+
+
+class ContactWizard(SessionWizardView):
+    """Two steps, the first one's answers kept in the session until the second is sent."""
+
+    def render_to_response(self, context, **response_kwargs):
+        page = engines['django'].from_string(WIZARD_PAGE).render(context, self.request)
+        return HttpResponse(page)
+
+    def done(self, form_list, **kwargs):
+        fields = sorted((k, v) for form in form_list for k, v in form.cleaned_data.items())
+        return HttpResponse('accepted: ' + repr(fields), content_type='text/plain; charset=utf-8')
 
 
 def page_code(get_response):
@@ -95,7 +131,9 @@ def upload(request):
     return HttpResponse(page, content_type='text/html; charset=Shift_JIS')
 
 
-urlpatterns = [path('form/', form), path('upload/', upload), path('admin/', admin.site.urls)]
+urlpatterns = [path('form/', form), path('upload/', upload),
+               path('wizard/', ContactWizard.as_view([NameForm, MailForm])),
+               path('admin/', admin.site.urls)]
 
 
 def https_application(application):

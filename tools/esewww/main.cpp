@@ -1,10 +1,12 @@
 // esewww: the response viewer that vorna hands the console to, as
-// `esewww file:///BODY -RHEADER`. It shows the stored body with the type and charset that the
-// stored header gives, through w3m; its exit status is w3m's.
+// `esewww file:///BODY -RHEADER [-BURL]`. It shows the stored body with the type and charset
+// that the stored header gives, through w3m, with URL (the answer's own) as the base of its
+// links; its exit status is w3m's.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "base_page.h"
 #include "response_header.h"
 #include "platform/screen_text.h"
 #include "viewer.h"
@@ -18,10 +20,11 @@ constexpr std::size_t kMaxPath = 4095;
 struct Arguments {
   const char* body;    // the body file's name
   const char* header;  // the header file's name, or nullptr
+  const char* base;    // the URL the answer came from, or nullptr
 };
 
 int usage() {
-  std::fputs("usage: esewww file:///BODY [-RHEADER]\n", stderr);
+  std::fputs("usage: esewww file:///BODY [-RHEADER] [-BURL]\n", stderr);
   return kExitUsage;
 }
 
@@ -33,14 +36,27 @@ const char* body_file_of(const char* url) {
   return url;
 }
 
-// Takes the URL and "-RHEADER" (or "-R HEADER") in any order. 0, or -1 for a bad line.
+// The value of an option "-XVALUE" or "-X VALUE" at argv[*i]; nullptr when it has none.
+const char* option_value(int argc, char** argv, int* i) {
+  const char* arg = argv[*i];
+  if (arg[2] != '\0') return arg + 2;
+  return *i + 1 < argc ? argv[++*i] : nullptr;
+}
+
+// Takes the URL, "-RHEADER" and "-BURL" (each also with its value apart) in any order. 0, or
+// -1 for a bad line.
 int parse_arguments(int argc, char** argv, Arguments* args) {
   *args = Arguments{};
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     if (std::strncmp(arg, "-R", 2) == 0) {
-      if (arg[2] == '\0' && i + 1 >= argc) return -1;
-      args->header = arg[2] != '\0' ? arg + 2 : argv[++i];
+      if ((args->header = option_value(argc, argv, &i)) == nullptr) return -1;
+    } else if (std::strncmp(arg, "-B", 2) == 0) {
+      if ((args->base = option_value(argc, argv, &i)) == nullptr) return -1;
+      if (!is_base_url(args->base)) {
+        std::fprintf(stderr, "esewww: %s: not an http or https URL\n", shown(args->base).c_str());
+        return -1;
+      }
     } else if (arg[0] == '-' || args->body != nullptr) {
       return -1;
     } else {
@@ -78,7 +94,7 @@ int main(int argc, char** argv) {
   screen_text_clean(info.status_line, screen_code_of_console());
   if (info.status != 0 && (info.status < 200 || info.status > 299))
     std::fprintf(stderr, "esewww: the server answered %s\n", info.status_line);
-  view_with_w3m(args.body, &info);
+  view_with_w3m(args.body, &info, args.base);
   if (errno == ENOENT)
     std::fputs("esewww: w3m was not found on PATH; showing the response as plain text\n", stderr);
   else

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base_page.h"
 #include "platform/screen_text.h"
 #include "w3m_names.h"
 
 namespace {
 
-constexpr std::size_t kPathSize = 4096;
 constexpr std::size_t kChunkSize = 65536;  // bytes of the body read at a time
 
 // Writes `len` bytes to standard output; through `screen` (made harmless for a terminal)
@@ -38,16 +38,26 @@ const char* console_charset() {
 
 }  // namespace
 
-void view_with_w3m(const char* body_path, const ResponseInfo* info) {
+void view_with_w3m(const char* body_path, const ResponseInfo* info, const char* base_url) {
+  const char* type = w3m_type(info->media_type);
   // A relative name gets "./" before it, so that w3m takes it for a file, never for an option
-  // or a URL with a scheme of its own.
-  char path[kPathSize + 2];
-  std::snprintf(path, sizeof path, "%s%s", body_path[0] == '/' ? "" : "./", body_path);
-  const char* argv[10];
+  // or a URL with a scheme of its own. An HTML answer whose URL is known is read from its copy
+  // behind a base element; where that copy cannot be made, from the file, as without a URL.
+  std::string path = base_url != nullptr && std::strcmp(type, "text/html") == 0
+                         ? body_with_base(body_path, base_url)
+                         : "";
+  if (path.empty()) path = std::string(body_path[0] == '/' ? "" : "./") + body_path;
+  const char* argv[14];
   int argc = 0;
   argv[argc++] = "w3m";
+  // Nothing of the run goes into a history file, nor is w3m's own read or missed ("Can't
+  // open history"); q leaves at once, since the viewer is the last thing of the run.
+  argv[argc++] = "-o";
+  argv[argc++] = "use_history=0";
+  argv[argc++] = "-o";
+  argv[argc++] = "confirm_qq=0";
   argv[argc++] = "-T";
-  argv[argc++] = w3m_type(info->media_type);
+  argv[argc++] = type;
   const char* charset = w3m_charset(info->charset);
   if (charset != nullptr) {
     argv[argc++] = "-I";
@@ -56,7 +66,7 @@ void view_with_w3m(const char* body_path, const ResponseInfo* info) {
   argv[argc++] = "-O";
   argv[argc++] = console_charset();
   if (!isatty(STDOUT_FILENO)) argv[argc++] = "-dump";
-  argv[argc++] = path;
+  argv[argc++] = path.c_str();
   argv[argc] = nullptr;
   std::fflush(stdout);
   execvp("w3m", const_cast<char* const*>(argv));

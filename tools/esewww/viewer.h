@@ -9,9 +9,10 @@
 
 // Replaces this program by w3m on `body_path`, with the type and charset of `info`, writing
 // in the console's code (UTF-8 on a UTF-8 terminal, else Shift-JIS) and dumping the page
-// when standard output is not a terminal. Returns only when w3m could not be
-// started, with errno from the attempt.
-void view_with_w3m(const char* body_path, const ResponseInfo* info);
+// when standard output is not a terminal; an HTML page with `base_url` (or nullptr) as the
+// base of its links (base_page.h). w3m keeps no history and quits without asking. Returns
+// only when w3m could not be started, with errno from the attempt.
+void view_with_w3m(const char* body_path, const ResponseInfo* info, const char* base_url);
 
 // Writes the status line (when known), a blank line and the body to standard output. On a
 // terminal the bytes go through platform/screen_text.h (C0 controls shown as '?', C1 controls

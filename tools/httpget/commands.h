@@ -12,11 +12,12 @@ int run_fetch(const char* url, const char* file, const TransferLimits* limits);
 
 // `httpget @ORDER`: send the request the order file describes, with the cookies of its jar,
 // and store the final response's status line and header lines, and its body, in the response
-// files beside it, and the cookies the answers set in its jar. An order that names any other
-// file is refused before anything is sent, and so is one whose response files or jar cannot
-// take their names (a directory under one, a temporary name too long). 0 for any complete
-// HTTP response, 404 and 500 included; the response files and the jar are not touched
-// otherwise. They are readable by the user only (0600): they may hold cookies and an echoed
-// password. kExitAnswerNotStored when the request was sent but its answer, or the jar, could
-// not be stored.
+// files beside it, the URL it came from after redirects in kResponseUrlFile beside them, and
+// the cookies the answers set in its jar. An order that names any other file is refused
+// before anything is sent, and so is one whose response files or jar cannot take their names
+// (a directory under one, a temporary name too long). 0 for any complete HTTP response, 404
+// and 500 included; the response files, the URL file and the jar are not touched otherwise.
+// They are readable by the user only (0600): they may hold cookies and an echoed password.
+// kExitAnswerNotStored when the request was sent but its answer, or the jar, could not be
+// stored.
 int run_order(const char* order_path, const TransferLimits* limits);

@@ -218,11 +218,16 @@ int order_read(const char* path, Order* order, char* reason, std::size_t reason_
   if (collect_fields(order->text, len, path, values, reason, reason_size) != 0) return -1;
   if (check_fields(values, path, order, reason, reason_size) != 0) return -1;
   if (check_files(values, path, order, reason, reason_size) != 0) return -1;
+  if (!beside_order(path, kResponseUrlFile, order->paths[kFileResponseUrl], kPathSize)) {
+    format_reason(reason, reason_size, "%s: the order's name is too long", path);
+    return -1;
+  }
   order->request_header = file_of(values, kRequestHeader, order, kFileRequestHeader);
   order->request_body = file_of(values, kRequestBody, order, kFileRequestBody);
   order->cookie_jar = file_of(values, kCookieJar, order, kFileCookieJar);
   order->response_header = file_of(values, kResponseHeader, order, kFileResponseHeader);
   order->response_body = file_of(values, kResponseBody, order, kFileResponseBody);
+  order->response_url = order->paths[kFileResponseUrl];
   order->referer = values[kReferer];
   order->uri = values[kUri];
   return 0;

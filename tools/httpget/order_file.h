@@ -3,8 +3,8 @@
 // NAME.bod", then "Cookie-Jar: NAME.jar" and "Referer: URL" (both optional), "Response-Header:
 // __HEAD__", "Response-Entity-Body: __BODY__" and "URI: URL". The file is read as untrusted
 // input: bounded in size, each field once, no control bytes, no file named but its own
-// companions (companions.h). Owns the file's text while an Order is alive; touches the order
-// file only.
+// companions (companions.h). The answer's URL goes to kResponseUrlFile beside the order, which
+// no line names. Owns the file's text while an Order is alive; touches the order file only.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,7 @@ inline constexpr std::size_t kMaxOrderFile = 1 << 20;  // bytes; a GET query liv
 
 // The files of an order, in `Order::paths`.
 enum OrderFile { kFileRequestHeader, kFileRequestBody, kFileCookieJar, kFileResponseHeader,
-                 kFileResponseBody, kOrderFiles };
+                 kFileResponseBody, kFileResponseUrl, kOrderFiles };
 
 struct Order {
   bool post;                    // "Method: POST"; false for "Method: GET"
@@ -24,6 +24,8 @@ struct Order {
   const char* cookie_jar;       // the jar to send from and update, nullptr when not named
   const char* response_header;  // where the status line and header lines go
   const char* response_body;    // where the response body goes
+  const char* response_url;     // where the answer's URL goes: kResponseUrlFile beside the
+                                // order, named by no line
   const char* referer;          // the page the form was on, nullptr when not named
   const char* uri;              // the URL, query included
   char paths[kOrderFiles][kPathSize];  // the files above, beside the order: where the file
