@@ -141,16 +141,15 @@ void store_item(int k, const std::string& value, bool flag, const std::string& l
 // splits nothing; ending the group there would ask and send that name twice (a disabled one
 // is passed over before it gets here). Of radio buttons that say checked the last is the one
 // checked, unless the user has chosen one on an earlier page of the group.
-std::uint8_t add_choice_item(const RecordHead& head, bool checkbox) {
+Step add_choice_item(const RecordHead& head, bool checkbox) {
   std::string name, value, label;
   read_input_strings(name, value, label);
-  if (name.empty()) return 0;
+  if (name.empty()) return Step::kGoOn;
   cut_at_line_end(label);
   if (choices.group_state != 0 && choices.group_name != name) {
-    std::uint8_t key = commit_group();
-    if (key) return key;
+    if (const Step step = commit_group(); step != Step::kGoOn) return step;
   }
-  if (std::uint8_t key = ask_if_page_full(choices.group_state)) return key;
+  if (const Step step = ask_if_page_full(choices.group_state); step != Step::kGoOn) return step;
   const int k = item_count();
   choices.group_kind = checkbox ? GroupKind::kCheckbox : GroupKind::kRadio;
   choices.group_name = name;
@@ -164,7 +163,7 @@ std::uint8_t add_choice_item(const RecordHead& head, bool checkbox) {
     if (k + 1 == kPageSlots) find_later_choice(&name, k + 1);
   }
   choices.group_state = static_cast<std::uint32_t>(k + 1) | (checkbox ? kGroupMultiple : 0);
-  return 0;
+  return Step::kGoOn;
 }
 
 }  // namespace
@@ -174,14 +173,13 @@ void cut_at_line_end(std::string& text) {
   if (end != std::string::npos) text.resize(end);
 }
 
-std::uint8_t add_checkbox_item(const RecordHead& head) { return add_choice_item(head, true); }
+Step add_checkbox_item(const RecordHead& head) { return add_choice_item(head, true); }
 
-std::uint8_t add_radio_item(const RecordHead& head) { return add_choice_item(head, false); }
+Step add_radio_item(const RecordHead& head) { return add_choice_item(head, false); }
 
-std::uint8_t start_select(const RecordHead& head) {
+Step start_select(const RecordHead& head) {
   if (choices.group_state != 0) {
-    std::uint8_t key = commit_group();
-    if (key) return key;
+    if (const Step step = commit_group(); step != Step::kGoOn) return step;
   }
   choices.select_multiple = head.flags & kFlagMultiple ? kGroupMultiple : 0;
   choices.select_list_box = (head.flags & (kFlagMultiple | kFlagListBox)) != 0;
@@ -193,7 +191,7 @@ std::uint8_t start_select(const RecordHead& head) {
   for (unsigned char tag; (tag = read_record_string(text)) != 0;)
     if (tag == kStringName) choices.group_name = text;
   choices.group_state = 0;
-  return 0;
+  return Step::kGoOn;
 }
 
 // A select without multiple chooses its last option that says selected, a disabled one too
@@ -201,8 +199,8 @@ std::uint8_t start_select(const RecordHead& head) {
 // not disabled, a list box none. A multiple select chooses every option that says selected.
 // A disabled option is neither listed nor sent. A choice the user made on an earlier page of
 // a single select stands against what the page says of the options after it.
-std::uint8_t add_option_item(const RecordHead& head) {
-  if (choices.select_disabled) return 0;
+Step add_option_item(const RecordHead& head) {
+  if (choices.select_disabled) return Step::kGoOn;
   const bool single = choices.select_multiple == 0;
   const bool disabled = (head.flags & kFlagDisabled) != 0;
   std::string value, label;
@@ -211,7 +209,7 @@ std::uint8_t add_option_item(const RecordHead& head) {
     bool value_is_label = read_option_strings(value, label);
     trim_option_text(label);
     if (value_is_label) value = label;  // one text: trimmed together
-    if (std::uint8_t key = ask_if_page_full(choices.group_state)) return key;
+    if (const Step step = ask_if_page_full(choices.group_state); step != Step::kGoOn) return step;
   }
   bool selected = (head.flags & kFlagSelected) != 0 && !(single && choices.choice_made);
   if (single && selected) {
@@ -219,7 +217,7 @@ std::uint8_t add_option_item(const RecordHead& head) {
     choices.current_choice_label.clear();
     choices.select_chosen = true;
   }
-  if (disabled) return 0;
+  if (disabled) return Step::kGoOn;
   choices.group_kind = GroupKind::kSelect;
   const int k = item_count();
   store_item(k, value, false, label + kSelectionMarker);
@@ -229,44 +227,42 @@ std::uint8_t add_option_item(const RecordHead& head) {
   if (selected) choices.current_choice_label = label;
   if (single && k + 1 == kPageSlots) find_later_choice(nullptr, k + 1);
   choices.group_state = (choices.group_state + 1) | choices.select_multiple;
-  return 0;
+  return Step::kGoOn;
 }
 
-std::uint8_t end_group_at_break(const RecordHead&) {
-  return choices.group_state != 0 ? commit_group() : 0;
+Step end_group_at_break(const RecordHead&) {
+  return choices.group_state != 0 ? commit_group() : Step::kGoOn;
 }
 
 // A page of ten is asked once the group is known to go on past it: by now the page text after
 // its tenth item has been read into that item's label, and the new item, not yet stored, has
 // not taken the first item's label slot. A group that ends with a full page has it asked by
 // the commit instead, so a group of exactly ten is one short list with its default.
-std::uint8_t ask_if_page_full(std::uint32_t state) {
+Step ask_if_page_full(std::uint32_t state) {
   int n = static_cast<int>(state & kGroupCountMask);
-  if (n == 0 || n % kChoicePage != 0) return 0;
+  if (n == 0 || n % kChoicePage != 0) return Step::kGoOn;
   if (state & kGroupMultiple) return ask_multiple_page(n);
   show_later_choice(n);
   return ask_single_page(n);
 }
 
 // The last page, full or not, has not been asked yet: the group's end is when it is.
-std::uint8_t commit_group() {
+Step commit_group() {
   int n = item_count();
   if (choices.group_state & kGroupMultiple) {
-    std::uint8_t key = ask_multiple_page(n);
-    if (key) return key;
+    if (const Step step = ask_multiple_page(n); step != Step::kGoOn) return step;
     add_chosen_pairs(true, -1);
   } else if (n > kChoicePage) {
-    std::uint8_t key = ask_single_page(n);
-    if (key) return key;
+    if (const Step step = ask_single_page(n); step != Step::kGoOn) return step;
     int chosen = lowest_flagged(n);
     if (chosen >= 0) add_chosen_pairs(false, chosen);
   } else if (n > 0) {
-    std::uint8_t chosen = ask_single_choice(n);
-    if (chosen == kNavigation) return choices.nav_key;
-    if (chosen != kNoChoice) add_chosen_pairs(false, chosen);
+    int chosen = -1;
+    if (const Step step = ask_single_choice(n, &chosen); step != Step::kGoOn) return step;
+    if (chosen >= 0) add_chosen_pairs(false, chosen);
   }
   choices.group_state = 0;
   choices.group_name.clear();
   choices.group_kind = GroupKind::kNone;
-  return 0;
+  return Step::kGoOn;
 }

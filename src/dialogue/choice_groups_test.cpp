@@ -282,15 +282,15 @@ TEST(ChoiceGroups, FullPageIsAskedWhenTheEleventhItemArrives) {
 TEST(ChoiceGroups, NavigationAtThePageOfTheEleventhItemLeavesTheForm) {
   struct Case {
     std::string key;
-    int result;
-  } cases[] = {{"\x1B", 27}, {"b", 'b'}, {"F", 'f'}};
+    std::string result;
+  } cases[] = {{"\x1B", "escape"}, {"b", "back"}, {"F", "forward"}};
   for (char type : {'a', 'c'}) {
     for (const Case& c : cases) {
       FormBuilder b = form();
       b.input('h', false, {"nh", "v1"}).label("");
       for (int i = 0; i < 12; ++i) b.input(type, true, {"nr", "v" + std::to_string(i)}).label("");
       ChildRun run = play(b.input('t', false, {"nt"}).label("").end(), c.key + "typed\n");
-      EXPECT_EQ(run.report, "result=" + std::to_string(c.result) + "\ncharset=0\nh=1\n") << type << c.key;
+      EXPECT_EQ(run.report, "result=" + c.result + "\ncharset=0\nh=1\n") << type << c.key;
       EXPECT_EQ(run.out.substr(run.out.size() - 5), "\n\n\n\n\n") << type << c.key;
       EXPECT_EQ(run.out.find("\n10 "), std::string::npos) << type << c.key;
       EXPECT_EQ(count_of(run.out, kTextEnterPlease), 0) << type << c.key;
@@ -475,7 +475,7 @@ TEST(ChoiceGroups, EscAtTheCommitDropsBothGroups) {
                         .input('c', true, {"nc", "vb"}).label("")
                         .end();
   ChildRun run = play(files, "\x1B");
-  EXPECT_EQ(run.report, "result=27\ncharset=0\nh=1\n");
+  EXPECT_EQ(run.report, "result=escape\ncharset=0\nh=1\n");
 }
 
 // A group holds any number of items: past 80 every item stays in one group, asked page by page

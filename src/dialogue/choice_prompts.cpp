@@ -62,7 +62,19 @@ void print_text(const char* format, const std::string& text) { console_printf(fo
 
 }  // namespace
 
-KeyAnswer read_answer(char* answer) {
+namespace {
+
+// The step of a navigation key, either case; kGoOn for any other key.
+Step navigation_step(int key) {
+  if (key == kKeyEsc) return Step::kEscape;
+  if (key == 'b' || key == 'B') return Step::kBack;
+  if (key == 'f' || key == 'F') return Step::kForward;
+  return Step::kGoOn;
+}
+
+}  // namespace
+
+Step read_answer(char* answer) {
   std::size_t len = 0;
   for (;;) {
     int key = console_read_key();
@@ -71,12 +83,9 @@ KeyAnswer read_answer(char* answer) {
     if (key == '\r' || key == '\n') {
       answer[len] = '\0';
       console_puts("\n");
-      return KeyAnswer::kEntered;
+      return Step::kGoOn;
     }
-    if (key == kKeyEsc || key == 'b' || key == 'f' || key == 'B' || key == 'F') {
-      choices.nav_key = static_cast<std::uint8_t>(key == 'B' ? 'b' : key == 'F' ? 'f' : key);
-      return KeyAnswer::kNavigation;
-    }
+    if (const Step step = navigation_step(key); step != Step::kGoOn) return step;
     if (key == 'q' || key == 'Q') {
       console_puts("\n");
       end_program(ExitCode::kQuit);
@@ -121,16 +130,16 @@ void list_choice_page(int last) {
   }
 }
 
-std::uint8_t ask_single_choice(int count) {
+Step ask_single_choice(int count, int* chosen) {
   for (;;) {
     list_choice_page(count - 1);
     print_number(kTextSingleChoicePrompt, count - 1);
     char answer[kDigitBufferSize];
-    if (read_answer(answer) == KeyAnswer::kNavigation) return kNavigation;
+    if (const Step step = read_answer(answer); step != Step::kGoOn) return step;
     if (answer[0] == '\0') {
       console_puts("\n");
-      int chosen = lowest_flagged(count);
-      return chosen >= 0 ? static_cast<std::uint8_t>(chosen) : kNoChoice;
+      *chosen = lowest_flagged(count);
+      return Step::kGoOn;
     }
     int d = answer[0] - '0';  // only the first digit counts
     if (d > count - 1) {
@@ -145,42 +154,43 @@ std::uint8_t ask_single_choice(int count) {
 namespace {
 
 // What a page prompt's answer came to, besides an accepted item number (0 or more).
-constexpr int kPageDone = -1;        // Enter alone: the page is answered
-constexpr int kPageNavigation = -2;  // a navigation key: it is in nav_key
-constexpr int kPageRefused = -3;     // a number outside the page: the page is asked again
+constexpr int kPageDone = -1;     // Enter alone: the page is answered
+constexpr int kPageRefused = -2;  // a number outside the page: the page is asked again
 
-// Reads the answer to a page prompt of a group of `count` items and says what it came to.
-int read_page_answer(int count) {
+// Reads the answer to a page prompt of a group of `count` items into `*v`, saying what it came
+// to. Returns kGoOn, or the navigation step.
+Step read_page_answer(int count, int* v) {
   char answer[kDigitBufferSize];
-  if (read_answer(answer) == KeyAnswer::kNavigation) return kPageNavigation;
+  if (const Step step = read_answer(answer); step != Step::kGoOn) return step;
   if (answer[0] == '\0') {
     console_puts("\n");
-    return kPageDone;
+    *v = kPageDone;
+    return Step::kGoOn;
   }
-  int v = answer_value(answer);
-  if (!accepted_on_page(v, count)) {
+  *v = answer_value(answer);
+  if (!accepted_on_page(*v, count)) {
     console_puts(kTextPageRetry);
-    return kPageRefused;
+    *v = kPageRefused;
   }
-  return v;
+  return Step::kGoOn;
 }
 
 }  // namespace
 
-std::uint8_t ask_multiple_page(int count) {
+Step ask_multiple_page(int count) {
   for (;;) {
     list_choice_page(count - 1);
     print_numbers(kTextMultiplePageHeader, first_announced(count), count - 1);
     console_puts("\r");
     console_puts(kTextNextListPrompt);
-    int v = read_page_answer(count);
-    if (v == kPageNavigation) return choices.nav_key;
-    if (v == kPageDone) return 0;
+    int v = kPageRefused;
+    if (const Step step = read_page_answer(count, &v); step != Step::kGoOn) return step;
+    if (v == kPageDone) return Step::kGoOn;
     if (v >= 0) choices.choice_flags[v] = choices.choice_flags[v] ? 0 : 1;
   }
 }
 
-std::uint8_t ask_single_page(int count) {
+Step ask_single_page(int count) {
   for (;;) {
     list_choice_page(count - 1);
     print_numbers(kTextSinglePageHeader, first_announced(count), count - 1);
@@ -189,9 +199,9 @@ std::uint8_t ask_single_page(int count) {
     std::size_t marker = find_selection_marker(choices.current_choice_label);
     if (marker != std::string::npos) choices.current_choice_label.resize(marker);
     print_text(kTextCurrentChoicePrompt, copy_for_screen(choices.current_choice_label));
-    int v = read_page_answer(count);
-    if (v == kPageNavigation) return choices.nav_key;
-    if (v == kPageDone) return 0;
+    int v = kPageRefused;
+    if (const Step step = read_page_answer(count, &v); step != Step::kGoOn) return step;
+    if (v == kPageDone) return Step::kGoOn;
     if (v < 0) continue;
     if (previous >= 0) choices.choice_flags[previous] = 0;
     choices.choice_flags[v] = 1;

@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "common/limits.h"
+#include "common/step.h"
 
 // The top bit of group_state: the pending group allows several choices.
 inline constexpr std::uint32_t kGroupMultiple = 0x80000000u;
 // The other bits of group_state: the items gathered so far.
 inline constexpr std::uint32_t kGroupCountMask = 0x7FFFFFFFu;
-// What read_answer comes to: Enter, or a navigation key (in nav_key).
-enum class KeyAnswer : std::uint8_t { kEntered = 0, kNavigation = 255 };
-// ask_single_choice's result for a navigation key, beside the item numbers (0 to 9).
-inline constexpr std::uint8_t kNavigation = static_cast<std::uint8_t>(KeyAnswer::kNavigation);
-// ask_single_choice's result for Enter alone while no item is flagged: none is chosen.
-inline constexpr std::uint8_t kNoChoice = 254;
-// The navigation keys as the dialogue steps report them.
-inline constexpr std::uint8_t kKeyEsc = 27;
+// The key that leaves the form (Step::kEscape).
+inline constexpr int kKeyEsc = 27;
 // The items one page of a long group lists and asks at once.
 inline constexpr int kChoicePage = static_cast<int>(kPageSlots);
 
@@ -62,7 +57,6 @@ struct ChoiceState {
                                            // count entries)
   GroupKind group_kind;                    // what the items are, kNone for none
   std::string current_choice_label;        // single choice: its label
-  std::uint8_t nav_key;                    // the last navigation key: 27, 'b' or 'f'
 };
 extern ChoiceState choices;
 
@@ -76,22 +70,23 @@ void clear_choice_flags();
 // The lowest-numbered flagged item among the first `count`, or -1.
 int lowest_flagged(int count);
 
-// Reads digits until Enter (kEntered, `answer` holding up to nine digits) or a navigation key
-// (kNavigation, the key in nav_key). Ends the program for 'q' or 'Q' (ExitCode::kQuit).
+// Reads digits until Enter (kGoOn, `answer` holding up to nine digits) or a navigation key
+// (kBack, kForward, kEscape). Ends the program for 'q' or 'Q' (ExitCode::kQuit).
 // `answer` has kDigitBufferSize bytes.
-KeyAnswer read_answer(char* answer);
+Step read_answer(char* answer);
 
 // Prints the items from max(0, last - 9) to `last`, one line each.
 void list_choice_page(int last);
 
-// One choice among `count` items (1 to 10), Enter alone taking the flagged one. Returns the
-// item number, kNoChoice for Enter alone with no item flagged, or kNavigation.
-std::uint8_t ask_single_choice(int count);
+// One choice among `count` items (1 to 10), Enter alone taking the flagged one. Returns kGoOn
+// with the item number in `*chosen` (-1 for Enter alone with no item flagged: none is chosen),
+// or the navigation step.
+Step ask_single_choice(int count, int* chosen);
 
-// Toggles items of the latest page of a multiple-choice group of `count` items. Returns 0
-// for Enter alone, else the navigation key.
-std::uint8_t ask_multiple_page(int count);
+// Toggles items of the latest page of a multiple-choice group of `count` items. Returns kGoOn
+// for Enter alone, else the navigation step.
+Step ask_multiple_page(int count);
 
 // Chooses one of the last ten of `count` items (10 or more) of a single-choice group.
-// Returns 0 for Enter alone, else the navigation key.
-std::uint8_t ask_single_page(int count);
+// Returns kGoOn for Enter alone, else the navigation step.
+Step ask_single_page(int count);

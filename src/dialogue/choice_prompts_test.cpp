@@ -90,25 +90,25 @@ TEST(ListChoicePage, ListsTheLastTenItems) {
 TEST(ReadAnswer, KeysAndTheirEffects) {
   struct Case {
     std::string keys;
-    std::string report;  // result, nav_key, answer
+    std::string report;  // step, answer
     std::string echoed;
   } cases[] = {
-      {"12\n", "0 0 12", "12\n"},
-      {"1\r", "0 0 1", "1\n"},
-      {"a 3\bx4\n", "0 0 34", "34\n"},            // other keys are neither echoed nor kept
-      {"xyz\n", "0 0 ", "\n"},                      // only ignored keys: an empty answer
-      {"12\x1B", "255 27 ", "12"},                   // navigation drops the digits
-      {"b", "255 98 ", ""},
-      {"B", "255 98 ", ""},
-      {"F", "255 102 ", ""},
-      {"1234567890123\n", "0 0 123456789", "123456789\n"},  // nine digits at most
+      {"12\n", "go on 12", "12\n"},
+      {"1\r", "go on 1", "1\n"},
+      {"a 3\bx4\n", "go on 34", "34\n"},            // other keys are neither echoed nor kept
+      {"xyz\n", "go on ", "\n"},                      // only ignored keys: an empty answer
+      {"12\x1B", "escape ", "12"},                   // navigation drops the digits
+      {"b", "back ", ""},
+      {"B", "back ", ""},
+      {"f", "forward ", ""},
+      {"F", "forward ", ""},
+      {"1234567890123\n", "go on 123456789", "123456789\n"},  // nine digits at most
   };
   for (const Case& c : cases) {
     ChildRun r = run(c.keys, [] {
-      choices.nav_key = 0;
       char answer[kDigitBufferSize] = "";
-      std::uint8_t result = static_cast<std::uint8_t>(read_answer(answer));
-      return std::to_string(result) + " " + std::to_string(choices.nav_key) + " " + (result == 0 ? answer : "");
+      const Step result = read_answer(answer);
+      return step_name(result) + " " + (result == Step::kGoOn ? answer : "");
     });
     EXPECT_EQ(r.report, c.report) << c.keys;
     EXPECT_EQ(r.out, c.echoed) << c.keys;
@@ -159,13 +159,14 @@ TEST(AskSingleChoice, DefaultRefusalsAndFirstDigit) {
       // 0 clears every other flag.
       {"0\n\n", {1, 2}, "0 100", listing("011") + "0\n" + listing("100") + "\n\n"},
       // Nothing flagged: Enter alone chooses nothing (a radio group left unchecked).
-      {"\n", {}, "254 000", listing("000") + "\n\n"},
+      {"\n", {}, "-1 000", listing("000") + "\n\n"},
       {"1\n\n", {}, "1 010", listing("000") + "1\n" + listing("010") + "\n\n"},
   };
   for (const Case& c : cases) {
     ChildRun r = run(c.keys, [&] {
       set_items(GroupKind::kRadio, numbered(3), c.flagged);
-      std::uint8_t chosen = ask_single_choice(3);
+      int chosen = 99;
+      EXPECT_EQ(ask_single_choice(3, &chosen), Step::kGoOn);
       return std::to_string(chosen) + " " + flags_of(3);
     });
     EXPECT_EQ(r.report, c.report) << c.keys;
@@ -176,19 +177,22 @@ TEST(AskSingleChoice, DefaultRefusalsAndFirstDigit) {
 TEST(AskSingleChoice, StaleFlagBeyondTheCountIsNeverReturned) {
   ChildRun r = run("\n", [] {
     set_items(GroupKind::kRadio, numbered(3), {3, 7});
-    return std::to_string(ask_single_choice(3));
+    int chosen = 99;
+    const Step step = ask_single_choice(3, &chosen);
+    return step_name(step) + " " + std::to_string(chosen);
   });
-  EXPECT_EQ(r.report, std::to_string(kNoChoice));
+  EXPECT_EQ(r.report, "go on -1");
   EXPECT_EQ(count_of(r.out, format(kTextSingleChoicePrompt, 2)), 1);
 }
 
 TEST(AskSingleChoice, NavigationIsReported) {
   ChildRun r = run("1\x1B", [] {
     set_items(GroupKind::kRadio, numbered(3), {0});
-    std::uint8_t chosen = ask_single_choice(3);
-    return std::to_string(chosen) + " " + std::to_string(choices.nav_key) + " " + flags_of(3);
+    int chosen = 99;
+    const Step step = ask_single_choice(3, &chosen);
+    return step_name(step) + " " + flags_of(3);
   });
-  EXPECT_EQ(r.report, "255 27 100");
+  EXPECT_EQ(r.report, "escape 100");
 }
 
 // The page prompts: announced range (latest block of ten), listed and accepted range (the
@@ -209,10 +213,10 @@ TEST(PagePrompts, RangesOfAMultiplePage) {
   for (const Case& c : cases) {
     ChildRun r = run(c.keys, [&] {
       set_items(GroupKind::kCheckbox, numbered(c.count), {});
-      std::uint8_t result = ask_multiple_page(c.count);
-      return std::to_string(result) + " " + flags_of(c.count).substr(c.listed_first);
+      const Step result = ask_multiple_page(c.count);
+      return step_name(result) + " " + flags_of(c.count).substr(c.listed_first);
     });
-    EXPECT_EQ(r.report, "0 " + c.flags) << c.count;
+    EXPECT_EQ(r.report, "go on " + c.flags) << c.count;
     std::string header = format(kTextMultiplePageHeader, c.announced_first, c.count - 1) + "\r" + kTextNextListPrompt;
     std::string first_listing;
     for (int i = c.listed_first; i < c.count; ++i) first_listing += "\n" + std::to_string(i) + " \x81\xA0L" + std::to_string(i);
@@ -228,11 +232,11 @@ TEST(PagePrompts, SinglePageChoosesWithinTheLastTen) {
     for (int i = 0; i < 13; ++i) choices.page_labels[i % 10] = "P" + std::to_string(i) + "@?";
     choices.choice_flags[1] = 1;
     choices.current_choice_label = "P1@?";
-    std::uint8_t result = ask_single_page(13);
-    return std::to_string(result) + " " + flags_of(13) + " " + choices.current_choice_label;
+    const Step result = ask_single_page(13);
+    return step_name(result) + " " + flags_of(13) + " " + choices.current_choice_label;
   });
   // 2 and 13 refused; 5 replaces the earlier choice 1; 12 replaces 5.
-  EXPECT_EQ(r.report, "0 0000000000001 P12");
+  EXPECT_EQ(r.report, "go on 0000000000001 P12");
   std::string header = format(kTextSinglePageHeader, 10, 12) + "\r";
   EXPECT_EQ(count_of(r.out, header), 5);
   EXPECT_EQ(count_of(r.out, kPageRetry), 2);
@@ -256,8 +260,8 @@ TEST(PagePrompts, CurrentChoiceLabelLosesItsMarker) {
 TEST(PagePrompts, NavigationKeyIsReturned) {
   ChildRun r = run("5b", [] {
     set_items(GroupKind::kCheckbox, numbered(12), {});
-    std::uint8_t multiple = ask_multiple_page(12);
-    return std::to_string(multiple) + " " + flags_of(12);
+    const Step multiple = ask_multiple_page(12);
+    return step_name(multiple) + " " + flags_of(12);
   });
-  EXPECT_EQ(r.report, "98 000000000000");
+  EXPECT_EQ(r.report, "back 000000000000");
 }

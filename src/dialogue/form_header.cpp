@@ -31,8 +31,8 @@ const char* code_name(std::int16_t code) {
 }
 
 // The kanji-code question. Its default is the code nkf guessed for the page, EUC when the
-// guess named none of the four. Returns 0 or the navigation key.
-std::uint8_t ask_kanji_code() {
+// guess named none of the four. Returns kGoOn or the navigation step.
+Step ask_kanji_code() {
   const std::int16_t guess = page_guessed_charset();  // nkf guesses only now, when it is asked
   choices_hold(kQuestionItems);
   bool guessed = false;
@@ -45,11 +45,12 @@ std::uint8_t ask_kanji_code() {
   choices.group_kind = GroupKind::kRadio;
   for (std::uint8_t item = 0; item < kQuestionItems; ++item)
     choices.page_labels[item] = kCodeNames[kQuestionCodes[item]];
-  std::uint8_t chosen = ask_single_choice(kQuestionItems);
-  if (chosen == kNavigation) return choices.nav_key;
+  int chosen = -1;
+  if (const Step step = ask_single_choice(kQuestionItems, &chosen); step != Step::kGoOn)
+    return step;
   charset_code = kQuestionCodes[chosen];
   choices.group_kind = GroupKind::kNone;  // no group is pending: the page text after the header is shown again
-  return 0;
+  return Step::kGoOn;
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ void resolve_action(const std::string& action, bool get) {
 
 // The action's query goes in the page's code; the pairs in the code the form's accept-charset
 // names when vorna knows it (the driver gives the next form the page's code again).
-std::uint8_t play_form_header(const RecordHead& head) {
+Step play_form_header(const RecordHead& head) {
   std::string text, action, enctype, accept_charset;
   for (unsigned char tag; (tag = read_record_string(text)) != 0;) {
     if (tag == kStringAction) action = text;
@@ -99,8 +100,7 @@ std::uint8_t play_form_header(const RecordHead& head) {
   // A page of no named code needs no question when the form names the request's.
   if (charset_code == kCharsetUnknown && form_code != kCharsetUnknown) charset_code = form_code;
   if (charset_code == kCharsetUnknown) {
-    std::uint8_t key = ask_kanji_code();
-    if (key) return key;
+    if (const Step step = ask_kanji_code(); step != Step::kGoOn) return step;
   }
   form_target.action_text = action;
   form_target.enctype_text = enctype;
@@ -109,5 +109,5 @@ std::uint8_t play_form_header(const RecordHead& head) {
   if (form_code != kCharsetUnknown) charset_code = form_code;
   console_printf("[FORM TYPE:%s URL:%s]\n", kMethodWords[form_target.form_method],
                  copy_for_screen(form_target.base_url).c_str());
-  return 0;
+  return Step::kGoOn;
 }

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "common/step.h"
 #include "dialogue/record_reader.h"
 
 // Handles the header record (kind 0x00; subtype: the method letter; its strings: the action
-// and the enctype, kept in form_target for the submission menu). Returns 0, or the navigation
-// key pressed at the kanji-code question.
-std::uint8_t play_form_header(const RecordHead& head);
+// and the enctype, kept in form_target for the submission menu). Returns kGoOn, or the
+// navigation step taken at the kanji-code question.
+Step play_form_header(const RecordHead& head);
 
 // Resolves `action` against the page URL in base_url, in place, as a browser does; on a page
 // read from a file (empty base_url) the action stands for itself, a leading '/' dropped. The

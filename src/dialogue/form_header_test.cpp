@@ -74,7 +74,8 @@ TEST(FormHeader, KanjiCodeQuestionWhenThePageNamedNone) {
     EXPECT_EQ(run.out, std::string("Character Set [????]\n") + kTextAskKanjiCode + kanji_question(c.flagged) +
                            c.answered + "[FORM TYPE:POST URL:cgi/q]\nIntro")
         << c.keys << " guessed " << c.guessed;
-    EXPECT_EQ(run.report.substr(0, 20), "result=255\ncharset=" + std::to_string(c.code)) << c.keys;
+    const std::string head = "result=form done\ncharset=" + std::to_string(c.code) + "\n";
+    EXPECT_EQ(run.report.substr(0, head.size()), head) << c.keys;
   }
 }
 
@@ -82,7 +83,7 @@ TEST(FormHeader, NavigationAtTheQuestionLeavesTheForm) {
   FormFiles files = FormBuilder().header('p', "/cgi/q").input('h', false, {"nh", "v1"}).label("").end();
   ChildRun run = play_with(files, "\x1B", kCharsetUnknown, "http://host/page/");
   EXPECT_EQ(run.out, std::string("Character Set [????]\n") + kTextAskKanjiCode + kanji_question(2) + "\n\n\n\n\n");
-  EXPECT_EQ(run.report, "result=27\ncharset=3\nurl=http://host/page/\nmethod=0\naction=");
+  EXPECT_EQ(run.report, "result=escape\ncharset=3\nurl=http://host/page/\nmethod=0\naction=");
 }
 
 TEST(FormHeader, MethodWord) {
@@ -211,6 +212,6 @@ TEST(FormHeader, AcceptCharsetNamesTheRequestsCode) {
     ChildRun run = play_with(FormBuilder().header_charset('p', "/x", c.accept).end(), "", c.page, "");
     EXPECT_EQ(run.out, std::string(c.line) + "[FORM TYPE:POST URL:x]\n") << c.accept;
     EXPECT_EQ(run.report.substr(0, run.report.find("url=")),
-              "result=255\ncharset=" + std::to_string(c.charset) + "\n") << c.accept;
+              "result=form done\ncharset=" + std::to_string(c.charset) + "\n") << c.accept;
   }
 }

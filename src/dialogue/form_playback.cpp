@@ -22,7 +22,7 @@ ReplayState replay = {};
 
 namespace {
 
-std::uint8_t dispatch_record(const RecordHead& head) {
+Step dispatch_record(const RecordHead& head) {
   switch (head.kind) {
     case kKindFormHeader: return play_form_header(head);
     case kKindBreak: return end_group_at_break(head);
@@ -32,7 +32,7 @@ std::uint8_t dispatch_record(const RecordHead& head) {
     default:
       // A kind this reader does not know: its strings are passed over.
       console_puts(kTextUnknownRecord);
-      return 0;
+      return Step::kGoOn;
   }
 }
 
@@ -65,23 +65,23 @@ bool owner_takes(int form_number, bool after) {
 }
 
 // Plays the fields that name the form by its id but stand outside it, before it or after it,
-// as its own, their page text unshown: the form's files wait meanwhile. Returns 0 or a
-// navigation key.
-std::uint8_t play_foreign_controls(int form_number, bool after) {
-  if (replay.owner_id.empty()) return 0;
+// as its own, their page text unshown: the form's files wait meanwhile. Returns kGoOn or a
+// navigation step.
+Step play_foreign_controls(int form_number, bool after) {
+  if (replay.owner_id.empty()) return Step::kGoOn;
   const RecordReader form = record_reader;
   record_reader = {};
-  std::uint8_t result = 0;
+  Step result = Step::kGoOn;
   if (open_foreign_controls()) {
     bool taking = false;
     RecordHead head;
-    while (result == 0 && skip_to_next_record(&head)) {
+    while (result == Step::kGoOn && skip_to_next_record(&head)) {
       if (head.kind == kKindOwner) {
         taking = owner_takes(form_number, after);
       } else if (taking) {
         result = dispatch_record(head);
       }
-      if (result == 0) skip_record_rest();
+      if (result == Step::kGoOn) skip_record_rest();
     }
     close_replay_files();
   }
@@ -129,16 +129,16 @@ int replay_text() {
   return 0;
 }
 
-std::uint8_t play_next_record() {
-  if (replay_text() < 0) return kFormDataEnd;
+Step play_next_record() {
+  if (replay_text() < 0) return Step::kDataEnd;
   RecordHead head;
-  if (!read_record_head(&head)) return kFormDataEnd;
-  std::uint8_t result = dispatch_record(head);
-  if (result == 0) skip_record_rest();
+  if (!read_record_head(&head)) return Step::kDataEnd;
+  const Step result = dispatch_record(head);
+  if (result == Step::kGoOn) skip_record_rest();
   return result;
 }
 
-std::uint8_t play_form_records(int form_number) {
+Step play_form_records(int form_number) {
   replay.form_skipped = 0;
   field_table_create(&field_table);
   choices.group_state = 0;
@@ -146,23 +146,23 @@ std::uint8_t play_form_records(int form_number) {
   reset_submit_state();
   if (open_replay_files(form_number) != 0) {
     replay.form_skipped = 1;
-    return 'f';
+    return Step::kForward;
   }
   choices.group_kind = GroupKind::kNone;
-  std::uint8_t result = play_next_record();  // the header
-  if (result == 0) {
+  Step result = play_next_record();  // the header
+  if (result == Step::kGoOn) {
     replay.owner_id = foreign_controls_exist() ? owning_id(form_number) : "";
     result = play_foreign_controls(form_number, false);
   }
-  while (result == 0) result = play_next_record();
-  if (result == kFormDataEnd) {
+  while (result == Step::kGoOn) result = play_next_record();
+  if (result == Step::kDataEnd) {
     result = play_foreign_controls(form_number, true);
     // The pending group is asked before the button is pressed.
-    if (result == 0) result = choices.group_state ? commit_group() : 0;
-    if (result == 0) result = add_submit_pair();
-    if (result == 0) {
+    if (result == Step::kGoOn && choices.group_state) result = commit_group();
+    if (result == Step::kGoOn) result = add_submit_pair();
+    if (result == Step::kGoOn) {
       close_replay_files();
-      return kFormComplete;
+      return Step::kFormDone;
     }
   }
   close_replay_files();
@@ -170,9 +170,9 @@ std::uint8_t play_form_records(int form_number) {
   return result;
 }
 
-std::uint8_t play_form(int form_number) {
-  std::uint8_t result = play_form_records(form_number);
-  if (result != kFormComplete) return result;
+Step play_form(int form_number) {
+  const Step result = play_form_records(form_number);
+  if (result != Step::kFormDone) return result;
   return submission_menu(&field_table, form_target.base_url, form_target.form_method,
                          form_encoding(form_target.enctype_text));
 }

@@ -6,15 +6,7 @@
 #include <cstdint>
 #include <string>
 
-// What play_next_record and play_form_records give beside 0 and the navigation keys, which
-// they pass up unchanged: one byte that no key has.
-enum class FormEnd : std::uint8_t {
-  kDataEnd = 255,   // play_next_record: the form data is exhausted
-  kComplete = 255,  // play_form_records: every record is played and the form is ready for
-                    // the submission menu
-};
-inline constexpr std::uint8_t kFormDataEnd = static_cast<std::uint8_t>(FormEnd::kDataEnd);
-inline constexpr std::uint8_t kFormComplete = static_cast<std::uint8_t>(FormEnd::kComplete);
+#include "common/step.h"
 
 // The form being played.
 struct ReplayState {
@@ -28,21 +20,21 @@ extern ReplayState replay;
 // are closed, the submit buttons forgotten.
 void reset_replay_state();
 
-// Plays form `form_number` (1 for the first). Returns 0 when the user chose the next form in
-// the submission menu, kMenuAnswered when the form was sent, 'f' for a skipped form or the f
-// key, 'b' for the b key, 27 for ESC.
-std::uint8_t play_form(int form_number);
+// Plays form `form_number` (1 for the first). Returns kGoOn when the user chose the next form
+// in the submission menu, kAnswered when the form was sent, kForward for a skipped form, or
+// the navigation step that left it.
+Step play_form(int form_number);
 
-// Everything of play_form but the submission menu: returns kFormComplete when the form was
-// played to its end (the field table then holds the whole request, each pair where its
-// control stands), else 'f' for a skipped form or the navigation key that left it. Both
-// files are closed.
-std::uint8_t play_form_records(int form_number);
+// Everything of play_form but the submission menu: returns kFormDone when the form was played
+// to its end (the field table then holds the whole request, each pair where its control
+// stands), else kForward for a skipped form or the navigation step that left it. Both files
+// are closed.
+Step play_form_records(int form_number);
 
 // Shows the text before the next record and runs that record's handler; what the handler did
-// not read of the record is passed over. Returns its result (0 or a navigation key), 0 after
-// a record of an unknown kind, kFormDataEnd at the end of the data.
-std::uint8_t play_next_record();
+// not read of the record is passed over. Returns its step (kGoOn or a navigation step), kGoOn
+// after a record of an unknown kind, kDataEnd at the end of the data.
+Step play_next_record();
 
 // Shows the data up to the next record: 0 when it is reached, -1 when the data ended first.
 int replay_text();

@@ -128,7 +128,7 @@ TEST(FormPlayback, EmptyIndexSkipsTheFormSilently) {
            " closed=" + std::to_string(closed && open_fd_count() == fds_before);
   });
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.report, "result=102\ncharset=0\nskipped=1 closed=1");
+  EXPECT_EQ(run.report, "result=forward\ncharset=0\nskipped=1 closed=1");
   EXPECT_EQ(run.out, "");
 }
 
@@ -142,10 +142,10 @@ TEST(FormPlayback, FormSkippedFlagIsClearedByAPlayedForm) {
     charset_code = 0;
     play_form_records(1);
     std::string first = std::to_string(replay.form_skipped);
-    int result = play_form_records(2);
-    return first + " " + std::to_string(replay.form_skipped) + " " + std::to_string(result);
+    const Step result = play_form_records(2);
+    return first + " " + std::to_string(replay.form_skipped) + " " + step_name(result);
   });
-  EXPECT_EQ(run.report, "1 0 255");
+  EXPECT_EQ(run.report, "1 0 form done");
 }
 
 TEST(FormPlayback, MissingFormFileEndsTheProgram) {
@@ -283,8 +283,8 @@ TEST(FormPlayback, ShowsOnlyTheVisibleBytesOfPageText) {
 TEST(FormPlayback, NavigationKeyLeavesTheForm) {
   struct Case {
     std::string key;
-    int result;
-  } cases[] = {{"\x1B", 27}, {"b", 'b'}, {"F", 'f'}};
+    std::string result;
+  } cases[] = {{"\x1B", "escape"}, {"b", "back"}, {"F", "forward"}};
   for (const Case& c : cases) {
     TempDir dir;
     dir.write_form('A', form()
@@ -302,7 +302,7 @@ TEST(FormPlayback, NavigationKeyLeavesTheForm) {
       std::string report = play_records();
       return report + (record_reader.replay_data_file == nullptr && record_reader.replay_index_file == nullptr ? "closed" : "open");
     });
-    EXPECT_EQ(run.report, "result=" + std::to_string(c.result) + "\ncharset=0\nh=1\nclosed");
+    EXPECT_EQ(run.report, "result=" + c.result + "\ncharset=0\nh=1\nclosed");
     std::string tail = "\n0 \x81\x9B" + format(kTextSingleChoicePrompt, 0) + "12\n\n\n\n\n";
     ASSERT_GE(run.out.size(), tail.size());
     EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << c.key;
@@ -342,7 +342,7 @@ TEST(FormPlayback, EscAtTheFinalGroupLeavesWithoutTheSubmitPair) {
                           .label("")
                           .end());
   ChildRun run = run_in_child(dir, "\x1B", [] { return play_records(); });
-  EXPECT_EQ(run.report, "result=27\ncharset=0\n");
+  EXPECT_EQ(run.report, "result=escape\ncharset=0\n");
   EXPECT_EQ(run.out.substr(run.out.size() - 5), "\n\n\n\n\n");
 }
 
@@ -396,9 +396,9 @@ TEST(FormPlayback, PlayFormHandsTheFormToTheSubmissionMenu) {
   ChildRun run = run_in_child(dir, "2\n", [] {
     charset_code = 0;
     form_target.base_url.clear();
-    return std::to_string(play_form(1)) + " " + std::to_string(replay.form_skipped);
+    return step_name(play_form(1)) + " " + std::to_string(replay.form_skipped);
   });
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.report, "0 0");
+  EXPECT_EQ(run.report, "go on 0");
   EXPECT_EQ(run.out.substr(0, 43), "Character Set [SJIS]\n[FORM TYPE:POST URL:]\n");
 }

@@ -16,37 +16,36 @@
 #include "request/convert_value.h"
 
 // A disabled control is neither asked nor sent: the form goes on as if it were not there.
-std::uint8_t play_input_record(const RecordHead& head) {
+Step play_input_record(const RecordHead& head) {
   if (head.flags & kFlagDisabled) {
     if (head.subtype == kTypeSubmit || head.subtype == kTypeImage) note_disabled_submit_button();
     skip_input_record();
-    return 0;
+    return Step::kGoOn;
   }
   switch (head.subtype) {
     case kTypeText: return ask_text_field(false, (head.flags & kFlagTextarea) != 0);
     case kTypePassword: return ask_text_field(true, false);
-    case kTypeHidden: add_hidden_field(); return 0;
+    case kTypeHidden: add_hidden_field(); return Step::kGoOn;
     case kTypeSubmit:
-    case kTypeImage: remember_submit(head); return 0;
+    case kTypeImage: remember_submit(head); return Step::kGoOn;
     case kTypeCheckbox: return add_checkbox_item(head);
     case kTypeRadio: return add_radio_item(head);
-    default: skip_input_record(); return 0;
+    default: skip_input_record(); return Step::kGoOn;
   }
 }
 
 // A field without a name is no control a browser sends: it is not asked, adds nothing and
 // leaves a pending group pending, as if the page had no field there.
-std::uint8_t ask_text_field(bool password, bool textarea) {
+Step ask_text_field(bool password, bool textarea) {
   std::string name, value, label;
   read_input_strings(name, value, label);
-  if (name.empty()) return 0;
+  if (name.empty()) return Step::kGoOn;
   if (choices.group_state != 0) {
-    std::uint8_t key = commit_group();
-    if (key) return key;
+    if (const Step step = commit_group(); step != Step::kGoOn) return step;
   }
   prompt_text_value(&field_table, kTextEnterPlease, name, value, password, textarea);
   console_puts("\n");
-  return 0;
+  return Step::kGoOn;
 }
 
 // Where the line editor reads the answer (on a terminal), the default stands on the line as

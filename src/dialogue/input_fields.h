@@ -7,15 +7,18 @@
 #include <cstdint>
 #include <string>
 
+#include "common/step.h"
 #include "dialogue/record_reader.h"
 #include "request/field_table.h"
 
-// Dispatches an input record by its type letter (its subtype). Returns 0 or a navigation key.
-std::uint8_t play_input_record(const RecordHead& head);
+// Dispatches an input record by its type letter (its subtype). Returns kGoOn or a navigation
+// step.
+Step play_input_record(const RecordHead& head);
 
 // A text, password or textarea field: one without a name is passed over; a named one commits
-// a pending group first, then is asked. Returns 0 or the navigation key pressed at the commit.
-std::uint8_t ask_text_field(bool password, bool textarea);
+// a pending group first, then is asked. Returns kGoOn or the navigation step taken at the
+// commit.
+Step ask_text_field(bool password, bool textarea);
 
 // Prints the text prompt (with the default value for a text field), reads the answer (several
 // lines for a textarea where the line editor reads it), converts it (through a pipe Enter

@@ -243,8 +243,8 @@ TEST(SubmitButton, SeveralButtonsAreAChoice) {
       {"an image button", "2\n\n", completed("h=1\nmap.x=0\nmap.y=0\n")},
       {"a button element", "3\n\n", completed("h=1\nremind=2\n")},
       {"refused number", "7\n\n", completed("login=Log in\nh=1\n")},
-      {"navigation leaves the form", "1\x1B", "result=27\ncharset=0\nh=1\n"},
-      {"b goes back", "b", "result=98\ncharset=0\nh=1\n"},
+      {"navigation leaves the form", "1\x1B", "result=escape\ncharset=0\nh=1\n"},
+      {"b goes back", "b", "result=back\ncharset=0\nh=1\n"},
   };
   for (const Case& c : cases) {
     ChildRun run = play(login, c.input);
@@ -289,7 +289,7 @@ TEST(SubmitButton, LongListOfButtonsIsAskedByPages) {
       {"\n\n", completed("b0=0\n"), 1},
       {"\n11\n\n", completed("b11=11\n"), 1},
       {"4\n\n\n", completed("b4=4\n"), 2},
-      {"\nf", "result=102\ncharset=0\n", 1},
+      {"\nf", "result=forward\ncharset=0\n", 1},
   };
   for (const Case& c : cases) {
     ChildRun run = play(files, c.input);

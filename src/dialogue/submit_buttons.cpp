@@ -35,14 +35,14 @@ void load_button_label(std::size_t k) {
   choices.page_labels[k % kPageSlots] = submit.buttons[k].label;
 }
 
-// What choose_submit_button gives besides a button's number.
-constexpr int kNoButton = -1;      // none pressed
-constexpr int kButtonNavigation = -2;  // a navigation key, in choices.nav_key
+// What choose_submit_button gives for no button pressed.
+constexpr int kNoButton = -1;
 
 // Asks which of the form's submit buttons to press, as a radio group of their labels with the
 // first one chosen (none when the form's first is disabled): Enter alone presses it, as a
-// browser's Enter does.
-int choose_submit_button() {
+// browser's Enter does. Returns kGoOn with the button's number (or kNoButton) in `*chosen`,
+// or the navigation step.
+Step choose_submit_button(int* chosen) {
   const int n = static_cast<int>(submit.buttons.size());
   const int page = static_cast<int>(kPageSlots);
   choices_hold(submit.buttons.size());
@@ -50,32 +50,25 @@ int choose_submit_button() {
   if (!submit.default_disabled) choices.choice_flags[0] = 1;
   choices.group_kind = GroupKind::kRadio;
   console_puts(kTextAskSubmitButton);
-  int chosen = kNoButton;
+  *chosen = kNoButton;
+  Step step = Step::kGoOn;
   if (n <= page) {
     for (int k = 0; k < n; ++k) load_button_label(static_cast<std::size_t>(k));
-    std::uint8_t item = ask_single_choice(n);
-    if (item == kNavigation) chosen = kButtonNavigation;
-    else if (item != kNoChoice) chosen = item;
+    step = ask_single_choice(n, chosen);
   } else {
     // As a radio group of as many items: each page of ten as it fills, then the rest. The
     // page prompts move the one flag, so exactly one button stays chosen.
     load_button_label(0);
     choices.current_choice_label = submit.default_disabled ? "" : choices.page_labels[0];
-    std::uint8_t key = 0;
-    for (int k = 1; k < n && key == 0; ++k) {
+    for (int k = 1; k < n && step == Step::kGoOn; ++k) {
       load_button_label(static_cast<std::size_t>(k));
-      if ((k + 1) % page == 0) key = ask_single_page(k + 1);
+      if ((k + 1) % page == 0) step = ask_single_page(k + 1);
     }
-    if (key == 0 && n % page != 0) key = ask_single_page(n);
-    if (key != 0) {
-      choices.nav_key = key;
-      chosen = kButtonNavigation;
-    }
-    for (int i = 0; key == 0 && i < n && chosen < 0; ++i)
-      if (choices.choice_flags[i]) chosen = i;
+    if (step == Step::kGoOn && n % page != 0) step = ask_single_page(n);
+    if (step == Step::kGoOn) *chosen = lowest_flagged(n);
   }
   choices.group_kind = GroupKind::kNone;
-  return chosen;
+  return step;
 }
 
 }  // namespace
@@ -101,13 +94,12 @@ void remember_submit_button(const std::string& name, const std::string& value,
   submit.buttons.push_back({name, value, shown, image, slot});
 }
 
-std::uint8_t add_submit_pair() {
-  if (submit.buttons.empty()) return 0;
+Step add_submit_pair() {
+  if (submit.buttons.empty()) return Step::kGoOn;
   int k = 0;
   if (submit.buttons.size() >= 2 || submit.default_disabled) {
-    k = choose_submit_button();
-    if (k == kButtonNavigation) return choices.nav_key;
+    if (const Step step = choose_submit_button(&k); step != Step::kGoOn) return step;
   }
   if (k != kNoButton) press(submit.buttons[static_cast<std::size_t>(k)]);
-  return 0;
+  return Step::kGoOn;
 }

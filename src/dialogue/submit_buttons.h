@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/step.h"
+
 struct SubmitButton {
   std::string name;   // its name, maybe empty (a button without one sends nothing)
   std::string value;  // its value, whole
@@ -42,5 +44,5 @@ void note_disabled_submit_button();
 // Presses a button, as a browser's Enter presses the form's first: with several the user
 // chooses among them (asked as a radio group of their labels, the first chosen). Its pair goes
 // into its slot. When the first is disabled the enabled ones are asked with none chosen, and
-// Enter alone presses none. Returns 0 or the navigation key pressed at the choice.
-std::uint8_t add_submit_pair();
+// Enter alone presses none. Returns kGoOn or the navigation step taken at the choice.
+Step add_submit_pair();

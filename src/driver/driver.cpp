@@ -41,11 +41,11 @@ void walk_forms() {
   for (;;) {
     charset_code = scanned_code;
     set_base_url(form_target.page_argument);
-    std::uint8_t key = play_form(form);
-    if (key == kMenuAnswered) return;
+    const Step step = play_form(form);
+    if (step == Step::kAnswered) return;
     skipped_in_a_row = replay.form_skipped ? skipped_in_a_row + 1 : 0;
     if (skipped_in_a_row >= form_count) fatal_error("%s", kTextNoFormOffered);
-    form = key == 'b' ? form - 1 : form + 1;
+    form = step == Step::kBack ? form - 1 : form + 1;
     if (form <= 0 || form > form_count) {
       console_puts(kTextWrapped);
       console_putc('\a');

@@ -76,7 +76,7 @@ void read_order_name(bool post) {
 
 }  // namespace
 
-std::uint8_t submission_menu(FieldTable* table, const std::string& url, std::uint8_t method,
+Step submission_menu(FieldTable* table, const std::string& url, std::uint8_t method,
                              FormEncoding encoding) {
   reset_order_state();
   // Keys typed ahead (a second Enter at the last field) must not send the form.
@@ -85,7 +85,7 @@ std::uint8_t submission_menu(FieldTable* table, const std::string& url, std::uin
   if (choice == kChoiceQuit) end_program(ExitCode::kFailure);
   if (choice == kChoiceNext) {
     field_table_free(table);
-    return 0;
+    return Step::kGoOn;
   }
   if (choice == kChoiceSave) read_order_name(method == 1);
   write_order_files(table, url, method == 1, encoding);
@@ -95,5 +95,5 @@ std::uint8_t submission_menu(FieldTable* table, const std::string& url, std::uin
   }
   send_order(order_state.order_name.c_str());
   field_table_free(table);
-  return kMenuAnswered;
+  return Step::kAnswered;
 }

@@ -142,9 +142,9 @@ class SubmissionMenuTest : public ScratchTest {
           FieldTable table = {};
           fill(&table, pairs);
           if (before) before();
-          std::uint8_t result = submission_menu(&table, url, method);
+          const Step result = submission_menu(&table, url, method);
           if (table.slots.capacity() != 0) ::_exit(98);  // not freed
-          if (result == kMenuAnswered) ::_exit(kAnswered);
+          if (result == Step::kAnswered) ::_exit(kAnswered);
         },
         input);
   }

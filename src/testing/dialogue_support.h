@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/charset.h"
+#include "common/step.h"
 #include "dialogue/form_playback.h"
 #include "dialogue/record_reader.h"
 #include "request/field_table.h"
@@ -220,14 +221,28 @@ inline std::string table_pairs() {
   return lines;
 }
 
+// A step by its name, for the reports of the tests.
+inline std::string step_name(Step step) {
+  switch (step) {
+    case Step::kGoOn: return "go on";
+    case Step::kBack: return "back";
+    case Step::kForward: return "forward";
+    case Step::kEscape: return "escape";
+    case Step::kDataEnd: return "data end";
+    case Step::kFormDone: return "form done";
+    case Step::kAnswered: return "answered";
+  }
+  return "?";
+}
+
 // Plays form 1 up to the submission menu with the given kanji code and page address; reports
 // play_form_records' result, charset_code after it and the field table's pairs.
 inline std::string play_records(std::int16_t charset = kCharsetSjis, const char* page_url = "") {
   charset_code = charset;
   form_target.base_url = page_url;
   form_target.action_text.clear();
-  int result = play_form_records(1);
-  return "result=" + std::to_string(result) + "\ncharset=" + std::to_string(charset_code) + "\n" +
+  const Step result = play_form_records(1);
+  return "result=" + step_name(result) + "\ncharset=" + std::to_string(charset_code) + "\n" +
          table_pairs();
 }
 
@@ -240,7 +255,7 @@ inline ChildRun play(const FormFiles& files, const std::string& input) {
 
 // The report of play_records for a completed form with these pairs.
 inline std::string completed(const std::string& pairs, int charset = 0) {
-  return "result=255\ncharset=" + std::to_string(charset) + "\n" + pairs;
+  return "result=form done\ncharset=" + std::to_string(charset) + "\n" + pairs;
 }
 
 // printf into a std::string, for the system's own format texts.
