@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   charset_code = static_cast<std::int16_t>((flags >> 1) & 3);
   form_target.page_argument = flags & kPageIsAddress ? kPageAddress : "";
   if (setjmp(fuzz_exit) == 0) {
-    set_base_url(form_target.page_argument);
+    set_page_url(form_target.page_argument);
     if (scan_page_into(page, page_len, "") > 0) navigate_forms();
   }
   fuzz_check_output_end();

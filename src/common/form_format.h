@@ -58,6 +58,12 @@ enum : unsigned char {
   kTypeButton = 'b',
 };
 
+// A form's method, from its header record's subtype (kMethodGet, else POST) to the order file.
+enum class FormMethod : unsigned char { kGet, kPost };
+inline FormMethod form_method_of(unsigned char subtype) {
+  return subtype == kMethodGet ? FormMethod::kGet : FormMethod::kPost;
+}
+
 // Flags: bits of the 32-bit flags field, by kind. Bits not named here are 0.
 enum : std::uint32_t {
   kFlagChecked = 1u << 0,   // input: the checked attribute

@@ -8,6 +8,9 @@
 
 // The field names of the order file's lines; ": " and the value follow each.
 inline constexpr char kOrderMethod[] = "Method";
+// The values of the Method line.
+inline constexpr char kOrderGet[] = "GET";
+inline constexpr char kOrderPost[] = "POST";
 inline constexpr char kOrderRequestHeader[] = "Request-Entity-Header";
 inline constexpr char kOrderRequestBody[] = "Request-Entity-Body";
 inline constexpr char kOrderResponseHeader[] = "Response-Header";

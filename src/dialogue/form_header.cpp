@@ -22,8 +22,8 @@ constexpr const char* kCodeNames[] = {"SJIS", "JIS ", "EUC ", "????", "UTF8"};
 // The codes the kanji-code question offers, as its items 0 to 3.
 constexpr std::int16_t kQuestionCodes[] = {kCharsetSjis, kCharsetJis, kCharsetEuc, kCharsetUtf8};
 constexpr std::uint8_t kQuestionItems = sizeof kQuestionCodes / sizeof kQuestionCodes[0];
-// Method words by form_method.
-constexpr const char* kMethodWords[] = {"GET ", "POST"};
+// How the form's line names its method.
+const char* method_word(FormMethod method) { return method == FormMethod::kGet ? "GET " : "POST"; }
 
 const char* code_name(std::int16_t code) {
   return code >= kCharsetSjis && code <= kCharsetUtf8 ? kCodeNames[code]
@@ -74,15 +74,15 @@ void encode_url_characters(std::string& url) {
 
 void resolve_action(const std::string& action, bool get) {
   std::string resolved;
-  if (!form_target.base_url.empty()) {
-    resolved = url_resolve(form_target.base_url, action);
+  if (!form_target.page_url.empty()) {
+    resolved = url_resolve(form_target.page_url, action);
   } else {  // a page read from a file has no URL to resolve against: the action as it stands
     resolved = !action.empty() && action[0] == '/' ? action.substr(1) : action;
   }
   url_strip(resolved, get);
   encode_url_characters(resolved);
   if (resolved.size() > kMaxUrl) fatal_limit(kTextUrlTooLong, kMaxUrl);
-  form_target.base_url = resolved;
+  form_target.action_url = resolved;
 }
 
 // The action's query goes in the page's code; the pairs in the code the form's accept-charset
@@ -104,10 +104,10 @@ Step play_form_header(const RecordHead& head) {
   }
   form_target.action_text = action;
   form_target.enctype_text = enctype;
-  form_target.form_method = head.subtype == kMethodGet ? 0 : 1;
-  resolve_action(form_target.action_text, form_target.form_method == 0);
+  form_target.form_method = form_method_of(head.subtype);
+  resolve_action(form_target.action_text, form_target.form_method == FormMethod::kGet);
   if (form_code != kCharsetUnknown) charset_code = form_code;
-  console_printf("[FORM TYPE:%s URL:%s]\n", kMethodWords[form_target.form_method],
-                 copy_for_screen(form_target.base_url).c_str());
+  console_printf("[FORM TYPE:%s URL:%s]\n", method_word(form_target.form_method),
+                 copy_for_screen(form_target.action_url).c_str());
   return Step::kGoOn;
 }

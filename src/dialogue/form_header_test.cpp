@@ -27,7 +27,7 @@ ChildRun play_with(const FormFiles& files, const std::string& input, std::int16_
   return run_in_child(dir, input, [=] {
     guessed_charset = guessed;
     std::string report = play_records(charset, url);
-    return report + "url=" + form_target.base_url + "\nmethod=" + std::to_string(form_target.form_method) + "\naction=" + form_target.action_text;
+    return report + "page=" + form_target.page_url + "\nurl=" + form_target.action_url + "\nmethod=" + (form_target.form_method == FormMethod::kPost ? "1" : "0") + "\naction=" + form_target.action_text;
   });
 }
 
@@ -83,7 +83,7 @@ TEST(FormHeader, NavigationAtTheQuestionLeavesTheForm) {
   FormFiles files = FormBuilder().header('p', "/cgi/q").input('h', false, {"nh", "v1"}).label("").end();
   ChildRun run = play_with(files, "\x1B", kCharsetUnknown, "http://host/page/");
   EXPECT_EQ(run.out, std::string("Character Set [????]\n") + kTextAskKanjiCode + kanji_question(2) + "\n\n\n\n\n");
-  EXPECT_EQ(run.report, "result=escape\ncharset=3\nurl=http://host/page/\nmethod=0\naction=");
+  EXPECT_EQ(run.report, "result=escape\ncharset=3\npage=http://host/page/\nurl=\nmethod=0\naction=");
 }
 
 TEST(FormHeader, MethodWord) {
@@ -211,7 +211,7 @@ TEST(FormHeader, AcceptCharsetNamesTheRequestsCode) {
   for (const Case& c : cases) {
     ChildRun run = play_with(FormBuilder().header_charset('p', "/x", c.accept).end(), "", c.page, "");
     EXPECT_EQ(run.out, std::string(c.line) + "[FORM TYPE:POST URL:x]\n") << c.accept;
-    EXPECT_EQ(run.report.substr(0, run.report.find("url=")),
+    EXPECT_EQ(run.report.substr(0, run.report.find("page=")),
               "result=form done\ncharset=" + std::to_string(c.charset) + "\n") << c.accept;
   }
 }

@@ -173,6 +173,6 @@ Step play_form_records(int form_number) {
 Step play_form(int form_number) {
   const Step result = play_form_records(form_number);
   if (result != Step::kFormDone) return result;
-  return submission_menu(&field_table, form_target.base_url, form_target.form_method,
+  return submission_menu(&field_table, form_target.action_url, form_target.form_method,
                          form_encoding(form_target.enctype_text));
 }

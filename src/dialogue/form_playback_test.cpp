@@ -395,7 +395,7 @@ TEST(FormPlayback, PlayFormHandsTheFormToTheSubmissionMenu) {
   // "2" chooses the next form in the submission menu.
   ChildRun run = run_in_child(dir, "2\n", [] {
     charset_code = 0;
-    form_target.base_url.clear();
+    form_target.page_url.clear();
     return step_name(play_form(1)) + " " + std::to_string(replay.form_skipped);
   });
   EXPECT_EQ(run.exit_code, 0) << run.err;

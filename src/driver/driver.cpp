@@ -36,11 +36,11 @@ void lock_directory() {
 // would otherwise go round forever.
 void walk_forms() {
   const std::int16_t scanned_code = charset_code;
+  set_page_url(form_target.page_argument);
   int form = 1;
   int skipped_in_a_row = 0;
   for (;;) {
     charset_code = scanned_code;
-    set_base_url(form_target.page_argument);
     const Step step = play_form(form);
     if (step == Step::kAnswered) return;
     skipped_in_a_row = replay.form_skipped ? skipped_in_a_row + 1 : 0;
@@ -74,14 +74,15 @@ void show_usage() {
   console_error_printf("%s", kTextUsage);
 }
 
-int parse_options(int argc, char** argv) {
+int parse_options(int argc, char** argv, bool* page_is_url) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-') {
       if (argv[i][1] == 'e') scan_options.every_form = 1;
       continue;
     }
     form_target.page_argument = argv[i];
-    return set_base_url(argv[i]) ? i + kPageIsUrl : i;
+    *page_is_url = set_page_url(argv[i]);
+    return i;
   }
   return argc;
 }
@@ -90,18 +91,19 @@ void vorna_main(int argc, char** argv) {
   open_standard_streams();
   report_memory_exhaustion();
   terminal_setup();
-  if (argc < 2 || argc >= kPageIsUrl) {  // no page argument, or more than its index can say
+  if (argc < 2) {  // no page argument
     show_usage();
     end_program(ExitCode::kFailure);
   }
   reset_scan_state();
-  int found = parse_options(argc, argv);
+  bool page_is_url = false;
+  int found = parse_options(argc, argv, &page_is_url);
   if (found == argc) {  // only options: there is no page to read
     show_usage();
     end_program(ExitCode::kFailure);
   }
   lock_directory();
-  prepare_page((found & kPageIsUrl) != 0);
+  prepare_page(page_is_url);
   if (scan_converted_page() == 0) fatal_error("%s", kTextNoFormTag);
   console_puts("\n");
   navigate_forms();

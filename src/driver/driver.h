@@ -3,16 +3,13 @@
 // page after page. Opens tmp_txt.$$$ as page_file.
 #pragma once
 
-// Added to parse_options' result when the page argument is a URL.
-inline constexpr int kPageIsUrl = 0x80;
-
 // Writes the three-line usage text to standard error.
 void show_usage();
 
-// Walks the options up to the page argument: sets every_form for -e, and base_url for a URL.
-// Returns the page argument's index (plus kPageIsUrl for a URL), or argc when every argument
-// is an option.
-int parse_options(int argc, char** argv);
+// Walks the options up to the page argument: sets every_form for -e, and the page URL for a
+// URL (`*page_is_url`). Returns the page argument's index, or argc when every argument is an
+// option.
+int parse_options(int argc, char** argv, bool* page_is_url);
 
 // Opens kConvertedPage as page_file and scans it into the form files, with the progress line
 // (its line end is the caller's). Returns the number of forms found.

@@ -1,19 +1,21 @@
-// The current form's target: the page argument, the page address it gives, the form's action
-// and enctype as the page wrote them and its method; the form header resolves base_url into
-// the URL the request goes to. Owns form_target.
+// The page's URL and the current form's target: the page argument, the URL actions resolve
+// against, the form's action and enctype as the page wrote them, where its request goes, and
+// its method. Owns form_target.
 #pragma once
 
-#include <cstdint>
 #include <string>
+
+#include "common/form_format.h"
 
 struct FormTarget {
   const char* page_argument;  // the page argument: a URL or a local file name; once
                               // fetched, the URL the page came from after redirects
-  std::string base_url;       // the page's URL (empty for a file); then the current form's
-                              // resolved action URL, at most kMaxUrl bytes
+  std::string page_url;       // the page's URL, empty for a file: what actions resolve against
+  std::string action_url;     // the current form's action, resolved: where its request goes, at
+                              // most kMaxUrl bytes
   std::string action_text;    // the current form's action as the page wrote it
   std::string enctype_text;   // the current form's enctype as the page wrote it, or empty
-  std::uint8_t form_method;   // 0 GET, 1 POST: set by the current form's header
+  FormMethod form_method;     // set by the current form's header
 };
 extern FormTarget form_target;
 
@@ -24,6 +26,6 @@ void reset_form_target();
 // these exact spellings).
 bool is_url(const char* argument);
 
-// Empties base_url, action_text and enctype_text; for a URL (is_url) copies it into base_url as it stands
-// and returns 1. Otherwise returns 0.
-int set_base_url(const char* argument);
+// Makes `argument` the page: its URL the page URL when it is one (is_url; as it stands, else
+// empty), the form's part empty. Returns whether it is a URL.
+bool set_page_url(const char* argument);

@@ -81,14 +81,15 @@ void write_entity(FieldTable* table, FormEncoding encoding) {
 
 }  // namespace
 
-void write_order_files(FieldTable* table, const std::string& url, bool post,
+void write_order_files(FieldTable* table, const std::string& url, FormMethod method,
                        FormEncoding encoding) {
+  const bool post = method == FormMethod::kPost;
   // The page's URL, which the Referer line names, was held to kMaxUrl when it was typed or
   // reached; the target is checked before anything is made.
   if (url.size() > kMaxUrl) fatal_limit(kTextUrlTooLong, kMaxUrl);
   const std::string& name = order_state.order_name;
   std::FILE* order = create_request_file(name);
-  std::fprintf(order, "%s: %s\r\n", kOrderMethod, post ? "POST" : "GET");
+  std::fprintf(order, "%s: %s\r\n", kOrderMethod, post ? kOrderPost : kOrderGet);
   if (post) {
     std::fprintf(order, "%s: %s%s\r\n", kOrderRequestHeader, name.c_str(), kHeaderSuffix);
     std::fprintf(order, "%s: %s%s\r\n", kOrderRequestBody, name.c_str(), kBodySuffix);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/form_format.h"
 #include "request/field_table.h"
 #include "request/form_bodies.h"
 
@@ -23,12 +24,12 @@ extern OrderState order_state;
 // Puts the order file's name back to "__ORDER_".
 void reset_order_state();
 
-// Writes the order file order_name for a request to `url`, its jar and, for `post`, its body
+// Writes the order file order_name for a request to `url`, its jar and, for POST, its body
 // in `encoding` and its header. Ends the program with a message naming the file when one
 // cannot be created or written whole (removing those it made), and before any file is made
 // when `url` is longer than kMaxUrl. The files stay listed in signal_cleanup: the caller
 // clears the list once they are to stay (a save) or removes them once they are sent.
-void write_order_files(FieldTable* table, const std::string& url, bool post,
+void write_order_files(FieldTable* table, const std::string& url, FormMethod method,
                        FormEncoding encoding = FormEncoding::kUrlencoded);
 
 // Writes the table's pairs as an application/x-www-form-urlencoded query to `out`.

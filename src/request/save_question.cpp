@@ -37,10 +37,10 @@ bool said_yes() {
 
 }  // namespace
 
-bool save_name_may_be_used(const std::string& name, bool post) {
+bool save_name_may_be_used(const std::string& name, FormMethod method) {
   // Every order has its jar; a POST its body and header too.
   const std::string names[] = {name, name + kJarSuffix, name + kBodySuffix, name + kHeaderSuffix};
-  const int count = post ? 4 : 2;
+  const int count = method == FormMethod::kPost ? 4 : 2;
   // A local page is a file of its own; a fetched one is tmp_url.$$$, a working file.
   const char* page = is_url(form_target.page_argument) ? nullptr : form_target.page_argument;
   for (int i = 0; i < count; ++i) {

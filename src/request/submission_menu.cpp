@@ -65,18 +65,18 @@ int ask_menu() {
 // shell and httpget must find; a name the system cannot create a file of is refused when the
 // file is made. A name under which nothing may be saved, or whose file the user keeps, is
 // asked again.
-void read_order_name(bool post) {
+void read_order_name(FormMethod method) {
   do {
     do {
       show_prompt(kTextSaveNamePrompt);
       if (console_read_name(order_state.order_name) < 0) fatal_error("%s", kTextInputEnded);
     } while (order_state.order_name.empty());
-  } while (!save_name_may_be_used(order_state.order_name, post));
+  } while (!save_name_may_be_used(order_state.order_name, method));
 }
 
 }  // namespace
 
-Step submission_menu(FieldTable* table, const std::string& url, std::uint8_t method,
+Step submission_menu(FieldTable* table, const std::string& url, FormMethod method,
                              FormEncoding encoding) {
   reset_order_state();
   // Keys typed ahead (a second Enter at the last field) must not send the form.
@@ -87,8 +87,8 @@ Step submission_menu(FieldTable* table, const std::string& url, std::uint8_t met
     field_table_free(table);
     return Step::kGoOn;
   }
-  if (choice == kChoiceSave) read_order_name(method == 1);
-  write_order_files(table, url, method == 1, encoding);
+  if (choice == kChoiceSave) read_order_name(method);
+  write_order_files(table, url, method, encoding);
   if (choice == kChoiceSave) {
     signal_cleanup_clear();  // saved whole: the files stay
     end_program(ExitCode::kDone);

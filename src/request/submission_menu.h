@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/form_format.h"
 #include "common/step.h"
 #include "request/field_table.h"
 #include "request/form_bodies.h"
@@ -13,5 +14,5 @@
 // Offers send and view, save, next form and quit for a completed form (`encoding`: the
 // body's, by the form's enctype). Returns kGoOn when the user chose the next form, kAnswered
 // once the form was sent (the table is freed for both); save and quit end the program.
-Step submission_menu(FieldTable* table, const std::string& url, std::uint8_t method,
+Step submission_menu(FieldTable* table, const std::string& url, FormMethod method,
                              FormEncoding encoding = FormEncoding::kUrlencoded);

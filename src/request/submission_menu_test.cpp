@@ -18,6 +18,9 @@
 namespace request_test {
 namespace {
 
+constexpr FormMethod kGet = FormMethod::kGet;
+constexpr FormMethod kPost = FormMethod::kPost;
+
 using Argv = std::vector<std::string>;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
@@ -135,7 +138,7 @@ class SubmissionMenuTest : public ScratchTest {
 
   // Runs the menu in a child on a table of `pairs`. A child whose menu came back exits with
   // kReturned, or kAnswered after a send, or with 98 when the table was not freed.
-  ChildResult menu(const Pairs& pairs, const std::string& url, std::uint8_t method,
+  ChildResult menu(const Pairs& pairs, const std::string& url, FormMethod method,
                    const std::string& input, const std::function<void()>& before = nullptr) {
     return run_child(
         [&] {
@@ -166,7 +169,7 @@ class SubmissionMenuTest : public ScratchTest {
 // beside both. Sending sees the files complete; they are removed after it, and the menu comes
 // back with the answer, the table freed.
 TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndComesBackWithTheAnswer) {
-  ChildResult child = menu({{"q", "a b"}, {"n", "\x82\xA0"}}, "http://h/cgi", 0, "0\n");
+  ChildResult child = menu({{"q", "a b"}, {"n", "\x82\xA0"}}, "http://h/cgi", kGet, "0\n");
   EXPECT_EQ(child.code, kAnswered);
   EXPECT_EQ(child.out, menu_output());
   const std::string get =
@@ -183,7 +186,7 @@ TEST_F(SubmissionMenuTest, SendWritesTheOrderFilesAndComesBackWithTheAnswer) {
   EXPECT_EQ(read_file(bin_ + "/sent.jar"), "");  // a page read from a file has no cookies
   for (const char* name : {kCookieJarFile, "__HEAD__", "__BODY__"}) ::unlink(name);
   forget_calls("httpget");
-  child = menu({{"q", "a b"}}, "http://h/cgi/post", 1, "0\n");
+  child = menu({{"q", "a b"}}, "http://h/cgi/post", kPost, "0\n");
   EXPECT_EQ(child.code, kAnswered);
   const std::string post =
       "Method: POST\r\n"
@@ -208,15 +211,15 @@ TEST_F(SubmissionMenuTest, AFetchedPagesCookiesRefererOriginAndEnctype) {
   write_file(kCookieJarFile, jar, 0600);
   auto from_page = [] { form_target.page_argument = "https://Page.example:8443/f?x=1 2#top"; };
   struct Case {
-    std::uint8_t method;
+    FormMethod method;
     FormEncoding encoding;
     std::string body, type;
   } cases[] = {
-      {1, FormEncoding::kUrlencoded, "q=a+b", "application/x-www-form-urlencoded"},
-      {1, FormEncoding::kTextPlain, "q=a b\r\n", "text/plain"},
-      {1, FormEncoding::kMultipart, "", "multipart/form-data; boundary="},
+      {kPost, FormEncoding::kUrlencoded, "q=a+b", "application/x-www-form-urlencoded"},
+      {kPost, FormEncoding::kTextPlain, "q=a b\r\n", "text/plain"},
+      {kPost, FormEncoding::kMultipart, "", "multipart/form-data; boundary="},
       // a GET form's answers are its query, whatever its enctype
-      {0, FormEncoding::kMultipart, "", ""},
+      {kGet, FormEncoding::kMultipart, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -237,7 +240,7 @@ TEST_F(SubmissionMenuTest, AFetchedPagesCookiesRefererOriginAndEnctype) {
         << order;
     EXPECT_EQ(read_file("r.jar"), jar);
     EXPECT_EQ(mode_of("r.jar"), 0600);
-    if (c.method == 0) {
+    if (c.method == kGet) {
       EXPECT_NE(order.find("URI: https://page.example:8443/send?q=a+b\r\n"), std::string::npos);
       EXPECT_FALSE(exists("r.bod"));
       continue;
@@ -262,7 +265,7 @@ TEST_F(SubmissionMenuTest, APlantedJarLinkIsNotFollowed) {
   const std::string secret = bin_ + "/secret";
   write_file(secret, "h\tFALSE\t/\tFALSE\t0\tstolen\t1\n", 0600);
   ASSERT_EQ(::symlink(secret.c_str(), kCookieJarFile), 0);
-  ChildResult child = menu({{"q", "v"}}, "http://h/", 0, "1\nr\n");
+  ChildResult child = menu({{"q", "v"}}, "http://h/", kGet, "1\nr\n");
   EXPECT_EQ(child.code, 0);
   EXPECT_EQ(read_file("r.jar"), "");
 }
@@ -273,7 +276,7 @@ TEST_F(SubmissionMenuTest, APlantedJarLinkIsNotFollowed) {
 TEST_F(SubmissionMenuTest, TheAnswersCookiesStayWithTheRun) {
   const std::string jar = "# Netscape HTTP Cookie File\nh\tFALSE\t/\tFALSE\t0\tsid\t1\n";
   write_file(kCookieJarFile, jar, 0600);
-  ChildResult child = menu({{"q", "v"}}, "http://h/", 1, "0\n");
+  ChildResult child = menu({{"q", "v"}}, "http://h/", kPost, "0\n");
   EXPECT_EQ(child.code, kAnswered);
   EXPECT_EQ(read_file(bin_ + "/sent.jar"), jar);
   EXPECT_EQ(read_file(kCookieJarFile), jar + kAnswerCookie);
@@ -287,7 +290,7 @@ TEST_F(SubmissionMenuTest, TheAnswersCookiesStayWithTheRun) {
   write_file(outside, "outside", 0666);
   ::unlink(kCookieJarFile);
   ASSERT_EQ(::symlink(outside.c_str(), kCookieJarFile), 0);
-  child = menu({{"q", "v"}}, "http://h/", 0, "0\n");
+  child = menu({{"q", "v"}}, "http://h/", kGet, "0\n");
   EXPECT_EQ(child.code, kAnswered);
   EXPECT_EQ(read_file(outside), "outside");
   ASSERT_EQ(::lstat(kCookieJarFile, &st), 0);
@@ -296,32 +299,31 @@ TEST_F(SubmissionMenuTest, TheAnswersCookiesStayWithTheRun) {
 
   write_file(kCookieJarFile, jar, 0600);
   fake_program("httpget", "printf 'h\\tFALSE\\t/\\tFALSE\\t0\\tlost\\t1\\n' >> __ORDER_.jar; exit 1");
-  child = menu({{"q", "v"}}, "http://h/", 0, "0\n");
+  child = menu({{"q", "v"}}, "http://h/", kGet, "0\n");
   EXPECT_EQ(child.code, 255);
   EXPECT_EQ(read_file(kCookieJarFile), jar);
   EXPECT_TRUE(request_files().empty());
 }
 
-// Saving writes under the typed name, nothing is sent, and the program ends with 0. Any
-// method but 1 is GET.
+// Saving writes under the typed name, nothing is sent, and the program ends with 0.
 TEST_F(SubmissionMenuTest, SaveWritesUnderTheTypedName) {
   ASSERT_EQ(::mkdir("sub", 0755), 0);
   struct Case {
-    std::uint8_t method;
+    FormMethod method;
     std::string name;
     Pairs pairs;
     std::vector<std::pair<std::string, std::string>> files;  // path and content
   } cases[] = {
-      {0, "saved", {{"q", "x"}}, {{"saved", get_order("saved", "http://h/?q=x")}, {"saved.jar", ""}}},
-      {2, "saved", {}, {{"saved", get_order("saved", "http://h/?")}, {"saved.jar", ""}}},
-      {1,
+      {kGet, "saved", {{"q", "x"}}, {{"saved", get_order("saved", "http://h/?q=x")}, {"saved.jar", ""}}},
+      {kGet, "saved", {}, {{"saved", get_order("saved", "http://h/?")}, {"saved.jar", ""}}},
+      {kPost,
        "my req",
        {{"a", "1"}, {"b", "2"}},
        {{"my req", post_order("my req", "http://h/")},
         {"my req.bod", "a=1&b=2"},
         {"my req.hed", kHeaderFile},
         {"my req.jar", ""}}},
-      {1,
+      {kPost,
        "sub/req",
        {},
        {{"sub/req", post_order("sub/req", "http://h/")},
@@ -354,7 +356,7 @@ TEST_F(SubmissionMenuTest, OverwritesAnOlderFileOwnerOnly) {
     for (const std::string& file : {name, name + ".bod", name + ".hed"})
       write_file(file, std::string(500, 'o'), 0644);
     bool send = name == "__ORDER_";
-    ChildResult child = menu({{"q", "1"}}, "http://h/", 1, send ? "0\n" : "1\nr\ny\n");
+    ChildResult child = menu({{"q", "1"}}, "http://h/", kPost, send ? "0\n" : "1\nr\ny\n");
     EXPECT_EQ(child.code, send ? kAnswered : 0);
     const std::string kept = send ? bin_ + "/sent" : name;
     EXPECT_EQ(read_file(kept), post_order(name, "http://h/"));
@@ -379,7 +381,7 @@ TEST_F(SubmissionMenuTest, PlantedNamesAreReplaced) {
   ASSERT_EQ(::symlink(outside.c_str(), "__ORDER_.hed"), 0);
   ASSERT_EQ(::link(shared.c_str(), "__ORDER_.bod"), 0);
   ASSERT_EQ(::symlink(outside.c_str(), "__ORDER_.jar"), 0);
-  ChildResult child = menu({{"pw", "secret"}}, "http://h/", 1, "0\n");
+  ChildResult child = menu({{"pw", "secret"}}, "http://h/", kPost, "0\n");
   EXPECT_EQ(child.code, kAnswered);
   EXPECT_EQ(read_file(outside), "outside");
   EXPECT_EQ(read_file(shared), "shared");
@@ -396,10 +398,10 @@ TEST_F(SubmissionMenuTest, PlantedNamesAreReplaced) {
 TEST_F(SubmissionMenuTest, ControlBytesInTheUrlAreEscaped) {
   const std::string url = "http://h/a b\r\nResponse-Header: /tmp/evil\x7F\t\x01%41\x82\xA0";
   const std::string uri = "http://h/a%20b%0D%0AResponse-Header:%20/tmp/evil%7F%09%01%41\x82\xA0";
-  ChildResult child = menu({{"q", "1"}}, url, 0, "1\nget\n");
+  ChildResult child = menu({{"q", "1"}}, url, kGet, "1\nget\n");
   EXPECT_EQ(child.code, 0);
   EXPECT_EQ(read_file("get"), get_order("get", uri + "?q=1"));
-  child = menu({{"q", "1"}}, url, 1, "1\npost\n");
+  child = menu({{"q", "1"}}, url, kPost, "1\npost\n");
   EXPECT_EQ(child.code, 0);
   EXPECT_EQ(read_file("post"), post_order("post", uri));
 }
@@ -451,7 +453,7 @@ TEST_F(SubmissionMenuTest, MenuAnswers) {
     for (const std::string& name : listing()) ::unlink(name.c_str());
     forget_calls("httpget");
     std::string input = c.outcome == kRetry ? c.input + "2\n" : c.input;
-    ChildResult child = menu({{"q", "v"}}, "http://h/", 0, input);
+    ChildResult child = menu({{"q", "v"}}, "http://h/", kGet, input);
     EXPECT_EQ(child.err, "");
     switch (c.outcome) {
       case kSend:
@@ -483,7 +485,7 @@ TEST_F(SubmissionMenuTest, MenuAnswers) {
     }
   }
   // A wrong answer and then the end of the input: nothing is sent.
-  ChildResult child = menu({{"q", "v"}}, "http://h/", 0, "q\n");
+  ChildResult child = menu({{"q", "v"}}, "http://h/", kGet, "q\n");
   EXPECT_EQ(child.code, 255);
   EXPECT_EQ(child.out, menu_output() + kTextMenuRetry + menu_output());
   EXPECT_EQ(child.err, fatal_text(kTextInputEnded));
@@ -493,7 +495,7 @@ TEST_F(SubmissionMenuTest, MenuAnswers) {
 
 // The rest of an over-long menu answer is dropped, not taken as the next answer.
 TEST_F(SubmissionMenuTest, RestOfALongAnswerIsDropped) {
-  ChildResult child = menu({}, "http://h/", 0, "1" + std::string(100, '2') + "\n2\n");
+  ChildResult child = menu({}, "http://h/", kGet, "1" + std::string(100, '2') + "\n2\n");
   EXPECT_EQ(child.code, kReturned);
   EXPECT_EQ(child.out, menu_output() + kTextMenuRetry + menu_output());
   EXPECT_TRUE(listing().empty());
@@ -507,7 +509,7 @@ TEST_F(SubmissionMenuTest, InputEndingAtAPrompt) {
   } cases[] = {{"", menu_output()}, {"1\n", save_output()}, {"1", save_output()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
-    ChildResult child = menu({{"q", "v"}}, "http://h/", 1, c.input);
+    ChildResult child = menu({{"q", "v"}}, "http://h/", kPost, c.input);
     EXPECT_EQ(child.code, 255);
     EXPECT_EQ(child.out, c.out);
     EXPECT_EQ(child.err, fatal_text(kTextInputEnded));
@@ -518,7 +520,7 @@ TEST_F(SubmissionMenuTest, InputEndingAtAPrompt) {
 
 // An empty save name is asked for again; the answers are not lost.
 TEST_F(SubmissionMenuTest, AnEmptySaveNameIsAskedAgain) {
-  ChildResult child = menu({{"q", "v"}}, "http://h/", 0, "1\n\n\r\nsaved\n");
+  ChildResult child = menu({{"q", "v"}}, "http://h/", kGet, "1\n\n\r\nsaved\n");
   EXPECT_EQ(child.code, 0);
   EXPECT_EQ(child.out, save_output() + kTextSaveNamePrompt + ">" + kTextSaveNamePrompt + ">");
   EXPECT_EQ(child.err, "");
@@ -538,14 +540,14 @@ TEST_F(SubmissionMenuTest, SaveNamesThatCannotBeUsed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    ChildResult child = menu({{"q", "v"}}, "http://h/", 1, "1\n" + c.typed + "\n");
+    ChildResult child = menu({{"q", "v"}}, "http://h/", kPost, "1\n" + c.typed + "\n");
     EXPECT_EQ(child.code, 255);
     EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotCreate, c.shown)));
     EXPECT_EQ(listing(), (std::vector<std::string>{"a%sb"}));
   }
   // The longest name whose companions are still file names takes its suffixes.
   std::string longest(251, 'n');
-  ChildResult child = menu({{"q", "v"}}, "http://h/", 1, "1\n" + longest + "\n");
+  ChildResult child = menu({{"q", "v"}}, "http://h/", kPost, "1\n" + longest + "\n");
   EXPECT_EQ(child.code, 0);
   EXPECT_EQ(read_file(longest), post_order(longest, "http://h/"));
   EXPECT_EQ(read_file(longest + ".bod"), "q=v");
@@ -565,7 +567,7 @@ TEST_F(SubmissionMenuTest, RequestFileThatCannotBeCreated) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory);
     ASSERT_EQ(::mkdir(c.directory.c_str(), 0755), 0);
-    ChildResult child = menu({{"q", "v"}}, "http://h/", 1, c.input);
+    ChildResult child = menu({{"q", "v"}}, "http://h/", kPost, c.input);
     EXPECT_EQ(child.code, 255);
     EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotCreate, c.directory)));
     EXPECT_EQ(listing(), (std::vector<std::string>{c.directory}));
@@ -581,7 +583,7 @@ TEST_F(SubmissionMenuTest, RequestFileThatCannotBeCreated) {
 // ends with the file's name.
 TEST_F(SubmissionMenuTest, RequestFileThatCannotBeWritten) {
   // A device is never removed to make the file afresh: it is refused, and stays.
-  ChildResult child = menu({{"q", "v"}}, "http://h/", 0, "1\n/dev/full\n");
+  ChildResult child = menu({{"q", "v"}}, "http://h/", kGet, "1\n/dev/full\n");
   EXPECT_EQ(child.code, 255);
   EXPECT_EQ(child.err, fatal_text(with_name(kTextCannotCreate, "/dev/full")));
   struct stat st;
@@ -591,15 +593,15 @@ TEST_F(SubmissionMenuTest, RequestFileThatCannotBeWritten) {
   // A file size limit, with SIGXFSZ ignored so that a write past it fails with EFBIG.
   struct Case {
     const char* what;
-    std::uint8_t method;
+    FormMethod method;
     Pairs pairs;
     std::string input, failed;
     rlim_t limit;
   } cases[] = {
-      {"order file", 0, {{"q", "v"}}, "0\n", "__ORDER_", 64},
-      {"saved order file", 0, {{"q", "v"}}, "1\nr\n", "r", 64},
-      {"body file", 1, {{"q", std::string(200, 'v')}}, "1\nr\n", "r.bod", 150},
-      {"header file", 1, {}, "1\nr\n", "r.hed", 40},
+      {"order file", kGet, {{"q", "v"}}, "0\n", "__ORDER_", 64},
+      {"saved order file", kGet, {{"q", "v"}}, "1\nr\n", "r", 64},
+      {"body file", kPost, {{"q", std::string(200, 'v')}}, "1\nr\n", "r.bod", 150},
+      {"header file", kPost, {}, "1\nr\n", "r.hed", 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -617,7 +619,7 @@ TEST_F(SubmissionMenuTest, RequestFileThatCannotBeWritten) {
   // The jar, a copy of the run's cookies, past the limit: the same, the run's jar untouched.
   const std::string cookies(400, 'c');
   write_file(kCookieJarFile, cookies, 0600);
-  child = menu({{"q", "v"}}, "http://h/", 0, "1\nr\n", [] {
+  child = menu({{"q", "v"}}, "http://h/", kGet, "1\nr\n", [] {
     std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit rl = {150, 150};
     ::setrlimit(RLIMIT_FSIZE, &rl);
@@ -652,7 +654,7 @@ TEST_F(SubmissionMenuTest, FailedSendRemovesTheOrderFiles) {
     if (c.obstacle) {
       ASSERT_EQ(::mkdir(c.obstacle, 0755), 0);
     }
-    ChildResult child = menu({{"q", "v"}}, "http://h/", 1, "\n");
+    ChildResult child = menu({{"q", "v"}}, "http://h/", kPost, "\n");
     EXPECT_EQ(child.code, 255);
     EXPECT_EQ(child.err, fatal_text(c.message));
     EXPECT_EQ(sent(), c.sends);
@@ -667,11 +669,11 @@ TEST_F(SubmissionMenuTest, FailedSendRemovesTheOrderFiles) {
 // made, and nothing is sent.
 TEST_F(SubmissionMenuTest, TheUrlLimit) {
   const std::string url = "http://h/" + std::string(kMaxUrl - 9, 'u');
-  ChildResult child = menu({{"q", "v"}}, url, 1, "1\nr\n");
+  ChildResult child = menu({{"q", "v"}}, url, kPost, "1\nr\n");
   EXPECT_EQ(child.code, 0);
   EXPECT_EQ(read_file("r"), post_order("r", url));
   for (const std::string& name : listing()) ::unlink(name.c_str());
-  child = menu({{"q", "v"}}, url + "x", 1, "\n");
+  child = menu({{"q", "v"}}, url + "x", kPost, "\n");
   EXPECT_EQ(child.code, 255);
   char message[256];
 #pragma GCC diagnostic push
@@ -692,22 +694,22 @@ TEST_F(SubmissionMenuTest, SavingOverAFileAsksFirst) {
   const std::string ask_jar = with_name(kTextAskReplace, "r.jar") + ">";
   struct Case {
     const char* what;
-    std::uint8_t method;
+    FormMethod method;
     std::vector<std::string> there;  // files there before, each holding "old"
     std::string input, out, saved;   // saved: the name the request ends up under
     std::vector<std::string> kept;   // the files that still hold "old"
   } cases[] = {
-      {"yes", 0, {"r"}, "1\nr\ny\n", ask_r, "r", {}},
-      {"YES, with blanks", 0, {"r"}, "1\nr\n YES \n", ask_r, "r", {}},
-      {"no: another name", 0, {"r"}, "1\nr\nn\ns\n", ask_r + kTextSaveNamePrompt + ">", "s",
+      {"yes", kGet, {"r"}, "1\nr\ny\n", ask_r, "r", {}},
+      {"YES, with blanks", kGet, {"r"}, "1\nr\n YES \n", ask_r, "r", {}},
+      {"no: another name", kGet, {"r"}, "1\nr\nn\ns\n", ask_r + kTextSaveNamePrompt + ">", "s",
        {"r"}},
-      {"Enter alone is no", 0, {"r"}, "1\nr\n\ns\n", ask_r + kTextSaveNamePrompt + ">", "s",
+      {"Enter alone is no", kGet, {"r"}, "1\nr\n\ns\n", ask_r + kTextSaveNamePrompt + ">", "s",
        {"r"}},
-      {"a companion of a POST", 1, {"r.bod"}, "1\nr\ny\n", ask_bod, "r", {}},
-      {"the jar of a GET", 0, {"r.jar"}, "1\nr\ny\n", ask_jar, "r", {}},
-      {"the jar of a POST, kept", 1, {"r.jar"}, "1\nr\nn\ns\n",
+      {"a companion of a POST", kPost, {"r.bod"}, "1\nr\ny\n", ask_bod, "r", {}},
+      {"the jar of a GET", kGet, {"r.jar"}, "1\nr\ny\n", ask_jar, "r", {}},
+      {"the jar of a POST, kept", kPost, {"r.jar"}, "1\nr\nn\ns\n",
        ask_jar + kTextSaveNamePrompt + ">", "s", {"r.jar"}},
-      {"a GET has no body or header", 0, {"r.bod"}, "1\nr\n", "", "r", {"r.bod"}},
+      {"a GET has no body or header", kGet, {"r.bod"}, "1\nr\n", "", "r", {"r.bod"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -716,14 +718,14 @@ TEST_F(SubmissionMenuTest, SavingOverAFileAsksFirst) {
     ChildResult child = menu({{"q", "v"}}, "http://h/", c.method, c.input);
     EXPECT_EQ(child.code, 0);
     EXPECT_EQ(child.out, save_output() + c.out);
-    EXPECT_EQ(read_file(c.saved), c.method == 1 ? post_order(c.saved, "http://h/")
+    EXPECT_EQ(read_file(c.saved), c.method == kPost ? post_order(c.saved, "http://h/")
                                                 : get_order(c.saved, "http://h/?q=v"));
     for (const std::string& name : c.kept) EXPECT_EQ(read_file(name), "old") << name;
   }
   // Input that ends at the question saves nothing over the file.
   for (const std::string& name : listing()) ::unlink(name.c_str());
   write_file("r", "old", 0644);
-  ChildResult child = menu({{"q", "v"}}, "http://h/", 0, "1\nr\n");
+  ChildResult child = menu({{"q", "v"}}, "http://h/", kGet, "1\nr\n");
   EXPECT_EQ(child.code, 255);
   EXPECT_EQ(child.err, fatal_text(kTextInputEnded));
   EXPECT_EQ(read_file("r"), "old");
@@ -748,7 +750,7 @@ TEST_F(SubmissionMenuTest, ThePageAndTheWorkingFilesAreNeverSavedOver) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    ChildResult child = menu({{"q", "v"}}, "http://h/", 0, "1\n" + c.typed + "\nsaved\n",
+    ChildResult child = menu({{"q", "v"}}, "http://h/", kGet, "1\n" + c.typed + "\nsaved\n",
                              [] { form_target.page_argument = "form.htm"; });
     EXPECT_EQ(child.code, 0);
     EXPECT_EQ(child.out, save_output() + c.message + again);
@@ -759,9 +761,9 @@ TEST_F(SubmissionMenuTest, ThePageAndTheWorkingFilesAreNeverSavedOver) {
   }
   // A companion that is the page is refused too: a POST's body, and the jar of every order.
   struct Companion {
-    std::uint8_t method;
+    FormMethod method;
     std::string page;
-  } companions[] = {{1, "form.bod"}, {0, "form.jar"}, {1, "form.jar"}};
+  } companions[] = {{kPost, "form.bod"}, {kGet, "form.jar"}, {kPost, "form.jar"}};
   for (const Companion& c : companions) {
     SCOPED_TRACE(c.page);
     write_file(c.page, "<form>", 0644);
@@ -772,7 +774,7 @@ TEST_F(SubmissionMenuTest, ThePageAndTheWorkingFilesAreNeverSavedOver) {
     EXPECT_EQ(child.out, save_output() + with_name(kTextSaveIsThePage, c.page) + again);
     EXPECT_EQ(read_file(c.page), "<form>");
     EXPECT_EQ(read_file("saved.jar"), "");
-    if (c.method == 1) {
+    if (c.method == kPost) {
       EXPECT_EQ(read_file("saved.bod"), "q=v");
     }
     for (const std::string& name : listing())

@@ -239,7 +239,7 @@ inline std::string step_name(Step step) {
 // play_form_records' result, charset_code after it and the field table's pairs.
 inline std::string play_records(std::int16_t charset = kCharsetSjis, const char* page_url = "") {
   charset_code = charset;
-  form_target.base_url = page_url;
+  form_target.page_url = page_url;
   form_target.action_text.clear();
   const Step result = play_form_records(1);
   return "result=" + step_name(result) + "\ncharset=" + std::to_string(charset_code) + "\n" +

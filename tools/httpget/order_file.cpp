@@ -130,13 +130,13 @@ int collect_fields(char* text, long len, const char* path, char* values[kFields]
 // The fields that every order needs, that only POST may have, and their lengths.
 int check_fields(char* values[kFields], const char* path, Order* order, char* reason,
                  std::size_t reason_size) {
-  if (values[kMethod] == nullptr || (std::strcmp(values[kMethod], "GET") != 0 &&
-                                     std::strcmp(values[kMethod], "POST") != 0)) {
+  if (values[kMethod] == nullptr || (std::strcmp(values[kMethod], kOrderGet) != 0 &&
+                                     std::strcmp(values[kMethod], kOrderPost) != 0)) {
     format_reason(reason, reason_size, "%s: needs a line \"Method: GET\" or \"Method: POST\"",
                   path);
     return -1;
   }
-  order->post = std::strcmp(values[kMethod], "POST") == 0;
+  order->post = std::strcmp(values[kMethod], kOrderPost) == 0;
   const Field needed[] = {kResponseHeader, kResponseBody, kUri};
   for (Field f : needed) {
     if (values[f] == nullptr || values[f][0] == '\0') {
