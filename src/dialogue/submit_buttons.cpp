@@ -5,7 +5,6 @@
 #include "dialogue/choice_prompts.h"
 #include "dialogue/page_pairs.h"
 #include "platform/console.h"
-#include "request/convert_value.h"
 #include "request/field_table.h"
 
 SubmitState submit = {};

@@ -393,7 +393,12 @@ void console_error_printf(const char* format, ...) {
 }
 
 // The terminal stays in key mode between the keys of a prompt, so that a key typed before the
-// next read is neither echoed nor held back as part of a line.
+// next read is neither echoed nor held back as part of a line. Enter is 13 as CR or LF (a
+// terminal turns CR into LF; scripts end lines with LF). On a terminal an ESC with '[' or 'O'
+// right after it (within a tenth of a second) starts an escape sequence, read whole so that
+// none of its bytes is left for the next prompt; on a pipe every byte is a key of its own. A
+// character of several bytes (Shift-JIS, or UTF-8 from a UTF-8 terminal) is read whole, so
+// that its second byte is never a key. After a stop the current output line is written again.
 int console_read_key() {
   terminal_set_mode(TerminalMode::kKey);
   TerminalEvent event;
@@ -414,6 +419,8 @@ int console_read_key() {
   return c == '\n' ? '\r' : c;
 }
 
+// An ESC alone is 27; ESC with another key (Alt and the key) is kKeySequence, an escape
+// sequence that names no key is ignored whole.
 int console_read_edit_key(ConsoleKey* key, bool* continued) {
   key->len = 0;
   TerminalEvent event;
@@ -470,6 +477,9 @@ bool console_read_paste(std::string& text, std::size_t room) {
   return kept_all;
 }
 
+// A CR right before the LF is dropped. The limit is that of the converted line. After a refused
+// line the current output line (the prompt as it was written, a carriage return included) is
+// written again: the caller never sees a refused line.
 int console_read_plain_line(std::string& line, bool echo, bool convert) {
   terminal_set_mode(echo ? TerminalMode::kNormal : TerminalMode::kHiddenLine);
   int n = read_line_once(line, convert);

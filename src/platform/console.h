@@ -1,8 +1,6 @@
-// The console: output to standard output and error as the system writes its bytes (Shift-JIS),
-// shown as UTF-8 on a terminal whose locale is UTF-8, and one input stream that serves single
-// keys and whole lines. Owns the output buffer, the input buffer and the converters of the
-// three streams, and the test-double hooks; touches file descriptors 0, 1, 2. The line reading
-// (console_read_line, console_read_name, console_edit_line) is in console_lines.cpp.
+// The console: standard output and error in the system's code (Shift-JIS, shown as UTF-8 on a
+// UTF-8 terminal) and one input stream for keys and lines. Owns the streams' buffers and
+// converters and the test doubles; touches descriptors 0, 1, 2 (lines: console_lines.cpp).
 #pragma once
 
 #include <cstddef>
@@ -12,16 +10,12 @@
 #include "platform/terminal_keys.h"
 #include "platform/text_width.h"
 
-// Decides once, at start-up (terminal_setup calls it, after deciding about the terminal), for
-// standard output, standard error and standard input apart, whether the stream is a terminal
-// in a UTF-8 locale. Such an output stream gets every byte converted from Shift-JIS to UTF-8;
-// such an input gets its lines converted from UTF-8 to Shift-JIS. Any other stream (a pipe, a
-// file, a terminal in another locale) passes the bytes unchanged.
+// Decides once (terminal_setup calls it) for each stream whether it is a terminal in a UTF-8
+// locale, and so converted; any other stream passes its bytes unchanged.
 void console_setup();
 
 // Standard output, buffered; flushed before every read, before another program starts and at
-// the end of the program. When standard output takes no more (a closed pipe, a full disk) the
-// program ends with kTextOutputLost on standard error.
+// the end. Output that is lost (a closed pipe, a full disk) ends the program (kTextOutputLost).
 void console_write(const char* bytes, std::size_t len);
 void console_puts(const char* text);  // no newline added
 void console_putc(int c);
@@ -30,53 +24,32 @@ void console_flush();
 // A prompt: the text and ">", without a newline.
 void show_prompt(const char* text);
 
-// Flushes standard output and ends a character whose second byte never came (it is shown as
-// U+FFFD) on a converted stream. Called before another program writes to the terminal and at
-// the end of the program.
+// Flushes standard output, a half character shown as U+FFFD: before another program writes
+// to the terminal, and at the end.
 void console_finish();
 
 // Standard error, unbuffered (standard output is flushed first, so the two keep their order).
 void console_error_write(const char* bytes, std::size_t len);
 void console_error_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Reads one key: on a terminal without echo and without waiting for Enter, otherwise the next
-// byte of standard input. Returns the byte (0 to 255), kKeySequence, kKeyCharacter, or -1
-// when standard input has ended.
-// Enter is 13 whether it arrives as CR or as LF (a terminal turns CR into LF; scripts end
-// lines with LF).
-// On a terminal, an ESC that comes with '[' or 'O' right after it (within a tenth of a second)
-// starts an escape sequence: it is read whole, so that none of its bytes is left for the next
-// prompt, and the key is kKeySequence. An ESC alone is the key ESC (27). On a pipe or a file
-// every byte is a key of its own: ESC there is always the key ESC.
-// A character of two or more bytes (Shift-JIS from a pipe or a terminal that is not UTF-8,
-// UTF-8 from a UTF-8 terminal) is read whole and is the key kKeyCharacter, so that its second
-// byte is never a key of its own.
-// On a terminal, the current output line (the prompt and what was echoed after it) is written
-// again when the program continues after a stop.
+// Reads one key (on a terminal without echo or Enter): a byte, kKeySequence for an escape
+// sequence read whole, kKeyCharacter for a character of several bytes read whole, or -1 at the
+// end of input. Enter is 13 as CR or LF; ESC alone (and every ESC of a pipe) is 27.
 int console_read_key();
 
-// Reads one line as a pipe or a terminal in line mode delivers it, without its line end: it
-// ends at LF, and a CR right before the LF is dropped. On a terminal the line is echoed unless
-// `echo` is false. The line is whole up to kMaxTypedLine bytes; a longer one ends the program
-// with kTextLineTooLong. Returns 0, or -1 when standard input ended before any byte of the
-// line.
-// With `convert`, a UTF-8 terminal's line is converted to Shift-JIS before it is kept, and the
-// limit is that of the converted line. A line holding a character that Shift-JIS cannot hold
-// (or bytes that are not UTF-8) is refused then: the message kTextNotShiftJis, then the
-// current output line (the prompt, as it was written, a carriage return included) again, and
-// the line is read anew. The caller never sees a refused line.
+// Reads one line as it comes, without its LF (or CR LF), echoed unless `echo` is false; past
+// kMaxTypedLine bytes the program ends (kTextLineTooLong). With `convert` a UTF-8 terminal's
+// line becomes Shift-JIS; one Shift-JIS cannot hold is refused with kTextNotShiftJis and read
+// anew. Returns 0, or -1 when input ended before the line began.
 int console_read_plain_line(std::string& line, bool echo, bool convert);
 
-// Reads one answer line in the system's code (Shift-JIS): edited on a terminal
-// (console_edits_lines), echoed unless `echo` is false; otherwise as console_read_plain_line
-// reads it. A line read without echo is a password, and from then on the process is kept
-// private (memory_guard.h). Returns 0, or -1 when standard input ended first.
+// Reads one answer in the system's code: edited where lines are edited, else as it comes. A
+// line read without echo is a password: the process is kept private from then on
+// (memory_guard.h). Returns 0, or -1 when input ended first.
 int console_read_line(std::string& line, bool echo);
 
-// Reads one line that names a file (the save name) as console_read_line does, echoed, but in
-// the terminal's own code: the bytes as typed, never converted, so that the name is the one
-// the shell and the user's other programs know. Returns 0, or -1 when standard input ended
-// first.
+// Reads a file name (the save name) as console_read_line does, but in the terminal's own code,
+// never converted: the name the user's other programs know. Returns 0, or -1 at the end.
 int console_read_name(std::string& name);
 
 // How console_edit_line edits a line.
@@ -90,15 +63,12 @@ struct LineEditOptions {
   bool external_editor = false;  // Ctrl-X Ctrl-E opens the text in the user's editor
 };
 
-// Reads one answer in the system's code. Where lines are edited (console_edits_lines) the
-// line editor reads it as `options` say, and the answer is the text as it stands at Enter.
-// Elsewhere it is read as console_read_line reads it and `options.initial` is not used: the
-// caller shows the default its own way. Without `options.echo` the process is kept private
-// from then on, as console_read_line does. Returns 0, or -1 when standard input ended first.
+// Reads one answer in the system's code: by the line editor as `options` say where lines are
+// edited, else as console_read_line does (`initial` unused: the caller shows the default).
+// Returns 0, or -1 when input ended first.
 int console_edit_line(std::string& line, const LineEditOptions& options);
 
-// True when the answers are read by the line editor: standard input and output are a
-// terminal that can move its cursor (TERM names one), or the test double says so.
+// True when the line editor reads the answers: a terminal that can move its cursor.
 bool console_edits_lines();
 
 // --- For the line editor -------------------------------------------------------------------
@@ -109,17 +79,13 @@ struct ConsoleKey {
   std::size_t len;  // how many
 };
 
-// Reads one key for the line editor: a control byte (0 to 0x1F, 0x7F), kKeyCharacter (the
-// character's bytes in `key`), a named key of an escape sequence (kKeySequence for one that
-// names none, ignored whole), kKeyAltEnter, kKeyPasteStart, kKeyRedraw when the terminal was
-// resized or the program continued meanwhile (after a continue, `*continued` is set), or -1
-// when standard input ended. An ESC alone is 27; ESC with another key (Alt and the key) is
-// kKeySequence.
+// Reads one key for the line editor: a control byte, kKeyCharacter (its bytes in `key`), a
+// named key (terminal_keys.h; kKeySequence for none), kKeyRedraw after a resize or a continue
+// (`*continued` set for a continue), or -1 at the end of input.
 int console_read_edit_key(ConsoleKey* key, bool* continued);
 
-// After kKeyPasteStart: reads the pasted bytes up to the end of the paste into `text` (the
-// bytes as they come, at most `room` of them). False when more came than `room` (the rest
-// is read and dropped).
+// After kKeyPasteStart: the pasted bytes into `text`, at most `room` of them. False when more
+// came (the rest is dropped).
 bool console_read_paste(std::string& text, std::size_t room);
 
 // The code in which the terminal gives and shows text.
@@ -128,48 +94,37 @@ TextCode console_text_code();
 // The system's Shift-JIS text as the terminal gets it.
 std::string console_terminal_text(std::string_view sjis);
 
-// Text typed at the terminal in the system's code, into `sjis`. False when a character has no
-// Shift-JIS form (or the bytes are no UTF-8); `*refused_at` is then the offset in `typed` of
-// the first such character.
+// Typed text in the system's code, into `sjis`. False for a character Shift-JIS lacks (or no
+// UTF-8); `*refused_at` is then its offset in `typed`.
 bool console_system_text(std::string_view typed, std::string& sjis, std::size_t* refused_at);
 
-// The current output line: what standard output got since its last newline, in the system's
-// code (kept only where lines are edited or a UTF-8 terminal types).
+// What standard output got since its last newline (kept where lines are edited or converted).
 std::string console_shown_line();
 
-// Writes bytes in the terminal's own code to standard output as they are, after what the
-// buffer holds. They are not kept as the current output line; a line break among them ends
-// it.
+// Writes bytes in the terminal's own code to standard output as they are; they are not kept
+// as the current output line.
 void console_write_terminal(std::string_view bytes);
 
 // The terminal's width and height (80 by 24 when it does not say).
 void console_terminal_size(int* columns, int* rows);
 
-// On a terminal: forgets every key typed so far and not read yet, so that keys typed ahead
-// (a second Enter) do not answer the next prompt.
+// On a terminal: forgets the keys typed ahead, so that they do not answer the next prompt.
 void console_discard_typeahead();
 
-// Writes bytes that are in the terminal's own code already (a file name as typed or given on
-// the command line) to standard error unconverted, without their control bytes
-// (screen_text_line: nothing of a name can drive the terminal); standard output is flushed
-// first.
+// Writes a file name as typed or given (the terminal's own code) to standard error,
+// unconverted and without its control bytes (screen_text_line).
 void console_error_write_verbatim(const char* bytes, std::size_t len);
 
 // The same on standard output (a file name in a question).
 void console_write_verbatim(const char* bytes, std::size_t len);
 
-// Test doubles, for the fuzzer: with hooks set, standard input is read through `read` (which
-// fills up to `size` bytes like read(2) on file descriptor 0 and returns their count, 0 at the
-// end) and every write to standard output or error goes to `write` with its file descriptor.
-// The bytes `read` gives stand for keys typed at a terminal that have all come: an ESC among
-// them may start an escape sequence.
-// Setting them (nullptr puts the real streams back) also empties the console's buffers and
-// forgets an ended input, so that each run starts afresh.
+// Test doubles (the fuzzer): standard input read through `read` (like read(2), 0 at the end;
+// its bytes are keys of a terminal), every write through `write`. Setting them (nullptr: the
+// real streams) empties the buffers and forgets an ended input.
 using ConsoleReadHook = long (*)(unsigned char* buffer, std::size_t size);
 using ConsoleWriteHook = void (*)(int fd, const char* bytes, std::size_t len);
 void set_console_hooks(ConsoleReadHook read, ConsoleWriteHook write);
 
-// Test double: with `edits`, lines are edited as on a terminal of `columns` by `rows` whose
-// text is in `code` (the hooks stand for its keys and its screen); with false the streams are
-// plain again, nothing converted.
+// Test double: lines edited as on a terminal of `columns` by `rows` in `code` (the hooks its
+// keys and screen); false makes the streams plain again.
 void set_console_editing(bool edits, TextCode code, int columns, int rows);
