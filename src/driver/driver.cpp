@@ -22,7 +22,7 @@
 namespace {
 
 void scan_page() {
-  if (page_open(kConvertedPage) != 0) fatal_error("%s", kTextDecodedFileCannotOpen);
+  if (page_open(page_to_scan()) != 0) fatal_error("%s", kTextDecodedFileCannotOpen);
   console_puts(kTextScanning);
   if (scan_open_page() == 0) fatal_error("%s", kTextNoFormTag);
   console_puts("\n");

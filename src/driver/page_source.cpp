@@ -26,6 +26,7 @@
 #include "request/form_target.h"
 #include "request/order_files.h"
 #include "request/working_files.h"
+#include "scanner/scan_options.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ constexpr std::size_t kContentTypeSize = 1024;
 
 // The URL the page came from when httpget was redirected; page_argument then points here.
 std::string final_url;
+
+// The file the scan reads: the converted page, or a UTF-8 page as it came.
+const char* scanned_page = kConvertedPage;
 
 // The first line of what httpget left in tmp_loc.$$$, into `url`; false when the file is
 // missing or holds no URL. A URL longer than kMaxUrl ends the program, as a typed one does:
@@ -101,17 +105,34 @@ bool converted_nothing(const char* page) {
          ::stat(page, &original) == 0 && original.st_size > 0;
 }
 
-// The code the page names before its markup: a byte order mark, else the charset of the
-// HTTP header of the answer it came in (fetched pages only). It holds for the whole page: the
-// meta tags of the scan change it no more.
-void take_named_charset(const char* page, bool fetched) {
+// The first `size` bytes of the page (fewer when it is shorter): only these, never the rest.
+std::size_t read_start(int fd, unsigned char* out, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, out + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+// The code the page names before its markup, as a browser finds it before it decodes the page:
+// a byte order mark, else the charset of the HTTP header of the answer it came in (fetched
+// pages only), else the first meta tag among its first bytes that names a code vorna knows,
+// when that is UTF-8 (a meta tag of another code is left to the scan, as before). It holds for
+// the whole page: the meta tags of the scan change it no more. Returns true when the page is
+// UTF-8 text that needs no conversion: named UTF-8 and without a 0 byte among its first bytes
+// (a UTF-16 page, which is sent in UTF-8 too, has them: nkf converts that one).
+bool take_named_charset(const char* page, bool fetched) {
   std::int16_t code = kCharsetUnknown;
+  unsigned char start[kPrescanBytes];
+  std::size_t len = 0;
   int fd = ::open(page, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
-    unsigned char start[3];
-    ssize_t got = ::read(fd, start, sizeof start);  // a regular file: one read gives them
+    len = read_start(fd, start, sizeof start);
     ::close(fd);
-    code = charset_of_bom(start, got > 0 ? static_cast<std::size_t>(got) : 0);
+    code = charset_of_bom(start, len);
   }
   if (code == kCharsetUnknown && fetched) {
     char type[kContentTypeSize];
@@ -122,14 +143,23 @@ void take_named_charset(const char* page, bool fetched) {
       code = charset_of_content_type(type);
     }
   }
-  if (code == kCharsetUnknown) return;
+  if (code == kCharsetUnknown && charset_of_meta_prescan(start, len) == kCharsetUtf8)
+    code = kCharsetUtf8;
+  if (code == kCharsetUnknown) return false;
   charset_code = code;
   charset_locked = true;
+  return code == kCharsetUtf8 && std::memchr(start, 0, len) == nullptr;
 }
 
 // The page is guessed at only when the kanji-code question is asked (request/charset_guess).
-void convert_page(const char* page) {
+// A UTF-8 page is scanned as it came: its form files hold UTF-8.
+void convert_page(const char* page, bool utf8) {
   set_guess_page(page);
+  if (utf8) {
+    scanned_page = page;
+    scan_options.utf8_page = 1;
+    return;
+  }
   console_puts(kTextConverting);
   const char* argv[] = {"nkf.exe", "-sO", page, kConvertedPage, nullptr};
   if (run_program("nkf", argv) != 0 || converted_nothing(page)) fatal_error("%s", kTextNkfFailed);
@@ -143,12 +173,12 @@ void prepare_page(bool url) {
     if (std::strlen(form_target.page_argument) > kMaxUrl) fatal_limit(kTextUrlTooLong, kMaxUrl);
     make_output_files(true);
     fetch_page();
-    take_named_charset(kFetchedPage, true);
-    convert_page(kFetchedPage);
+    convert_page(kFetchedPage, take_named_charset(kFetchedPage, true));
   } else {
     check_page_file(form_target.page_argument);
     make_output_files(false);
-    take_named_charset(form_target.page_argument, false);
-    convert_page(form_target.page_argument);
+    convert_page(form_target.page_argument, take_named_charset(form_target.page_argument, false));
   }
 }
+
+const char* page_to_scan() { return scanned_page; }
