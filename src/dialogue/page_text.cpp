@@ -1,5 +1,7 @@
 #include "dialogue/page_text.h"
 
+#include "platform/console.h"
+
 std::string copy_for_screen(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -16,6 +18,14 @@ std::string copy_for_screen(const std::string& text) {
     p += n;
   }
   return out;
+}
+
+void show_page_text(const std::string& text, bool utf8) {
+  if (utf8) {
+    console_write_page_text(text);
+  } else {
+    console_puts(copy_for_screen(text).c_str());
+  }
 }
 
 std::size_t find_selection_marker(const std::string& text) {

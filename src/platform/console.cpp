@@ -19,6 +19,7 @@
 #include "platform/file_writes.h"
 #include "platform/locale_charset.h"
 #include "platform/screen_text.h"
+#include "platform/sjis_encode.h"
 #include "platform/terminal.h"
 #include "platform/utf8_input.h"
 #include "platform/utf8_output.h"
@@ -483,6 +484,15 @@ int console_read_plain_line(std::string& line, bool echo, bool convert) {
 bool console_edits_lines() { return editing_double.on || con.edits; }
 
 TextCode console_text_code() { return con.code; }
+
+void console_write_page_text(std::string_view utf8) {
+  if (con.out_utf8) {
+    console_write_terminal(screen_text_utf8(utf8));
+  } else {
+    const std::string sjis = sjis_with_references(screen_text_utf8(utf8));
+    console_write(sjis.data(), sjis.size());
+  }
+}
 
 // A converter of its own: the output stream's may hold half a character of what it wrote.
 std::string console_terminal_text(std::string_view sjis) {

@@ -86,6 +86,9 @@ struct LineEditOptions {
   bool history = false;          // Up and Down walk through the answers kept before, and the
                                  // answer is kept
   bool external_editor = false;  // Ctrl-X Ctrl-E opens the text in the user's editor
+  bool utf8 = false;             // a UTF-8 page's answer: where the terminal types UTF-8
+                                 // (console_text_code), `initial` and the answer are UTF-8, as
+                                 // typed, never converted; elsewhere both are the system's code
 };
 
 // Reads one answer in the system's code. Where lines are edited (console_edits_lines) the
@@ -122,6 +125,11 @@ bool console_read_paste(std::string& text, std::size_t room);
 
 // The code in which the terminal gives and shows text.
 TextCode console_text_code();
+
+// Writes a UTF-8 page's text to standard output: on a UTF-8 terminal as it is, made safe
+// (screen_text_utf8); on any other console in Shift-JIS, with `&#N;` for each character that
+// Shift-JIS lacks.
+void console_write_page_text(std::string_view utf8);
 
 // The system's Shift-JIS text as the terminal gets it.
 std::string console_terminal_text(std::string_view sjis);

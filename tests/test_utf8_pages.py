@@ -1,0 +1,122 @@
+"""UTF-8 pages in UTF-8 from the fetch to the request: the real program, the real nkf and
+httpget, a real local server. A UTF-8 page is not converted: the page's values, and answers
+typed on a UTF-8 terminal, arrive byte for byte, characters Shift-JIS lacks or holds in
+another form included; through a pipe (a Shift-JIS console) the screen shows `&#N;` for what
+Shift-JIS lacks and the request does not change for it.
+"""
+
+import os
+import unittest
+
+from harness import (BUILD_DIR, FAKE_REAL_NKF, NO_REAL_NKF, REAL_NKF, SandboxTest, form_encode,
+                     main)
+from http_server import TestServer
+
+SEND = "0\n"  # the submission menu's send choice
+# The characters a Shift-JIS detour loses or changes, and a reference beyond ASCII.
+CHARS = ["Caf\u00e9", "\u20ac", "\U0001F600", "\uff5e", "\uff0d", "\u2122", "\u2225"]
+ALL = " ".join(CHARS) + " \u2713"
+ALL_MARKUP = " ".join(CHARS) + " &#x2713;"
+
+
+def utf8_form(head=""):
+    """A form whose hidden value, option values, checkbox values, text default and textarea
+    hold every character of CHARS and a reference to U+2713."""
+    return (head + '<form action="/echo" method=post>'
+            '<input type=hidden name=h value="%(v)s">'
+            '<select name=s><option value="10:00\uff5e12:00" selected>10:00\uff5e12:00'
+            '<option value="b">b</select>'
+            '<input type=checkbox name=c value="%(v)s" checked>x '
+            '<input name=t value="%(v)s">'
+            '<textarea name=a>%(v)s</textarea>'
+            '</form>' % {"v": ALL_MARKUP}).encode("utf-8")
+
+
+def utf8_pairs(text=ALL, area=ALL):
+    return [("h", ALL), ("s", "10:00\uff5e12:00"), ("c", ALL), ("t", text), ("a", area)]
+
+
+def encode(pairs, codec="utf-8"):
+    return form_encode(pairs, codec)
+
+
+@unittest.skipIf(not REAL_NKF, NO_REAL_NKF)
+class Utf8Pages(SandboxTest):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = TestServer().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def setUp(self):
+        super().setUp()
+        self.server.clear()
+        self.box.fake("nkf", FAKE_REAL_NKF)
+        self.box.fake("esewww", "sys.exit(0)")  # the request is what counts, not its viewing
+        self.env = {"PATH": os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin", "/bin"])}
+
+    def fetch(self, page, answers, content_type="text/html"):
+        """Runs the program on `page` through a pipe; the request the form sent, and what
+        the program wrote."""
+        self.server.clear()
+        self.server.add_route("/page.htm", page, content_type)
+        r = self.box.run(["-e", self.server.url("/page.htm")], stdin=answers + SEND.encode(),
+                         env=self.env, timeout=120)
+        self.assertEqual(r.returncode, 0, r)
+        requests = self.server.requests
+        self.assertEqual(len(requests), 2, [q.target[:80] for q in requests])
+        return requests[1], r
+
+    def test_page_values_arrive_byte_for_byte_however_the_page_says_utf8(self):
+        # Enter keeps every default: the select's, the text field's and the text area's.
+        ways = [
+            ("meta charset", utf8_form('<meta charset="utf-8">'), "text/html"),
+            ("meta http-equiv", utf8_form('<meta http-equiv="Content-Type" '
+                                          'content="text/html; charset=UTF-8">'), "text/html"),
+            ("HTTP header", utf8_form(), "text/html; charset=utf-8"),
+            ("byte order mark", b"\xef\xbb\xbf" + utf8_form(), "text/html"),
+        ]
+        for what, page, content_type in ways:
+            with self.subTest(what):
+                request, r = self.fetch(page, b"\n\n\n\n", content_type)
+                self.assertEqual(request.body, encode(utf8_pairs()))
+                # Not converted: nkf was never asked for the page.
+                self.assertNotIn(b"-sO", b"".join(self.box.calls("nkf")))
+
+    def test_pipe_shows_shift_jis_with_stand_ins_and_sends_the_page_unchanged(self):
+        request, r = self.fetch(utf8_form('<meta charset="utf-8">'), b"\n\n\n\n")
+        self.assertEqual(request.body, encode(utf8_pairs()))
+        # The option's label in Shift-JIS; the text field's default with stand-ins.
+        self.assertIn("10:00\uff5e12:00".encode("cp932"), r.stdout)
+        self.assertIn(b"Caf&#233; &#8364; &#128512; " + "\uff5e \uff0d".encode("cp932") +
+                      b" &#8482; " + "\u2225".encode("cp932") + b" &#10003;", r.stdout)
+        self.assertNotIn("\u20ac".encode("utf-8"), r.stdout)
+
+    def test_answers_typed_through_a_pipe_are_shift_jis_made_utf8(self):
+        answer = "\u6771\u4eac\u90fd\u6e2f\u533a 1-2"  # 東京都港区
+        request, _ = self.fetch(utf8_form('<meta charset="utf-8">'),
+                                b"\n\n" + answer.encode("cp932") + b"\n" +
+                                answer.encode("cp932") + b"\n")
+        self.assertEqual(request.body, encode(utf8_pairs(answer, answer)))
+
+    def test_a_shift_jis_accept_charset_sends_what_shift_jis_lacks_as_references(self):
+        page = ('<meta charset="utf-8"><form action="/echo" method=post accept-charset="Shift_JIS">'
+                '<input type=hidden name=h value="Caf\u00e9 \u20ac \uff5e">'
+                '<input type=hidden name=r value="&#x2713;&eacute;\U0001F600"></form>')
+        request, _ = self.fetch(page.encode("utf-8"), b"")
+        self.assertEqual(request.body,
+                         encode([("h", "Caf&#233; &#8364; \uff5e"),
+                                 ("r", "&#10003;&#233;&#128512;")], "cp932"))
+
+    def test_a_utf8_accept_charset_on_a_shift_jis_page_is_converted_as_before(self):
+        page = ('<meta charset="Shift_JIS"><form action="/echo" method=post accept-charset="utf-8">'
+                '<input type=hidden name=h value="\u6771\u4eac &#x3042;&copy;"></form>')
+        request, _ = self.fetch(page.encode("cp932"), b"")
+        # &copy; is a character Shift-JIS lacks: the page holds it as a browser sends it.
+        self.assertEqual(request.body, encode([("h", "\u6771\u4eac \u3042&#169;")]))
+
+
+if __name__ == "__main__":
+    main()
