@@ -11,6 +11,8 @@ import unittest
 from harness import (BUILD_DIR, FAKE_REAL_NKF, NO_REAL_NKF, REAL_NKF, SandboxTest, form_encode,
                      main)
 from http_server import TestServer
+from test_line_editor import at_prompt
+from tmux_terminal import NO_TMUX, TMUX, Terminal
 
 SEND = "0\n"  # the submission menu's send choice
 # The characters a Shift-JIS detour loses or changes, and a reference beyond ASCII.
@@ -116,6 +118,64 @@ class Utf8Pages(SandboxTest):
         request, _ = self.fetch(page.encode("cp932"), b"")
         # &copy; is a character Shift-JIS lacks: the page holds it as a browser sends it.
         self.assertEqual(request.body, encode([("h", "\u6771\u4eac \u3042&#169;")]))
+
+
+@unittest.skipIf(not REAL_NKF, NO_REAL_NKF)
+class Utf8Terminal(SandboxTest):
+    """A UTF-8 page on a terminal in a UTF-8 locale: shown with its own characters, and
+    answers typed there sent as typed."""
+
+    def setUp(self):
+        super().setUp()
+        self.server = TestServer().start()
+        self.addCleanup(self.server.stop)
+        self.box.fake("nkf", FAKE_REAL_NKF)
+        self.box.fake("esewww", "sys.exit(0)")
+        self.env = {"LC_ALL": "C.UTF-8", "TERM": "xterm",
+                    "PATH": os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin", "/bin"])}
+
+    def test_typed_answers_arrive_as_typed(self):
+        page = ('<meta charset="utf-8"><form action="/echo" method=post>'
+                '<input name=t value="\u20ac"><textarea name=a></textarea></form>')
+        self.server.add_route("/page.htm", page.encode("utf-8"), "text/html")
+        typed = "\u6771\u4eac\u90fd\u6e2f\u533a1\uff0d2\uff0d3 " + ALL
+        r, before, after = self.box.run_pty([self.server.url("/page.htm")], [
+            (None, at_prompt(1, "\x15" + typed + "\r")),  # Ctrl-U: the default goes first
+            (None, at_prompt(2, ALL + "\r")),
+            (None, at_prompt(3, "0\r")),
+        ], env=self.env)
+        self.assertEqual(r.returncode, 0, r)
+        fetch, sent = self.server.requests
+        self.assertEqual(sent.body, encode([("t", typed), ("a", ALL)]))
+        self.assertEqual(before, after)
+
+    def test_a_default_left_as_it_stands_is_sent_as_the_page_has_it(self):
+        page = ('<meta charset="utf-8"><form action="/echo" method=post>'
+                '<input name=t value="%s"></form>' % ALL_MARKUP)
+        self.server.add_route("/page.htm", page.encode("utf-8"), "text/html")
+        r, _, _ = self.box.run_pty([self.server.url("/page.htm")], [
+            (None, at_prompt(1, "\r")),
+            (None, at_prompt(2, "0\r")),
+        ], env=self.env)
+        self.assertEqual(r.returncode, 0, r)
+        self.assertEqual(self.server.requests[1].body, encode([("t", ALL)]))
+        # The editor showed the default in UTF-8, with no stand-in.
+        self.assertIn(ALL.encode("utf-8"), r.stdout)
+
+    @unittest.skipIf(not TMUX, NO_TMUX)
+    def test_the_screen_shows_the_pages_characters(self):
+        self.server.add_route("/page.htm", utf8_form('<meta charset="utf-8">'), "text/html")
+        term = Terminal(self.box, ["-e", self.server.url("/page.htm")], columns=100,
+                        env={"PATH": self.env["PATH"], "TERM": "xterm"})
+        try:
+            term.wait_for_text("10:00\uff5e12:00")  # the option's label, in its list
+            term.keys("Enter")                         # the select's default
+            term.wait_for_text("[0-0]")
+            term.keys("Enter")                         # the checkbox as it stands
+            rows = term.wait_for_text(ALL)             # the text field's default, in the editor
+            self.assertFalse(any("&#" in row for row in rows), rows)
+        finally:
+            term.close()
 
 
 if __name__ == "__main__":
