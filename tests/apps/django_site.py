@@ -43,6 +43,7 @@ settings.configure(
 )
 django.setup()
 
+from django import forms  # noqa: E402
 from django.contrib import admin  # noqa: E402
 from django.contrib.auth.models import User  # noqa: E402
 from django.core.management import call_command  # noqa: E402
@@ -71,6 +72,16 @@ UPLOAD_PAGE = """<html><head><title>upload</title></head><body>
 </form></body></html>"""
 
 
+# A UTF-8 page (its code in the HTTP header only) whose form Django renders itself: a
+# ChoiceField whose choices hold U+FF5E, which a Shift-JIS round trip turns into U+301C.
+TIMES_PAGE = """<html><head><title>times</title></head><body>
+<form action="/times/" method="post">
+<input type="hidden" name="csrfmiddlewaretoken" value="{token}">
+{fields}
+<input type="submit" value="送信">
+</form></body></html>"""
+
+
 def page_code(get_response):
     """The upload page is Shift_JIS, so its form comes back in Shift_JIS: Django is told so
     before anything (the CSRF check) reads the form's fields."""
@@ -95,7 +106,27 @@ def upload(request):
     return HttpResponse(page, content_type='text/html; charset=Shift_JIS')
 
 
-urlpatterns = [path('form/', form), path('upload/', upload), path('admin/', admin.site.urls)]
+class TimesForm(forms.Form):
+    slot = forms.ChoiceField(choices=[('10:00～12:00', '10:00～12:00（午前）'),
+                                      ('13:00～15:00', '13:00～15:00（午後）')],
+                             initial='13:00～15:00')
+    name = forms.CharField(required=False)
+
+
+def times(request):
+    if request.method == 'POST':
+        sent = TimesForm(request.POST)
+        if not sent.is_valid():
+            return HttpResponse('refused: ' + escape(sent.errors.as_text()),
+                                content_type='text/plain; charset=utf-8')
+        return HttpResponse('accepted: %s %s' % (sent.cleaned_data['slot'],
+                                                 sent.cleaned_data['name']),
+                            content_type='text/plain; charset=utf-8')
+    return HttpResponse(TIMES_PAGE.format(token=get_token(request), fields=TimesForm().as_p()))
+
+
+urlpatterns = [path('form/', form), path('upload/', upload), path('times/', times),
+               path('admin/', admin.site.urls)]
 
 
 def https_application(application):
