@@ -10,6 +10,7 @@ import unittest
 
 from harness import (BUILD_DIR, FAKE_REAL_NKF, NO_REAL_NKF, REAL_NKF, SandboxTest, form_encode,
                      main)
+from browser import Browser, find_chromium
 from http_server import TestServer
 from test_line_editor import at_prompt
 from tmux_terminal import NO_TMUX, TMUX, Terminal
@@ -112,6 +113,25 @@ class Utf8Pages(SandboxTest):
                          encode([("h", "Caf&#233; &#8364; \uff5e"),
                                  ("r", "&#10003;&#233;&#128512;")], "cp932"))
 
+    @unittest.skipIf(not find_chromium(), "no chromium on PATH")
+    def test_the_references_are_what_chromium_sends(self):
+        page = ('<meta charset="utf-8"><form action="/echo" method=post accept-charset="Shift_JIS">'
+                '<input type=hidden name=h value="Caf\u00e9 \u20ac \uff5e">'
+                '<input type=hidden name=r value="&#x2713;&eacute;\U0001F600"></form>')
+        utf8_page = ('<meta charset="utf-8"><form action="/echo" method=post>'
+                     '<input type=hidden name=h value="&#128;&#0;&copy;&#xD800;&nbsp;%s"></form>'
+                     % ALL_MARKUP)
+        sjis_page = ('<meta charset="shift_jis"><form action="/echo" method=post>'
+                     '<input type=hidden name=h value="&#128;&#0;&copy;&#xD800;&#xFF5E;&#x2225;'
+                     '&hellip;&#x1F600;"></form>')
+        with Browser() as browser:
+            for markup, code in ((page, "utf-8"), (utf8_page, "utf-8"), (sjis_page, "cp932")):
+                with self.subTest(markup):
+                    body = markup.replace("</form>", "<input type=submit></form>").encode(code)
+                    (chromium,) = browser.page_submissions(body, "text/html")
+                    request, _ = self.fetch(markup.encode(code), b"")
+                    self.assertEqual(request.body, chromium.request.body)
+
     def test_a_utf8_accept_charset_on_a_shift_jis_page_is_converted_as_before(self):
         page = ('<meta charset="Shift_JIS"><form action="/echo" method=post accept-charset="utf-8">'
                 '<input type=hidden name=h value="\u6771\u4eac &#x3042;&copy;"></form>')
@@ -161,6 +181,28 @@ class Utf8Terminal(SandboxTest):
         self.assertEqual(self.server.requests[1].body, encode([("t", ALL)]))
         # The editor showed the default in UTF-8, with no stand-in.
         self.assertIn(ALL.encode("utf-8"), r.stdout)
+
+    def test_what_shift_jis_lacks_goes_as_a_reference_into_a_shift_jis_request(self):
+        # A Shift-JIS page, and a UTF-8 page whose form asks for Shift-JIS: what is typed and
+        # Shift-JIS lacks goes as a browser sends it, the rest in Shift-JIS.
+        typed = "\U0001F600\u20ac\uff5e\u6771"
+        pages = [
+            ('<meta charset="Shift_JIS"><form action="/echo" method=post><input name=t></form>',
+             "cp932"),
+            ('<meta charset="utf-8"><form action="/echo" method=post accept-charset=sjis>'
+             '<input name=t></form>', "utf-8"),
+        ]
+        for page, code in pages:
+            with self.subTest(page):
+                self.server.clear()
+                self.server.add_route("/page.htm", page.encode(code), "text/html")
+                r, _, _ = self.box.run_pty([self.server.url("/page.htm")], [
+                    (None, at_prompt(1, typed + "\r")),
+                    (None, at_prompt(2, "0\r")),
+                ], env=self.env)
+                self.assertEqual(r.returncode, 0, r)
+                self.assertEqual(self.server.requests[1].body,
+                                 encode([("t", "&#128512;&#8364;\uff5e\u6771")], "cp932"))
 
     @unittest.skipIf(not TMUX, NO_TMUX)
     def test_the_screen_shows_the_pages_characters(self):

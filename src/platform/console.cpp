@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/html_references.h"
 #include "common/limits.h"
 #include "common/sjis.h"
 #include "common/texts.h"
@@ -519,8 +520,17 @@ bool console_system_text(std::string_view typed, std::string& sjis, std::size_t*
     std::size_t n = 0;
     Utf8InputResult r = utf8_input_feed(&con.in_conv, static_cast<unsigned char>(typed[i]), out, &n);
     if (r == Utf8InputResult::kRefused) {
-      *refused_at = start;
-      return false;
+      // A character Shift-JIS lacks goes as `&#N;`, as a browser sends it; bytes that are no
+      // UTF-8, and U+FFFD, which stands for such bytes on the screen, are refused.
+      std::size_t len = 0;
+      const char32_t c = utf8_decode(typed.substr(start), &len);
+      if (start + len != i + 1 || c == 0xFFFD) {
+        *refused_at = start;
+        return false;
+      }
+      append_sjis_or_reference(c, sjis);
+      start = i + 1;
+      continue;
     }
     if (r == Utf8InputResult::kChar) {
       sjis.append(out, n);

@@ -134,9 +134,9 @@ void console_write_page_text(std::string_view utf8);
 // The system's Shift-JIS text as the terminal gets it.
 std::string console_terminal_text(std::string_view sjis);
 
-// Text typed at the terminal in the system's code, into `sjis`. False when a character has no
-// Shift-JIS form (or the bytes are no UTF-8); `*refused_at` is then the offset in `typed` of
-// the first such character.
+// Text typed at the terminal in the system's code, into `sjis`; a character that has no
+// Shift-JIS form as `&#N;`, which is what a browser sends for it. False when the bytes are no
+// UTF-8 or U+FFFD (the screen's stand-in for such bytes); `*refused_at` is then the offset in `typed` of the first such byte.
 bool console_system_text(std::string_view typed, std::string& sjis, std::size_t* refused_at);
 
 // The current output line: what standard output got since its last newline, in the system's

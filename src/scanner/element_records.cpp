@@ -222,10 +222,9 @@ void finish_value(ValueTarget& target) {
 // Character references in values are decoded as a browser reads them, each with its ';': the
 // names of the HTML standard's table and numbers. A UTF-8 page gets their characters in UTF-8.
 // A Shift-JIS page (every converted page) gets the characters Shift-JIS holds, as nkf would
-// have converted them, and `&#N;` for the others, which is what a browser sends for them; the
-// five of markup and nbsp (a blank there) and numbers up to 0x7F are the bytes they always
-// were, and a number that is no character stays as written. Any other reference stays as
-// written. A reference is held from its '&' until it is decided; between the '&' and the ';'
+// have converted them, and `&#N;` for the others, which is what a browser sends for them (a
+// number that is no character is U+FFFD); the five of markup and nbsp (a blank there) and
+// numbers up to 0x7F are the bytes they always were. Any other reference stays as written. A reference is held from its '&' until it is decided; between the '&' and the ';'
 // it has at most the longest name of the table, or "#x" and eight digits.
 constexpr std::size_t kMaxReferenceBody = 32;
 constexpr std::size_t kMaxReferenceDigits = 8;
@@ -294,8 +293,7 @@ bool reference_bytes(const unsigned char* body, std::size_t len, std::string& ou
       out.append(bytes, utf8_encode(c, bytes));
       return true;
     }
-    if (c == 0xFFFD) return false;  // no character: as written, as before
-    append_sjis_or_reference(c, out);
+    append_sjis_or_reference(c, out);  // a number that is no character: U+FFFD, "&#65533;"
     return true;
   }
   const std::string_view chars = named_reference(body, len);

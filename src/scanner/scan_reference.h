@@ -315,7 +315,7 @@ struct Scanner {
   // What a reference stands for, `body` being what stands between '&' and ';'; "" when it is
   // not one that is decoded. In a UTF-8 page: the characters in UTF-8. In a Shift-JIS page: the
   // markup's five and nbsp (a blank) and numbers up to 0x7F as bytes, other characters in
-  // Shift-JIS or as "&#N;", and a number that is no character stays.
+  // Shift-JIS or as "&#N;", a number that is no character as U+FFFD.
   std::string reference(const std::string& body) const {
     const char* names[] = {"amp", "lt", "gt", "quot", "apos", "nbsp"};
     const char chars[] = {'&', '<', '>', '"', '\'', ' '};
@@ -336,7 +336,7 @@ struct Scanner {
       if (n >= 1 && n <= 0x7F) return std::string(1, static_cast<char>(n));
       const char32_t c = numeric_reference_char(n);
       if (utf8) return utf8_of(c);
-      return c == 0xFFFD ? "" : sjis_with_references(utf8_of(c));
+      return sjis_with_references(utf8_of(c));
     }
     if (body.size() > 32 || body.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz"
                                                    "ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
