@@ -122,7 +122,7 @@ void list_choice_page(int last) {
       case 'S': {
         open = flagged ? kMarkOptionOpenOn : kMarkOptionOpenOff;
         tail = " ";
-        std::size_t marker = find_selection_marker(work);
+        std::size_t marker = find_selection_marker(work, record_reader.utf8);
         if (marker != std::string::npos) {
           close = flagged ? kMarkOptionCloseOn : kMarkOptionCloseOff;
           after = work.substr(marker + 2);
@@ -205,7 +205,7 @@ std::uint8_t ask_single_page(int count) {
     print_numbers(kTextSinglePageHeader, first_announced(count), count - 1);
     int previous = lowest_flagged(count);
     console_puts("\r");
-    std::size_t marker = find_selection_marker(choices.current_choice_label);
+    std::size_t marker = find_selection_marker(choices.current_choice_label, record_reader.utf8);
     if (marker != std::string::npos) choices.current_choice_label.resize(marker);
     show_current_choice(choices.current_choice_label);
     int v = read_page_answer(count);

@@ -28,7 +28,8 @@ void show_page_text(const std::string& text, bool utf8) {
   }
 }
 
-std::size_t find_selection_marker(const std::string& text) {
+std::size_t find_selection_marker(const std::string& text, bool utf8) {
+  if (utf8) return text.find("@?");
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == '@' && i + 1 < text.size() && text[i + 1] == '?') return i;
     i += is_sjis_lead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;

@@ -23,5 +23,5 @@ void show_page_text(const std::string& text, bool utf8);
 
 // Where the first occurrence of the two characters "@?" (the selection marker of an option
 // label) begins on a character boundary, or std::string::npos. A Shift-JIS trail byte 0x40
-// is no '@'.
-std::size_t find_selection_marker(const std::string& text);
+// is no '@'; in UTF-8 (`utf8`) every '@' is one.
+std::size_t find_selection_marker(const std::string& text, bool utf8 = false);
