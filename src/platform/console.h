@@ -58,9 +58,9 @@ int console_read_key();
 // `echo` is false. The line is whole up to kMaxTypedLine bytes; a longer one ends the program
 // with kTextLineTooLong. Returns 0, or -1 when standard input ended before any byte of the
 // line.
-// With `convert`, a UTF-8 terminal's line is converted to Shift-JIS before it is kept, and the
-// limit is that of the converted line. A line holding a character that Shift-JIS cannot hold
-// (or bytes that are not UTF-8) is refused then: the message kTextNotShiftJis, then the
+// With `convert`, a UTF-8 terminal's line is converted to Shift-JIS before it is kept (a
+// character that Shift-JIS lacks as `&#N;`), and the limit is that of the converted line. A
+// line holding bytes that are not UTF-8 is refused then: the message kTextNotShiftJis, then the
 // current output line (the prompt, as it was written, a carriage return included) again, and
 // the line is read anew. The caller never sees a refused line.
 int console_read_plain_line(std::string& line, bool echo, bool convert);
