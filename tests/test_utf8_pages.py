@@ -204,6 +204,29 @@ class Utf8Terminal(SandboxTest):
                 self.assertEqual(self.server.requests[1].body,
                                  encode([("t", "&#128512;&#8364;\uff5e\u6771")], "cp932"))
 
+    def test_no_control_of_the_page_reaches_the_terminal(self):
+        # C1 controls (8-bit CSI, NEL) as characters and as bare bytes, and bidi controls, in
+        # the text between fields, an option's label and a default; the values still go whole.
+        hostile = b"a\xc2\x9b31m\xc2\x85\x9b2J\xe2\x80\xae\xe2\x81\xa6\xd8\x9cb"
+        page = (b'<meta charset="utf-8"><form action="/echo" method=post>' + hostile +
+                b'<select name=s><option value=v>' + hostile + b'<option>w</select>'
+                b'<input name=t value="' + hostile + b'"></form>')
+        self.server.add_route("/page.htm", page, "text/html")
+        r, _, _ = self.box.run_pty([self.server.url("/page.htm")], [
+            (b"[0-1]", b"\r"),
+            (None, at_prompt(1, "\r")),
+            (None, at_prompt(2, "0\r")),
+        ], env=self.env)
+        self.assertEqual(r.returncode, 0, r)
+        for control in (b"\xc2\x9b", b"\xc2\x85", b"\xe2\x80\xae", b"\xe2\x81\xa6", b"\xd8\x9c"):
+            self.assertNotIn(control, r.stdout)
+        # A 0x9B of its own (a terminal's 8-bit CSI): only inside a whole UTF-8 character.
+        self.assertEqual(r.stdout.decode("utf-8", errors="strict").count("\x9b"), 0)
+        self.assertIn(b"a31m\xef\xbf\xbd2Jb", r.stdout)  # the rest, the bare byte as U+FFFD
+        sent = self.server.requests[1].body
+        self.assertEqual(sent, b"s=v&t=" + b"".join(
+            bytes([c]) if c < 0x80 and chr(c).isalnum() else b"%%%02X" % c for c in hostile))
+
     @unittest.skipIf(not TMUX, NO_TMUX)
     def test_the_screen_shows_the_pages_characters(self):
         self.server.add_route("/page.htm", utf8_form('<meta charset="utf-8">'), "text/html")
