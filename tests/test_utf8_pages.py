@@ -88,6 +88,14 @@ class Utf8Pages(SandboxTest):
                 # Not converted: nkf was never asked for the page.
                 self.assertNotIn(b"-sO", b"".join(self.box.calls("nkf")))
 
+    def test_a_utf16_page_is_still_converted(self):
+        # Its byte order mark names UTF-8 for the request, but the page is no UTF-8 text: nkf
+        # converts it, even when its first bytes hold no 0 byte.
+        page = ("\ufeff" + "\u6771\u4eac" * 300 + '<form action="/echo" method=post>'
+                '<input type=hidden name=h value="\u6771\u4eac"></form>').encode("utf-16-le")
+        request, _ = self.fetch(page, b"")
+        self.assertEqual(request.body, encode([("h", "\u6771\u4eac")]))
+
     def test_pipe_shows_shift_jis_with_stand_ins_and_sends_the_page_unchanged(self):
         request, r = self.fetch(utf8_form('<meta charset="utf-8">'), b"\n\n\n\n")
         self.assertEqual(request.body, encode(utf8_pairs()))

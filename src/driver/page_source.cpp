@@ -122,8 +122,9 @@ std::size_t read_start(int fd, unsigned char* out, std::size_t size) {
 // pages only), else the first meta tag among its first bytes that names a code vorna knows,
 // when that is UTF-8 (a meta tag of another code is left to the scan, as before). It holds for
 // the whole page: the meta tags of the scan change it no more. Returns true when the page is
-// UTF-8 text that needs no conversion: named UTF-8 and without a 0 byte among its first bytes
-// (a UTF-16 page, which is sent in UTF-8 too, has them: nkf converts that one).
+// UTF-8 text that needs no conversion: named UTF-8, without a UTF-16 byte order mark and
+// without a 0 byte among its first bytes (a UTF-16 page, which is sent in UTF-8 too, has them:
+// nkf converts that one).
 bool take_named_charset(const char* page, bool fetched) {
   std::int16_t code = kCharsetUnknown;
   unsigned char start[kPrescanBytes];
@@ -148,7 +149,9 @@ bool take_named_charset(const char* page, bool fetched) {
   if (code == kCharsetUnknown) return false;
   charset_code = code;
   charset_locked = true;
-  return code == kCharsetUtf8 && std::memchr(start, 0, len) == nullptr;
+  const bool utf16_mark =
+      len >= 2 && ((start[0] == 0xFE && start[1] == 0xFF) || (start[0] == 0xFF && start[1] == 0xFE));
+  return code == kCharsetUtf8 && !utf16_mark && std::memchr(start, 0, len) == nullptr;
 }
 
 // The page is guessed at only when the kanji-code question is asked (request/charset_guess).
