@@ -21,7 +21,7 @@ int item_count() { return static_cast<int>(choices.group_state & kGroupCountMask
 // Puts item k's pair into the slot kept for it where it stands in the form.
 void add_pair(int k, const std::string& name, const std::string& value) {
   field_table_fill(&field_table, choices.choice_slots[k], name.c_str(),
-                   convert_page_value(value).c_str());
+                   convert_page_value(value, record_reader.utf8).c_str());
 }
 
 // Adds the pair of item `item` (or, for every flagged item, of each) under the group's name.
@@ -33,7 +33,7 @@ void add_chosen_pairs(bool every_flagged, int item) {
   for (int i = 0; i < count; ++i) {
     bool chosen = every_flagged ? choices.choice_flags[i] != 0 : i == item;
     if (!chosen) continue;
-    if (!named) name = convert_page_value(choices.group_name);
+    if (!named) name = convert_page_value(choices.group_name, record_reader.utf8);
     named = true;
     add_pair(i, name, choices.choice_values[i]);
   }

@@ -3,6 +3,7 @@
 #include "common/limits.h"
 #include "common/texts.h"
 #include "dialogue/choice_prompts.h"
+#include "dialogue/record_reader.h"
 #include "platform/console.h"
 #include "request/convert_value.h"
 #include "request/field_table.h"
@@ -17,8 +18,8 @@ namespace {
 constexpr char kDefaultButtonLabel[] = "Submit";
 
 void fill_page_pair(std::size_t slot, const std::string& name, const std::string& value) {
-  field_table_fill(&field_table, slot, convert_page_value(name).c_str(),
-                   convert_page_value(value).c_str());
+  field_table_fill(&field_table, slot, convert_page_value(name, record_reader.utf8).c_str(),
+                   convert_page_value(value, record_reader.utf8).c_str());
 }
 
 // The pressed button's pair: name=value, or for an image button the point clicked, which for

@@ -58,9 +58,9 @@ int console_read_key();
 // `echo` is false. The line is whole up to kMaxTypedLine bytes; a longer one ends the program
 // with kTextLineTooLong. Returns 0, or -1 when standard input ended before any byte of the
 // line.
-// With `convert`, a UTF-8 terminal's line is converted to Shift-JIS before it is kept, and the
-// limit is that of the converted line. A line holding a character that Shift-JIS cannot hold
-// (or bytes that are not UTF-8) is refused then: the message kTextNotShiftJis, then the
+// With `convert`, a UTF-8 terminal's line is converted to Shift-JIS before it is kept (a
+// character that Shift-JIS lacks as `&#N;`), and the limit is that of the converted line. A
+// line holding bytes that are not UTF-8 is refused then: the message kTextNotShiftJis, then the
 // current output line (the prompt, as it was written, a carriage return included) again, and
 // the line is read anew. The caller never sees a refused line.
 int console_read_plain_line(std::string& line, bool echo, bool convert);
@@ -86,6 +86,9 @@ struct LineEditOptions {
   bool history = false;          // Up and Down walk through the answers kept before, and the
                                  // answer is kept
   bool external_editor = false;  // Ctrl-X Ctrl-E opens the text in the user's editor
+  bool utf8 = false;             // a UTF-8 page's answer: where the terminal types UTF-8
+                                 // (console_text_code), `initial` and the answer are UTF-8, as
+                                 // typed, never converted; elsewhere both are the system's code
 };
 
 // Reads one answer in the system's code. Where lines are edited (console_edits_lines) the
@@ -123,12 +126,17 @@ bool console_read_paste(std::string& text, std::size_t room);
 // The code in which the terminal gives and shows text.
 TextCode console_text_code();
 
+// Writes a UTF-8 page's text to standard output: on a UTF-8 terminal as it is, made safe
+// (screen_text_utf8); on any other console in Shift-JIS, with `&#N;` for each character that
+// Shift-JIS lacks.
+void console_write_page_text(std::string_view utf8);
+
 // The system's Shift-JIS text as the terminal gets it.
 std::string console_terminal_text(std::string_view sjis);
 
-// Text typed at the terminal in the system's code, into `sjis`. False when a character has no
-// Shift-JIS form (or the bytes are no UTF-8); `*refused_at` is then the offset in `typed` of
-// the first such character.
+// Text typed at the terminal in the system's code, into `sjis`; a character that has no
+// Shift-JIS form as `&#N;`, which is what a browser sends for it. False when the bytes are no
+// UTF-8 or U+FFFD (the screen's stand-in for such bytes); `*refused_at` is then the offset in `typed` of the first such byte.
 bool console_system_text(std::string_view typed, std::string& sjis, std::size_t* refused_at);
 
 // The current output line: what standard output got since its last newline, in the system's
