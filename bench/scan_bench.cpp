@@ -6,6 +6,9 @@
 //
 //   scan_bench [benchmark options] [PAGE ...]
 //
+// A PAGE that names UTF-8 (its byte order mark or a meta tag of its first bytes) is scanned as
+// the driver scans a UTF-8 page: as it is, its references decoded into UTF-8.
+//
 // Without PAGE arguments the pages are made by bench/make_page.py in a temporary directory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -18,17 +21,35 @@
 #include <string>
 #include <vector>
 
+#include "common/charset.h"
+#include "common/charset_labels.h"
 #include "platform/console.h"
 #include "platform/page_reader.h"
 #include "platform/process.h"
 #include "scanner/page_scan.h"
 #include "scanner/markup_pass.h"
+#include "scanner/scan_options.h"
 
 namespace {
 
 struct BenchPage {
   std::string name;   // shown in the benchmark's name
   std::string bytes;  // the page
+  bool utf8;          // scanned as a UTF-8 page, unconverted: it names UTF-8 by its byte order
+                      // mark or a meta tag of its first bytes, as the driver finds it
+};
+
+bool names_utf8(const std::string& bytes) {
+  const auto* start = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t len = bytes.size() < kPrescanBytes ? bytes.size() : kPrescanBytes;
+  return charset_of_bom(start, len) == kCharsetUtf8 ||
+         charset_of_meta_prescan(start, len) == kCharsetUtf8;
+}
+
+// Sets the scan's code for `page` while it is in scope.
+struct PageCode {
+  explicit PageCode(const BenchPage* page) { scan_options.utf8_page = page->utf8 ? 1 : 0; }
+  ~PageCode() { scan_options.utf8_page = 0; }
 };
 
 std::vector<BenchPage> pages;
@@ -88,6 +109,7 @@ class QuietStdout {
 // The whole scan: page reader, recogniser, text runs, records, form files.
 void scan_whole_page(benchmark::State& state, const BenchPage* page) {
   QuietStdout quiet;
+  PageCode code(page);
   block_scan = fastest_block_scan();
   int forms = 0;
   for (auto _ : state) {
@@ -102,6 +124,7 @@ void scan_whole_page(benchmark::State& state, const BenchPage* page) {
 // The same with markup before a form searched in a given way (state.range(0) a BlockScan).
 void scan_whole_page_by(benchmark::State& state, const BenchPage* page) {
   QuietStdout quiet;
+  PageCode code(page);
   block_scan = static_cast<BlockScan>(state.range(0));
   for (auto _ : state)
     benchmark::DoNotOptimize(scan_page_into(page->bytes.data(), page->bytes.size(),
@@ -132,13 +155,17 @@ int main(int argc, char** argv) {
   if (!mkdtemp(dir)) return 1;
   form_dir = dir;
   if (argc > 1) {
-    for (int i = 1; i < argc; ++i) pages.push_back({argv[i], read_file(argv[i])});
+    for (int i = 1; i < argc; ++i) {
+      std::string bytes = read_file(argv[i]);
+      const bool utf8 = names_utf8(bytes);
+      pages.push_back({argv[i], std::move(bytes), utf8});
+    }
   } else {
-    pages.push_back({"16M-page", make_page("16M", "26")});
-    pages.push_back({"no-forms", make_page("16M", "0")});
+    pages.push_back({"16M-page", make_page("16M", "26"), false});
+    pages.push_back({"no-forms", make_page("16M", "0"), false});
     const std::string forms = make_page("128K", "26");  // 26 forms fill 128 KB
-    pages.push_back({"forms-only", forms});
-    pages.push_back({"one-form", one_form(forms)});
+    pages.push_back({"forms-only", forms, false});
+    pages.push_back({"one-form", one_form(forms), false});
   }
   for (const BenchPage& page : pages) {
     if (page.bytes.empty()) {

@@ -36,6 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_answer_page(page, page_len);  // a form answered with itself, as with its errors shown
   scan_options.every_form = flags & kEveryForm;
   charset_code = static_cast<std::int16_t>((flags >> 1) & 3);
+  if (fuzz_page_is_utf8(page, page_len)) {  // as the driver takes it: not converted
+    scan_options.utf8_page = 1;
+    charset_code = kCharsetUtf8;
+  }
   form_target.page_argument = flags & kPageIsAddress ? kPageAddress : "";
   if (setjmp(fuzz_exit) == 0) {
     set_page_url(form_target.page_argument);

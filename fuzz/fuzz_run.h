@@ -37,3 +37,9 @@ void fuzz_check_output_end();
 // The console's read double that fuzz_reset installs (the run's typed input), for a target
 // that checks standard output its own way: set_console_hooks(fuzz_typed_read, its_own).
 long fuzz_typed_read(unsigned char* buffer, std::size_t size);
+
+// A page that begins with the UTF-8 byte order mark is scanned as the driver scans a UTF-8
+// page: as it came, not converted.
+inline bool fuzz_page_is_utf8(const std::uint8_t* page, std::size_t len) {
+  return len >= 3 && page[0] == 0xEF && page[1] == 0xBB && page[2] == 0xBF;
+}

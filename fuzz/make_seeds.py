@@ -52,6 +52,23 @@ def generated_pages():
     for charset in ("shift_jis", "x-sjis", "euc-jp", "iso-2022-jp", "iso-8859-1", "none"):
         p["meta-" + charset] = "<meta http-equiv=Content-Type content=\"text/html; charset=%s\">" \
             % charset + form("<input name=a>")
+    # UTF-8 pages (the byte order mark makes the fuzz targets scan them unconverted): the
+    # characters a Shift-JIS detour loses, references beyond ASCII, broken sequences, C1 and
+    # bidi controls.
+    chars = "Caf\u00e9 \u20ac \U0001F600 \uff5e \uff0d \u2122 \u2225 10:00\uff5e12:00"
+    bom = b"\xef\xbb\xbf"
+    p["utf8-values"] = bom + ('<meta charset=utf-8>' + form(
+        '<input type=hidden name=h value="%(c)s &#x2713;&eacute;&CounterClockwiseContourIntegral;">'
+        '<select name=s><option value="%(c)s" selected>%(c)s<option>\u6771\u4eac</select>'
+        '<input type=checkbox name=c value="%(c)s" checked>%(c)s '
+        '<input name=t value="%(c)s"><textarea name=a>%(c)s &#128;&#0;&#xD800;</textarea>'
+        % {"c": chars})).encode("utf-8")
+    p["utf8-broken"] = bom + form("<input name=t value='\xe3\x81 \xc2\x80\xc2\x9b31m "
+                                  "\xe2\x80\xae \xf0\x9f'>\xe2\x80\x8f\xc2\x85x "
+                                  "<input type=radio name=r value=\xff>\xe3\x81\x82"
+                                  .encode("latin-1").decode("latin-1")).encode("latin-1")
+    p["utf8-accept-sjis"] = bom + form('<input name=t value="\u20ac\uff5e">',
+                                       "action=q accept-charset=shift_jis").encode("utf-8")
     p["meta-window"] = "<meta " + "x" * 118 + " charset=euc-jp>" + form("<input name=a>")
     for n in (26, 27, 40):
         p["forms-%d" % n] = SJIS + "".join(form("<input name=f%d>" % i, "action=q%d" % i)

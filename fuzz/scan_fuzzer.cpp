@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_setup();
   fuzz_reset(nullptr, 0, 0);
   scan_options.every_form = 1;  // every form gets its index written, and checked
+  scan_options.utf8_page = fuzz_page_is_utf8(data, size) ? 1 : 0;
   volatile bool whole = false;  // set between setjmp and a possible longjmp
   if (setjmp(fuzz_exit) == 0) {
     scan_page_into(data, size, "");

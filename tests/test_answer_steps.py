@@ -15,8 +15,9 @@ import unittest
 import urllib.parse
 
 import app_servers
-from harness import BUILD_DIR, FAKE_REAL_NKF, SandboxTest, main
+from harness import BUILD_DIR, FAKE_REAL_NKF, SandboxTest, form_encode, main
 from http_server import Route, TestServer, test_ca
+from test_line_editor import at_prompt
 
 HTTPGET = os.path.join(BUILD_DIR, "httpget")
 
@@ -364,6 +365,94 @@ class AnswerSteps(SandboxTest):
                                         answer.format(charset=answer_charset),
                                         "a\n" + SEND + FILL_IN + SEND, codec)
                 self.assertEqual(pairs, [("h", "確認の日本語")])
+
+    def utf8_steps(self, first_type, answer, answer_type, keys, env=None, pty=None):
+        """Sends the form of a first page in `first_type` (UTF-8, or Shift_JIS by a meta tag),
+        whose answer is `answer` (bytes) in `answer_type`, and goes on with the answer's form
+        by `keys` (through a pipe, or the steps `pty` on a terminal): the request /echo
+        received, and the run."""
+        first = '<form action="/u8/answer.cgi" method=post><input name=t></form>'
+        if "UTF-8" in first_type:
+            first = first.encode("utf-8")
+        else:
+            first = ('<meta charset="Shift_JIS">' + first).encode("cp932")
+        self.server.add_route("/u8/form.html", first, first_type)
+        self.server.add_route("/u8/answer.cgi", answer, answer_type)
+        self.server.clear()
+        if pty is None:
+            r = self.box.run([self.url("/u8/form.html")], env=self.env(env), stdin=keys)
+        else:
+            r, _, _ = self.box.run_pty([self.url("/u8/form.html")], pty, env=self.env(env))
+        self.assertEqual(r.returncode, 0, r)
+        sent = self.server.requests[-1]
+        self.assertEqual(sent.target, b"/echo", r)
+        return sent, r
+
+    # A confirmation page's values that a Shift-JIS detour loses or changes.
+    UTF8_VALUE = "Caf\u00e9 \uff5e \U0001F600"
+    UTF8_ANSWER = ('<form action="/echo" method=post {charset}><input type=hidden name=h '
+                   'value="{value}"><select name=s><option value="{value}" selected>{label}'
+                   '<option value=b>b</select></form>')
+
+    def utf8_answer(self, head="", charset=""):
+        return (head + self.UTF8_ANSWER.format(charset=charset, value=self.UTF8_VALUE,
+                                               label="Caf\u00e9\uff5e")).encode("utf-8")
+
+    def test_a_utf8_answer_goes_on_in_utf8(self):
+        # However the answer names UTF-8, after a UTF-8 page or a Shift-JIS one, its values
+        # go back byte for byte, and nkf never converts it; a Shift-JIS answer after a UTF-8
+        # page is converted again, and its values go in Shift-JIS.
+        pairs = [("h", self.UTF8_VALUE), ("s", self.UTF8_VALUE)]
+        utf8, sjis = "text/html; charset=UTF-8", "text/html"
+        for first_type, answer, answer_type, converted in (
+                (utf8, self.utf8_answer(), utf8, 0),
+                (sjis, self.utf8_answer(), utf8, 1),
+                (sjis, self.utf8_answer('<meta charset="utf-8">'), "text/html", 1),
+                (sjis, b"\xef\xbb\xbf" + self.utf8_answer(), "text/html", 1)):
+            with self.subTest(first=first_type, answer=answer[:24], type=answer_type):
+                sent, _ = self.utf8_steps(first_type, answer, answer_type,
+                                          "a\n" + SEND + FILL_IN + "\n" + SEND)
+                self.assertEqual(sent.body, form_encode(pairs, "utf-8"))
+                self.assertEqual(sum("-sO" in argv for _, argv in self.box.calls("nkf")),
+                                 converted)
+                if os.path.exists(self.box.log):
+                    os.remove(self.box.log)
+        answer = ('<meta charset="Shift_JIS"><form action="/echo" method=post>'
+                  '<input type=hidden name=h value="\u78ba\u8a8d\uff5e"></form>')
+        sent, _ = self.utf8_steps(utf8, answer.encode("cp932"), "text/html",
+                                  "a\n" + SEND + FILL_IN + SEND)
+        self.assertEqual(sent.body, form_encode([("h", "\u78ba\u8a8d\uff5e")], "cp932"))
+
+    def test_a_utf8_answers_form_goes_in_its_accept_charset(self):
+        # Shift-JIS asked for: what it lacks goes as a reference, the rest in Shift-JIS.
+        sent, _ = self.utf8_steps("text/html; charset=UTF-8",
+                                  self.utf8_answer(charset='accept-charset="Shift_JIS"'),
+                                  "text/html; charset=UTF-8", "a\n" + SEND + FILL_IN + "\n" + SEND)
+        value = "Caf&#233; \uff5e &#128512;"
+        self.assertEqual(sent.body, form_encode([("h", value), ("s", value)], "cp932"))
+
+    def test_a_utf8_answer_on_the_screen(self):
+        # Through a pipe the question and the answer's form in Shift-JIS, with stand-ins for
+        # what it lacks; on a UTF-8 terminal both in UTF-8, the page's characters as they are.
+        pairs = form_encode([("h", self.UTF8_VALUE), ("s", self.UTF8_VALUE)], "utf-8")
+        utf8 = "text/html; charset=UTF-8"
+        sent, r = self.utf8_steps(utf8, self.utf8_answer(), utf8,
+                                  "a\n" + SEND + FILL_IN + "\n" + SEND)
+        self.assertEqual(sent.body, pairs)
+        self.assertIn(question(1), r.stdout)
+        self.assertIn(b"Caf&#233;" + "\uff5e".encode("cp932"), r.stdout)
+        asked = question(1).decode("cp932").replace("\n", "\r\n").encode("utf-8")
+        choice = "\uff08RETURN KEY for Default\uff09> ".encode("utf-8")
+        sent, r = self.utf8_steps(utf8, self.utf8_answer(), utf8, None,
+                                  env={"LC_ALL": "C.UTF-8", "TERM": "xterm"}, pty=[
+                                      (None, at_prompt(1, "a\r")),
+                                      (None, at_prompt(2, "0\r")),
+                                      (None, at_prompt(3, "1\r")),
+                                      (choice, b"\r"),
+                                      (None, at_prompt(4, "0\r"))])
+        self.assertIn(asked, r.stdout)
+        self.assertIn("\u3010Caf\u00e9\uff5e\u3011".encode("utf-8"), r.stdout)
+        self.assertEqual(sent.body, pairs)
 
     def test_the_question_on_a_terminal(self):
         # Enter twice at the menu: the first sends, the second must not answer the question

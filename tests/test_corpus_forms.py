@@ -140,8 +140,12 @@ def option_value(strings):
     return b" ".join(last(strings, b"l").split())
 
 
-def sjis(text):
+def shift_jis_text(text):
     return text.decode("cp932", errors="replace")
+
+
+def utf8_text(text):
+    return text.decode("utf-8", errors="replace")
 
 
 # Flags of the records (common/form_format.h).
@@ -149,6 +153,8 @@ CHECKED, LIST_BOX, DISABLED, BUTTON = 1, 2, 4, 8
 
 
 def controls_of_form_files(data, offsets):
+    # The signature's code: a UTF-8 page's files hold UTF-8, every other page's Shift-JIS.
+    sjis = utf8_text if data[3:4] == b"U" else shift_jis_text
     controls = []
     select = None  # the select whose options follow
     for start in offsets:

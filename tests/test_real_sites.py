@@ -117,6 +117,15 @@ class Django(SiteTest):
         self.assertNotIn(b"Site administration", body)
         self.assertIn(b"Please enter the correct username and password", body)
 
+    def test_a_choice_field_with_a_fullwidth_tilde_accepts_its_default(self):
+        # The UTF-8 page is not converted, so the option's value goes back as Django wrote it.
+        for scheme in SCHEMES:
+            with self.subTest(scheme):
+                r, (status, body) = self.send_form(scheme, "/times/", "\n鈴木\n")
+                self.assertNoQuestion(r, b"UTF8")
+                self.assertEqual((status, body.decode()),
+                                 (b"HTTP/1.1 200 OK", "accepted: 13:00～15:00 鈴木"))
+
     def test_a_multipart_form_in_the_pages_code(self):
         # The page is Shift_JIS by its HTTP header alone; Django parses the parts in that code.
         for scheme in SCHEMES:

@@ -215,14 +215,16 @@ class Session(SandboxTest):
                 self.check_sent(charset)
                 self.assertEqual(before, after)
 
-    def test_a_line_with_a_character_shift_jis_lacks_is_asked_again(self):
+    def test_a_line_of_bytes_that_are_no_utf8_is_asked_again(self):
+        # (A character that Shift-JIS lacks would go as &#N;, as a browser sends it.)
         script = [
-            (shown(DEFAULT_LINE, "utf-8"), "café\r".encode("utf-8")),
+            (shown(DEFAULT_LINE, "utf-8"), b"caf\xff\r"),
             # The typed line as the terminal echoed it, the message, and the prompt line again
             # as it was written: the default, a carriage return and the prompt over it.
-            (shown(DEFAULT_LINE + "café\n" + NOT_SHIFT_JIS + "\n" + PROMPT + "山田\r" + PROMPT,
-                   "utf-8"), (NAME + "\r").encode("utf-8")),
-            (shown(PASSWORD_LINE, "utf-8"), "pass😀\r".encode("utf-8")),
+            (shown(DEFAULT_LINE, "utf-8") + b"caf\xff" +
+             shown("\n" + NOT_SHIFT_JIS + "\n" + PROMPT + "山田\r" + PROMPT, "utf-8"),
+             (NAME + "\r").encode("utf-8")),
+            (shown(PASSWORD_LINE, "utf-8"), b"pass\xff\r"),
             # The password's Enter was not echoed: the message begins on a line of its own.
             (shown(PASSWORD_LINE + "\n" + NOT_SHIFT_JIS + "\n" + PROMPT + "\r" + PROMPT,
                    "utf-8"), (PASSWORD + "\r").encode("utf-8")),
@@ -233,7 +235,7 @@ class Session(SandboxTest):
         r, before, after = self.run_session("EUC-JP", UTF8, script)
         self.assertEqual(r.returncode, 0, r)
         self.assertEqual(r.stdout.count(NOT_SHIFT_JIS.encode("utf-8")), 2)
-        self.assertNotIn("😀".encode("utf-8"), r.stdout)  # the refused password stays unseen
+        self.assertNotIn(b"pass\xff", r.stdout)  # the refused password stays unseen
         self.check_sent("EUC-JP")
         self.assertEqual(before, after)
 

@@ -1,6 +1,8 @@
 #include "common/charset_labels.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "common/charset.h"
 
@@ -78,6 +80,117 @@ std::int16_t charset_of_accept_charset(const char* accept_charset) {
     while (*p && !is_label_separator(*p)) ++p;
     const std::int16_t code = charset_of_label(start, static_cast<std::size_t>(p - start));
     if (code != kCharsetUnknown) return code;
+  }
+  return kCharsetUnknown;
+}
+
+namespace {
+
+// A cursor over the bytes of the prescan: nothing is read past `end`.
+struct Prescan {
+  const unsigned char* p;
+  const unsigned char* end;
+};
+
+bool starts_folded(const Prescan& s, const char* word) {
+  const std::size_t n = std::strlen(word);
+  if (static_cast<std::size_t>(s.end - s.p) < n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (lower(static_cast<char>(s.p[i])) != word[i]) return false;
+  return true;
+}
+
+void skip_past(Prescan& s, const char* word) {
+  const std::size_t n = std::strlen(word);
+  while (s.p < s.end && !starts_folded(s, word)) ++s.p;
+  s.p = s.p + n <= s.end ? s.p + n : s.end;
+}
+
+// One attribute of a tag: its name and value (folded names, values as written), as the
+// prescan reads them. False at the tag's '>' or the end of the bytes.
+bool next_attribute(Prescan& s, std::string_view* name, std::string_view* value) {
+  while (s.p < s.end && (is_blank(static_cast<char>(*s.p)) || *s.p == '/')) ++s.p;
+  if (s.p >= s.end || *s.p == '>') return false;
+  const unsigned char* start = s.p;
+  while (s.p < s.end && *s.p != '=' && *s.p != '>' && *s.p != '/' &&
+         !is_blank(static_cast<char>(*s.p)))
+    ++s.p;
+  *name = std::string_view(reinterpret_cast<const char*>(start), s.p - start);
+  *value = {};
+  while (s.p < s.end && is_blank(static_cast<char>(*s.p))) ++s.p;
+  if (s.p >= s.end || *s.p != '=') return true;
+  ++s.p;
+  while (s.p < s.end && is_blank(static_cast<char>(*s.p))) ++s.p;
+  if (s.p < s.end && (*s.p == '"' || *s.p == '\'')) {
+    const unsigned char quote = *s.p++;
+    start = s.p;
+    while (s.p < s.end && *s.p != quote) ++s.p;
+    *value = std::string_view(reinterpret_cast<const char*>(start), s.p - start);
+    if (s.p >= s.end) return false;  // the bytes end inside the value: no attribute
+    ++s.p;
+    return true;
+  }
+  start = s.p;
+  while (s.p < s.end && *s.p != '>' && !is_blank(static_cast<char>(*s.p))) ++s.p;
+  *value = std::string_view(reinterpret_cast<const char*>(start), s.p - start);
+  return s.p < s.end;
+}
+
+bool is_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool name_is(std::string_view name, const char* word) {
+  return same_folded(name.data(), name.size(), word);
+}
+
+// The code of a meta tag's attributes, after "<meta"; kCharsetUnknown for none.
+std::int16_t meta_charset(Prescan& s) {
+  std::string_view name, value;
+  std::int16_t by_charset = kCharsetUnknown, by_content = kCharsetUnknown;
+  bool has_charset = false, has_http_equiv = false;
+  while (next_attribute(s, &name, &value)) {
+    if (name_is(name, "charset") && !has_charset) {
+      has_charset = true;
+      by_charset = charset_of_label(value.data(), value.size());
+    } else if (name_is(name, "http-equiv")) {
+      has_http_equiv = true;
+    } else if (name_is(name, "content") && by_content == kCharsetUnknown) {
+      const std::string text = "x;" + std::string(value);  // the content as a type's parameters
+      by_content = charset_of_content_type(text.c_str());
+    }
+  }
+  if (has_charset) return by_charset;
+  if (!has_http_equiv) return kCharsetUnknown;
+  return by_content;
+}
+
+}  // namespace
+
+std::int16_t charset_of_meta_prescan(const unsigned char* bytes, std::size_t len) {
+  Prescan s = {bytes, bytes + len};
+  while (s.p < s.end) {
+    if (*s.p != '<') {
+      ++s.p;
+      continue;
+    }
+    if (starts_folded(s, "<!--")) {
+      s.p += 4;
+      skip_past(s, "-->");
+    } else if (starts_folded(s, "<meta") && s.p + 5 < s.end &&
+               (is_blank(static_cast<char>(s.p[5])) || s.p[5] == '/')) {
+      s.p += 5;
+      const std::int16_t code = meta_charset(s);
+      if (code != kCharsetUnknown) return code;
+    } else if (s.p + 1 < s.end && is_letter(s.p[1])) {  // another tag: its attributes
+      ++s.p;
+      while (s.p < s.end && !is_blank(static_cast<char>(*s.p)) && *s.p != '>') ++s.p;
+      std::string_view name, value;
+      while (next_attribute(s, &name, &value)) {
+      }
+    } else if (s.p + 1 < s.end && (s.p[1] == '!' || s.p[1] == '/' || s.p[1] == '?')) {
+      skip_past(s, ">");
+    } else {
+      ++s.p;
+    }
   }
   return kCharsetUnknown;
 }

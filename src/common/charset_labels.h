@@ -22,3 +22,12 @@ std::int16_t charset_of_content_type(const char* value);
 // The code a form's accept-charset names: its first label (labels go between blanks or
 // commas, in any case) that names one of our codes; kCharsetUnknown when none does.
 std::int16_t charset_of_accept_charset(const char* accept_charset);
+
+// The bytes of a page's start that a browser looks through for a meta charset before it
+// decodes the page.
+inline constexpr std::size_t kPrescanBytes = 1024;
+
+// The code the first meta tag among `bytes` (the page's first kPrescanBytes) names, read as a
+// browser's prescan reads it: a charset attribute, or the charset of the content of a meta tag
+// with an http-equiv; comments are passed over. kCharsetUnknown when none names one of ours.
+std::int16_t charset_of_meta_prescan(const unsigned char* bytes, std::size_t len);

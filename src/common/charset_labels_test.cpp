@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "common/charset.h"
@@ -66,6 +67,33 @@ TEST(CharsetLabels, AcceptCharsetFirstKnownLabelCounts) {
       {"euc", kCharsetUnknown},        {"shift_jisx", kCharsetUnknown},
   };
   for (const Case& c : cases) EXPECT_EQ(charset_of_accept_charset(c.value), c.code) << c.value;
+}
+
+// The meta charset of a page's first bytes, found before the page is decoded, as a browser's
+// prescan finds it: the first meta tag that names a code counts, comments do not, and quotes
+// keep a '>' inside a value.
+TEST(CharsetLabels, MetaPrescanFindsTheFirstMetaCharset) {
+  struct Case {
+    const char* page;
+    std::int16_t code;
+  } cases[] = {
+      {"<html><head><meta charset=\"utf-8\"><title>x</title>", kCharsetUtf8},
+      {"<META CHARSET=UTF-8>", kCharsetUtf8},
+      {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">", kCharsetUtf8},
+      {"<meta content='text/html;charset=Shift_JIS' http-equiv=content-type>", kCharsetSjis},
+      {"<meta name=x content=\"charset=utf-8\">", kCharsetUnknown},  // no http-equiv
+      {"<!-- <meta charset=utf-8> --><meta charset=euc-jp>", kCharsetEuc},
+      {"<meta charset=iso-8859-1><meta charset=utf-8>", kCharsetUtf8},  // unknown: on to the next
+      {"<div title=\"<meta charset=utf-8>\"><meta charset=sjis>", kCharsetSjis},
+      {"<metadata charset=utf-8>", kCharsetUnknown},
+      {"<meta charset=\"utf-8", kCharsetUnknown},  // the bytes end inside the value
+      {"a < b <meta/charset=utf-8>", kCharsetUtf8},
+      {"", kCharsetUnknown},
+  };
+  for (const Case& c : cases) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(c.page);
+    EXPECT_EQ(charset_of_meta_prescan(bytes, std::strlen(c.page)), c.code) << c.page;
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ inline constexpr unsigned char kFormFormatVersion = 2;
 // The code the strings and text runs of a data file are in (the signature's last byte).
 enum : unsigned char {
   kFormCodeSjis = 'S',  // Shift-JIS: the page as nkf converted it
+  kFormCodeUtf8 = 'U',  // UTF-8: a UTF-8 page as it came, never converted
 };
 inline constexpr std::size_t kFormSignatureSize = 4;
 

@@ -28,7 +28,7 @@ void add_chosen_pairs(bool every_flagged, int item) {
   for (int i = 0; i < count; ++i) {
     bool chosen = every_flagged ? choices.choice_flags[i] != 0 : i == item;
     if (!chosen) continue;
-    if (!named) name = convert_page_value(choices.group_name);
+    if (!named) name = convert_page_value(choices.group_name, record_reader.utf8);
     named = true;
     put_page_pair(&field_table, choices.choice_slots[i], name, choices.choice_values[i], FromPage::kValue);
   }

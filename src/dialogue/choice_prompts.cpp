@@ -5,6 +5,7 @@
 
 #include "common/texts.h"
 #include "dialogue/page_text.h"
+#include "dialogue/record_reader.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/fatal.h"
@@ -57,7 +58,6 @@ constexpr int kKeyCtrlH = 0x08;
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 void print_numbers(const char* format, int first, int last) { console_printf(format, first, last); }
 void print_number(const char* format, int number) { console_printf(format, number); }
-void print_text(const char* format, const std::string& text) { console_printf(format, text.c_str()); }
 #pragma GCC diagnostic pop
 
 }  // namespace
@@ -106,6 +106,15 @@ Step read_answer(char* answer) {
   }
 }
 
+// The prompt with the current choice's label in its brackets.
+void show_current_choice(const std::string& label) {
+  const std::string format = kTextCurrentChoicePrompt;
+  const std::size_t at = format.find("%s");
+  console_puts(format.substr(0, at).c_str());
+  show_page_text(label, record_reader.utf8);
+  console_puts(format.substr(at + 2).c_str());
+}
+
 void list_choice_page(int last) {
   choices_hold(static_cast<std::size_t>(last) + 1);
   for (int i = std::max(0, last - (kChoicePage - 1)); i <= last; ++i) {
@@ -113,20 +122,29 @@ void list_choice_page(int last) {
     bool flagged = choices.choice_flags[i] != 0;
     const char* open = "";
     const char* tail = "";
+    const char* close = "";
+    std::string after;  // the label after the selection marker, which is shown as `close`
     switch (choices.group_kind) {
       case GroupKind::kRadio: open = flagged ? kMarkRadioOn : kMarkRadioOff; break;
       case GroupKind::kCheckbox: open = flagged ? kMarkCheckOn : kMarkCheckOff; break;
       case GroupKind::kSelect: {
         open = flagged ? kMarkOptionOpenOn : kMarkOptionOpenOff;
         tail = " ";
-        const char* close = flagged ? kMarkOptionCloseOn : kMarkOptionCloseOff;
-        std::size_t marker = find_selection_marker(work);
-        if (marker != std::string::npos) work.replace(marker, 2, close);
+        std::size_t marker = find_selection_marker(work, record_reader.utf8);
+        if (marker != std::string::npos) {
+          close = flagged ? kMarkOptionCloseOn : kMarkOptionCloseOff;
+          after = work.substr(marker + 2);
+          work.resize(marker);
+        }
         break;
       }
       default: break;
     }
-    console_printf("\n%d %s%s%s", i, open, copy_for_screen(work).c_str(), tail);
+    console_printf("\n%d %s", i, open);
+    show_page_text(work, record_reader.utf8);
+    console_puts(close);
+    show_page_text(after, record_reader.utf8);
+    console_puts(tail);
   }
 }
 
@@ -196,9 +214,9 @@ Step ask_single_page(int count) {
     print_numbers(kTextSinglePageHeader, first_announced(count), count - 1);
     int previous = lowest_flagged(count);
     console_puts("\r");
-    std::size_t marker = find_selection_marker(choices.current_choice_label);
+    std::size_t marker = find_selection_marker(choices.current_choice_label, record_reader.utf8);
     if (marker != std::string::npos) choices.current_choice_label.resize(marker);
-    print_text(kTextCurrentChoicePrompt, copy_for_screen(choices.current_choice_label));
+    show_current_choice(choices.current_choice_label);
     int v = kPageRefused;
     if (const Step step = read_page_answer(count, &v); step != Step::kGoOn) return step;
     if (v == kPageDone) return Step::kGoOn;

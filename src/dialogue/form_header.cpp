@@ -8,6 +8,7 @@
 #include "common/texts.h"
 #include "dialogue/choice_prompts.h"
 #include "dialogue/page_text.h"
+#include "dialogue/record_reader.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "request/charset_guess.h"
@@ -64,8 +65,10 @@ void encode_url_characters(std::string& url) {
   for (unsigned char c : url) high = high || c >= 0x80;
   if (!high) return;
   const std::size_t query = url.find('?');
-  std::string path = url_path_utf8(url.substr(0, query));
-  std::string rest = query == std::string::npos ? "" : convert_page_value(url.substr(query));
+  // A UTF-8 page's path is UTF-8 already.
+  std::string path = record_reader.utf8 ? url.substr(0, query) : url_path_utf8(url.substr(0, query));
+  std::string rest =
+      query == std::string::npos ? "" : convert_page_value(url.substr(query), record_reader.utf8);
   url = path + rest;
   url_escape_high_bytes(url);
 }

@@ -109,10 +109,23 @@ int replay_text() {
   bool label_full = label == nullptr;
   unsigned char character[2];
   std::size_t held = 0;  // 1 while a lead byte waits in character[0] for its trail byte
+  // A UTF-8 page's text for the screen is gathered and shown at once, made safe as a whole.
+  const bool utf8 = record_reader.utf8;
+  std::string screen;
   while (!has_next || record_reader.replay_pos != next_record_offset) {
     int c = read_data_byte();
     if (c < 0) return -1;
     unsigned char byte = static_cast<unsigned char>(c);
+    if (utf8) {
+      if (byte <= 0x20 || byte == 0x7F) continue;  // blanks and C0 controls are never shown
+      if (!label_full && label->size() + 1 > kMaxString) label_full = true;
+      if (label_full) {
+        screen += static_cast<char>(byte);
+      } else {
+        label->push_back(static_cast<char>(byte));
+      }
+      continue;
+    }
     if (held == 1 && !is_sjis_trail(byte)) held = 0;
     // Blanks, line breaks and control bytes of the page are never shown.
     if (held == 0 && (byte <= 0x20 || is_control_byte(byte))) continue;
@@ -126,6 +139,7 @@ int replay_text() {
     }
     held = 0;
   }
+  if (!screen.empty()) console_write_page_text(screen);
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "dialogue/submit_buttons.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
+#include "platform/sjis_encode.h"
 #include "request/convert_value.h"
 
 // A disabled control is neither asked nor sent: the form goes on as if it were not there.
@@ -78,14 +79,21 @@ void prompt_text_value(FieldTable* table, const char* prompt, const std::string&
     // No Shift-JIS trail byte is below 0x40, so these bytes are whole characters.
     for (char& c : flat)
       if (c == '\n' || c == '\t' || c == '\r') c = ' ';
-    console_puts(copy_for_screen(flat).c_str());
+    show_page_text(flat, record_reader.utf8);
   }
   if (!editing) {
     console_puts("\r");
     show_prompt(prompt);
   }
+  // A UTF-8 page's default goes to a console that types Shift-JIS in Shift-JIS, `&#N;` for
+  // what it lacks; left as it stood, it is sent as the page has it.
+  const bool utf8 = record_reader.utf8;
+  const bool typed_utf8 = console_text_code() == TextCode::kUtf8;
+  const std::string shown_default =
+      utf8 && !typed_utf8 ? sjis_with_references(default_line) : default_line;
   LineEditOptions options;
-  options.initial = password ? std::string_view() : std::string_view(default_line);
+  options.initial = password ? std::string_view() : std::string_view(shown_default);
+  options.utf8 = utf8;
   options.echo = !password;
   options.several_lines = textarea;
   options.history = !password;
@@ -93,8 +101,11 @@ void prompt_text_value(FieldTable* table, const char* prompt, const std::string&
   std::string answer;
   if (console_edit_line(answer, options) < 0) fatal_error("%s", kTextInputEnded);
   // Through a pipe Enter alone keeps the default; on a terminal an emptied line is empty.
-  const bool keep_default = answer.empty() && (password || !editing);
-  std::string value = convert_value(keep_default ? default_line : answer);
+  const bool keep_default =
+      (answer.empty() && (password || !editing)) || (utf8 && !password && answer == shown_default);
+  const std::string& given = keep_default ? default_line : answer;
+  std::string value = utf8 && (keep_default || typed_utf8) ? convert_page_value(given, true)
+                                                           : convert_value(given);
   if (textarea) to_crlf_line_ends(value);
   put_page_pair(table, field_table_keep_slot(table), name, value, FromPage::kName);
 }

@@ -1,5 +1,7 @@
 #include "dialogue/page_text.h"
 
+#include "platform/console.h"
+
 std::string copy_for_screen(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -18,7 +20,16 @@ std::string copy_for_screen(const std::string& text) {
   return out;
 }
 
-std::size_t find_selection_marker(const std::string& text) {
+void show_page_text(const std::string& text, bool utf8) {
+  if (utf8) {
+    console_write_page_text(text);
+  } else {
+    console_puts(copy_for_screen(text).c_str());
+  }
+}
+
+std::size_t find_selection_marker(const std::string& text, bool utf8) {
+  if (utf8) return text.find("@?");
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == '@' && i + 1 < text.size() && text[i + 1] == '?') return i;
     i += is_sjis_lead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;

@@ -17,7 +17,11 @@ inline bool is_control_byte(unsigned char c) { return c < 0x20 || c == 0x7F || c
 // trail byte follows.
 std::string copy_for_screen(const std::string& text);
 
+// Shows page text on the console: a UTF-8 page's (`utf8`) through console_write_page_text,
+// a Shift-JIS page's as copy_for_screen leaves it.
+void show_page_text(const std::string& text, bool utf8);
+
 // Where the first occurrence of the two characters "@?" (the selection marker of an option
 // label) begins on a character boundary, or std::string::npos. A Shift-JIS trail byte 0x40
-// is no '@'.
-std::size_t find_selection_marker(const std::string& text);
+// is no '@'; in UTF-8 (`utf8`) every '@' is one.
+std::size_t find_selection_marker(const std::string& text, bool utf8 = false);

@@ -47,4 +47,11 @@ TEST(PageText, SelectionMarkerOnACharacterBoundary) {
     std::size_t found = find_selection_marker(c.text);
     EXPECT_EQ(found == std::string::npos ? -1 : static_cast<int>(found), c.at) << c.text;
   }
+  // In UTF-8 no byte of a character is '@': ぁ (E3 81 81) and a continuation byte 0x81 that
+  // would be a Shift-JIS lead byte do not hide the marker after them.
+  const Case utf8_cases[] = {{"\xE3\x81\x81@?", 3}, {"10:00\xEF\xBD\x9E@?", 8}, {"\x81@?", 1}};
+  for (const Case& c : utf8_cases) {
+    std::size_t found = find_selection_marker(c.text, true);
+    EXPECT_EQ(found == std::string::npos ? -1 : static_cast<int>(found), c.at) << c.text;
+  }
 }

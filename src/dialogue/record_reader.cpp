@@ -61,8 +61,10 @@ void begin_reading() {
     byte = static_cast<unsigned char>(c);
   }
   if (signature[0] != kFormSignature[0] || signature[1] != kFormSignature[1] ||
-      signature[2] != kFormFormatVersion || signature[3] != kFormCodeSjis)
+      signature[2] != kFormFormatVersion ||
+      (signature[3] != kFormCodeSjis && signature[3] != kFormCodeUtf8))
     damaged();
+  r.utf8 = signature[3] == kFormCodeUtf8;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ struct RecordReader {
   bool offset_held;              // the next index entry has been read ahead into held_offset
   bool index_ended;              // the index has no further entry
   std::uint64_t held_offset;     // that entry
+  bool utf8;                     // the open pair's strings and text are UTF-8 (else Shift-JIS)
 };
 extern RecordReader record_reader;
 

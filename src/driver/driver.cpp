@@ -57,7 +57,7 @@ void walk_forms() {
 }  // namespace
 
 int scan_converted_page() {
-  if (page_open(kConvertedPage) != 0) fatal_error("%s", kTextDecodedFileCannotOpen);
+  if (page_open(page_to_scan()) != 0) fatal_error("%s", kTextDecodedFileCannotOpen);
   console_puts(kTextScanning);
   return scan_open_page();
 }

@@ -1,6 +1,6 @@
 // The program driver: the command line, the lock on the working directory, the page made ready
 // (driver/page_source), the scan (scanner/page_scan) and the navigation loop over the forms,
-// page after page. Opens tmp_txt.$$$ as page_file.
+// page after page. Opens tmp_txt.$$$ (or a UTF-8 page as it came) as page_file.
 #pragma once
 
 // Writes the three-line usage text to standard error.
@@ -11,7 +11,8 @@ void show_usage();
 // option.
 int parse_options(int argc, char** argv, bool* page_is_url);
 
-// Opens kConvertedPage as page_file and scans it into the form files, with the progress line
+// Opens the prepared page (page_to_scan: kConvertedPage, or a UTF-8 page as it came) as
+// page_file and scans it into the form files, with the progress line
 // (its line end is the caller's). Returns the number of forms found.
 int scan_converted_page();
 

@@ -26,6 +26,7 @@
 #include "request/form_target.h"
 #include "request/order_files.h"
 #include "request/working_files.h"
+#include "scanner/scan_options.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ constexpr std::size_t kContentTypeSize = 1024;
 // The URL the page came from when httpget was redirected, or the URL of an answer that became
 // the page; page_argument then points here.
 std::string page_url;
+
+// The file the scan reads: the converted page, or a UTF-8 page as it came.
+const char* scanned_page = kConvertedPage;
 
 // The URL httpget left in tmp_loc.$$$, into `url`; false when the file is missing or holds no
 // URL. A URL longer than kMaxUrl ends the program, as a typed one does: actions resolved
@@ -106,28 +110,55 @@ std::string fetched_content_type() {
   return type;
 }
 
-// The code the page names before its markup: a byte order mark, else the charset of the
-// HTTP header of the answer it came in (`content_type`; "" for a page read from a file). It
-// holds for the whole page: the meta tags of the scan change it no more.
-void take_named_charset(const char* page, const std::string& content_type) {
+// The first `size` bytes of the page (fewer when it is shorter): only these, never the rest.
+std::size_t read_start(int fd, unsigned char* out, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, out + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+// The code the page names before its markup, as a browser finds it before it decodes the page:
+// a byte order mark, else the charset of the HTTP header of the answer it came in
+// (`content_type`; "" for a page read from a file), else the first meta tag among its first
+// bytes that names a code vorna knows, when that is UTF-8 (a meta tag of another code is left
+// to the scan, as before). It holds for the whole page: the meta tags of the scan change it no
+// more. Returns true when the page is UTF-8 text that needs no conversion: named UTF-8, without
+// a UTF-16 byte order mark and without a 0 byte among its first bytes (a UTF-16 page, which is
+// sent in UTF-8 too, has them: nkf converts that one).
+bool take_named_charset(const char* page, const std::string& content_type) {
   std::int16_t code = kCharsetUnknown;
+  unsigned char start[kPrescanBytes];
+  std::size_t len = 0;
   int fd = ::open(page, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
-    unsigned char start[3];
-    ssize_t got = ::read(fd, start, sizeof start);  // a regular file: one read gives them
+    len = read_start(fd, start, sizeof start);
     ::close(fd);
-    code = charset_of_bom(start, got > 0 ? static_cast<std::size_t>(got) : 0);
+    code = charset_of_bom(start, len);
   }
   if (code == kCharsetUnknown) code = charset_of_content_type(content_type.c_str());
-  if (code == kCharsetUnknown) return;
+  if (code == kCharsetUnknown && charset_of_meta_prescan(start, len) == kCharsetUtf8)
+    code = kCharsetUtf8;
+  if (code == kCharsetUnknown) return false;
   charset_code = code;
   charset_locked = true;
+  const bool utf16_mark =
+      len >= 2 && ((start[0] == 0xFE && start[1] == 0xFF) || (start[0] == 0xFF && start[1] == 0xFE));
+  return code == kCharsetUtf8 && !utf16_mark && std::memchr(start, 0, len) == nullptr;
 }
 
 // The page is guessed at only when the kanji-code question is asked (request/charset_guess).
-// False when nkf failed.
-bool convert_page(const char* page) {
+// A UTF-8 page is scanned as it came: its form files hold UTF-8. False when nkf failed.
+bool convert_page(const char* page, bool utf8) {
   set_guess_page(page);
+  // Each page anew: the answer of a UTF-8 page may be Shift-JIS, and the other way round.
+  scanned_page = utf8 ? page : kConvertedPage;
+  scan_options.utf8_page = utf8 ? 1 : 0;
+  if (utf8) return true;
   console_puts(kTextConverting);
   const char* argv[] = {"nkf.exe", "-sO", page, kConvertedPage, nullptr};
   return run_program("nkf", argv) == 0 && !converted_nothing(page);
@@ -137,18 +168,19 @@ bool convert_page(const char* page) {
 
 void prepare_page(bool url) {
   const char* page = form_target.page_argument;
+  bool utf8 = false;
   if (url) {
     if (std::strlen(form_target.page_argument) > kMaxUrl) fatal_limit(kTextUrlTooLong, kMaxUrl);
     make_output_files(true);
     fetch_page();
     page = kFetchedPage;
-    take_named_charset(page, fetched_content_type());
+    utf8 = take_named_charset(page, fetched_content_type());
   } else {
     check_page_file(page);
     make_output_files(false);
-    take_named_charset(page, "");
+    utf8 = take_named_charset(page, "");
   }
-  if (!convert_page(page)) fatal_error("%s", kTextNkfFailed);
+  if (!convert_page(page, utf8)) fatal_error("%s", kTextNkfFailed);
 }
 
 bool prepare_answer_page(const std::string& url, const std::string& content_type) {
@@ -156,6 +188,7 @@ bool prepare_answer_page(const std::string& url, const std::string& content_type
   form_target.page_argument = page_url.c_str();
   reset_charset();  // the code, its lock and nkf's guess were the page's before
   if (fresh_file_make(kConvertedPage) != 0) return false;
-  take_named_charset(kResponseBodyFile, content_type);
-  return convert_page(kResponseBodyFile);
+  return convert_page(kResponseBodyFile, take_named_charset(kResponseBodyFile, content_type));
 }
+
+const char* page_to_scan() { return scanned_page; }

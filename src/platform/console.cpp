@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/html_references.h"
 #include "common/limits.h"
 #include "common/sjis.h"
 #include "common/texts.h"
@@ -19,6 +20,7 @@
 #include "platform/file_writes.h"
 #include "platform/locale_charset.h"
 #include "platform/screen_text.h"
+#include "platform/sjis_encode.h"
 #include "platform/terminal.h"
 #include "platform/utf8_input.h"
 #include "platform/utf8_output.h"
@@ -496,6 +498,15 @@ bool console_edits_lines() { return editing_double.on || con.edits; }
 
 TextCode console_text_code() { return con.code; }
 
+void console_write_page_text(std::string_view utf8) {
+  if (con.out_utf8) {
+    console_write_terminal(screen_text_utf8(utf8));
+  } else {
+    const std::string sjis = sjis_with_references(screen_text_utf8(utf8));
+    console_write(sjis.data(), sjis.size());
+  }
+}
+
 // A converter of its own: the output stream's may hold half a character of what it wrote.
 std::string console_terminal_text(std::string_view sjis) {
   Utf8Output conv;
@@ -521,8 +532,17 @@ bool console_system_text(std::string_view typed, std::string& sjis, std::size_t*
     std::size_t n = 0;
     Utf8InputResult r = utf8_input_feed(&con.in_conv, static_cast<unsigned char>(typed[i]), out, &n);
     if (r == Utf8InputResult::kRefused) {
-      *refused_at = start;
-      return false;
+      // A character Shift-JIS lacks goes as `&#N;`, as a browser sends it; bytes that are no
+      // UTF-8, and U+FFFD, which stands for such bytes on the screen, are refused.
+      std::size_t len = 0;
+      const char32_t c = utf8_decode(typed.substr(start), &len);
+      if (start + len != i + 1 || c == 0xFFFD) {
+        *refused_at = start;
+        return false;
+      }
+      append_sjis_or_reference(c, sjis);
+      start = i + 1;
+      continue;
     }
     if (r == Utf8InputResult::kChar) {
       sjis.append(out, n);

@@ -39,8 +39,8 @@ int console_read_key();
 
 // Reads one line as it comes, without its LF (or CR LF), echoed unless `echo` is false; past
 // kMaxTypedLine bytes the program ends (kTextLineTooLong). With `convert` a UTF-8 terminal's
-// line becomes Shift-JIS; one Shift-JIS cannot hold is refused with kTextNotShiftJis and read
-// anew. Returns 0, or -1 when input ended before the line began.
+// line becomes Shift-JIS (a character it lacks as `&#N;`); bytes that are no UTF-8 are refused
+// with kTextNotShiftJis and the line read anew. Returns 0, or -1 when input ended first.
 int console_read_plain_line(std::string& line, bool echo, bool convert);
 
 // Reads one answer in the system's code: edited where lines are edited, else as it comes. A
@@ -61,6 +61,9 @@ struct LineEditOptions {
   bool history = false;          // Up and Down walk through the answers kept before, and the
                                  // answer is kept
   bool external_editor = false;  // Ctrl-X Ctrl-E opens the text in the user's editor
+  bool utf8 = false;             // a UTF-8 page's answer: where the terminal types UTF-8
+                                 // (console_text_code), `initial` and the answer are UTF-8, as
+                                 // typed, never converted; elsewhere both are the system's code
 };
 
 // Reads one answer in the system's code: by the line editor as `options` say where lines are
@@ -91,11 +94,16 @@ bool console_read_paste(std::string& text, std::size_t room);
 // The code in which the terminal gives and shows text.
 TextCode console_text_code();
 
+// Writes a UTF-8 page's text to standard output: on a UTF-8 terminal as it is, made safe
+// (screen_text_utf8); on any other console in Shift-JIS, with `&#N;` for each character that
+// Shift-JIS lacks.
+void console_write_page_text(std::string_view utf8);
+
 // The system's Shift-JIS text as the terminal gets it.
 std::string console_terminal_text(std::string_view sjis);
 
-// Typed text in the system's code, into `sjis`. False for a character Shift-JIS lacks (or no
-// UTF-8); `*refused_at` is then its offset in `typed`.
+// Typed text in the system's code, into `sjis`, a character Shift-JIS lacks as `&#N;`. False
+// for bytes that are no UTF-8 or U+FFFD; `*refused_at` is then the offset of the first.
 bool console_system_text(std::string_view typed, std::string& sjis, std::size_t* refused_at);
 
 // What standard output got since its last newline (kept where lines are edited or converted).

@@ -1,6 +1,10 @@
 #include "platform/console_line.h"
 
+#include <string_view>
+
+#include "common/html_references.h"
 #include "common/limits.h"
+#include "platform/sjis_encode.h"
 
 namespace {
 
@@ -15,15 +19,28 @@ void keep(ConsoleLine* line, const char* bytes, std::size_t n) {
   line->text->append(bytes, n);
 }
 
-// UTF-8 bytes: each character is kept in Shift-JIS. The whole line is looked at, so that the
-// whole line is refused or none of it.
+// UTF-8 bytes: each character is kept in Shift-JIS, one that Shift-JIS lacks as `&#N;`. The
+// whole line is looked at, so that the whole line is refused or none of it.
 void add_utf8_byte(ConsoleLine* line, unsigned char byte) {
   if (line->refused) return;
   char sjis[2];
   std::size_t n = 0;
   Utf8InputResult r = utf8_input_feed(line->conv, byte, sjis, &n);
-  if (r == Utf8InputResult::kRefused) line->refused = true;
+  if (line->sequence_len < sizeof line->sequence) line->sequence[line->sequence_len++] = byte;
+  const std::string_view typed(reinterpret_cast<const char*>(line->sequence), line->sequence_len);
+  if (r == Utf8InputResult::kRefused) {
+    std::size_t len = 0;
+    const char32_t c = utf8_decode(typed, &len);
+    if (len == typed.size() && c != 0xFFFD) {  // a whole character, that Shift-JIS lacks
+      std::string reference;
+      append_sjis_or_reference(c, reference);
+      keep(line, reference.data(), reference.size());
+    } else {
+      line->refused = true;
+    }
+  }
   if (r == Utf8InputResult::kChar) keep(line, sjis, n);
+  if (r != Utf8InputResult::kMore) line->sequence_len = 0;
 }
 
 }  // namespace
@@ -34,6 +51,7 @@ void console_line_start(ConsoleLine* line, std::string* text, Utf8Input* conv) {
   line->too_long = false;
   line->refused = false;
   line->conv = conv;
+  line->sequence_len = 0;
   if (conv) utf8_input_end(conv);
 }
 

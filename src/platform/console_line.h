@@ -8,20 +8,23 @@
 
 #include "platform/utf8_input.h"
 
-// console_line_finish's results beside the length: a line holding a character that Shift-JIS
-// cannot hold, and a line longer than kMaxTypedLine.
+// console_line_finish's results beside the length: a line holding bytes that are no UTF-8,
+// and a line longer than kMaxTypedLine.
 inline constexpr int kLineRefused = -2;
 inline constexpr int kLineTooLong = -3;
 
 struct ConsoleLine {
   std::string* text;  // the caller's line, emptied at the start
   bool too_long;      // more than kMaxTypedLine bytes were typed: the line is refused whole
-  bool refused;       // a typed character has no Shift-JIS form: the line is refused
+  bool refused;       // typed bytes are no UTF-8: the line is refused
   Utf8Input* conv;    // the UTF-8 converter, or nullptr when the bytes are Shift-JIS already
+  unsigned char sequence[4];  // the bytes of the character being typed, as the converter has
+  std::size_t sequence_len;   // them: a character Shift-JIS lacks is kept as `&#N;`
 };
 
-// Starts a line in `text`. With `conv`, the bytes are UTF-8 and are kept as Shift-JIS; a
-// character left half-typed before is forgotten.
+// Starts a line in `text`. With `conv`, the bytes are UTF-8 and are kept as Shift-JIS, a
+// character that Shift-JIS lacks as `&#N;` (what a browser sends for it); a character left
+// half-typed before is forgotten.
 void console_line_start(ConsoleLine* line, std::string* text, Utf8Input* conv);
 
 // Takes the next byte of the line (never its LF). A 0 byte is no character anyone types: it
@@ -29,6 +32,6 @@ void console_line_start(ConsoleLine* line, std::string* text, Utf8Input* conv);
 void console_line_add(ConsoleLine* line, unsigned char byte);
 
 // Ends the line: drops a CR that ended it. Returns the length kept; kLineRefused (the line is
-// then empty) when any character of it is not UTF-8 or has no Shift-JIS form; kLineTooLong
+// then empty) when any of its bytes are no UTF-8 character; kLineTooLong
 // (empty too) when it held more than kMaxTypedLine bytes.
 int console_line_finish(ConsoleLine* line);

@@ -103,10 +103,24 @@ TEST_F(ConsoleLineUtf8, TheLimitCountsTheConvertedLine) {
   EXPECT_EQ(build(typed + "\xEF\xBD\xB6", &conv_).code, kLineTooLong);
 }
 
-TEST_F(ConsoleLineUtf8, ALineWithACharacterShiftJisLacksIsRefused) {
+// A character Shift-JIS lacks is kept as `&#N;`, which is what a browser sends for it.
+TEST_F(ConsoleLineUtf8, ACharacterShiftJisLacksIsAReference) {
   const Case cases[] = {
-      {"e acute", "caf\xC3\xA9", ""},
-      {"emoji after kanji", "\xE6\x9D\xB1\xF0\x9F\x98\x80", ""},
+      {"e acute", "caf\xC3\xA9!", "caf&#233;!"},
+      {"emoji after kanji", "\xE6\x9D\xB1\xF0\x9F\x98\x80", "\x93\x8C&#128512;"},
+      {"full-width tilde", "\xEF\xBD\x9E", "\x81\x60"},
+  };
+  for (const Case& c : cases) {
+    Result r = build(c.typed, &conv_);
+    EXPECT_EQ(r.text, c.kept) << c.what;
+    EXPECT_EQ(r.code, static_cast<int>(c.kept.size())) << c.what;
+  }
+}
+
+TEST_F(ConsoleLineUtf8, ALineOfBytesThatAreNoUtf8IsRefused) {
+  const Case cases[] = {
+      {"a stray byte", "caf\xFF", ""},
+      {"U+FFFD", "a\xEF\xBF\xBD", ""},
       {"half a character at the end", "ab\xE3\x81", ""},
       {"raw Shift-JIS bytes", "\x82\xA0", ""},
   };

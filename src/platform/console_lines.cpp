@@ -18,6 +18,7 @@ int console_read_name(std::string& name) {
 int console_edit_line(std::string& line, const LineEditOptions& options) {
   // A password: no core dump and no attaching from now on, whichever way it is read.
   if (!options.echo) memory_guard_keep_private();
-  if (!console_edits_lines()) return console_read_plain_line(line, options.echo, true);
+  const bool as_typed = options.utf8 && console_text_code() == TextCode::kUtf8;
+  if (!console_edits_lines()) return console_read_plain_line(line, options.echo, !as_typed);
   return edit_line(line, options, true);
 }

@@ -183,6 +183,10 @@ bool take_answer(EditSession& s, bool convert, std::string& answer) {
     answer.assign(s.options.initial);
     return true;
   }
+  if (s.options.utf8 && console_text_code() == TextCode::kUtf8) {  // a UTF-8 page's answer
+    answer = s.line.text;
+    return true;
+  }
   if (console_system_text(s.line.text, answer, &refused_at)) return true;
   console_write_terminal(display_final_frame(&s.display, s.line));
   console_puts("\n");
@@ -205,7 +209,9 @@ int edit_line(std::string& line, const LineEditOptions& options, bool convert) {
   s.options = options;
   const TextCode code = console_text_code();
   const std::string prompt = console_shown_line();
-  if (options.echo) s.initial = console_terminal_text(options.initial);
+  if (options.echo)
+    s.initial = options.utf8 && code == TextCode::kUtf8 ? std::string(options.initial)
+                                                        : console_terminal_text(options.initial);
   line_reset(&s.line, code, kMaxTypedLine, s.initial);
   int columns, rows;
   console_terminal_size(&columns, &rows);

@@ -182,11 +182,19 @@ TEST_F(LineEditor, ScreenAsTheKeysCome) {
   EXPECT_EQ(shown_row(1, false), std::string(kPrompt) + "\x93\xFA\x96\x7B\x8C\xEA\x8E\x71");
 }
 
-// A character that Shift-JIS lacks: the message, and the line edited on with the cursor on
-// that character; the end of the input, or Ctrl-D on an empty line: -1.
+// A character that Shift-JIS lacks goes as `&#N;`, as a browser sends it.
+TEST_F(LineEditor, CharacterShiftJisLacksGoesAsAReference) {
+  std::string line;
+  EXPECT_EQ(edit("caf\xC3\xA9 \xF0\x9F\x98\x80\xEF\xBD\x9E\r", line), 0);
+  EXPECT_EQ(line, "caf&#233; &#128512;\x81\x60");
+  EXPECT_EQ(screen.find("Shift-JIS "), std::string::npos);
+}
+
+// Bytes that are no UTF-8: the message, and the line edited on with the cursor on them; the
+// end of the input, or Ctrl-D on an empty line: -1.
 TEST_F(LineEditor, RefusedCharacterAndTheEnd) {
   std::string line;
-  EXPECT_EQ(edit("caf\xC3\xA9!\r" + kDelete + "e\r", line), 0);
+  EXPECT_EQ(edit("caf\xFF!\r" + kDelete + "e\r", line), 0);
   EXPECT_EQ(line, "cafe!");
   EXPECT_NE(screen.find("Shift-JIS "), std::string::npos);
   EXPECT_EQ(shown_row(1), "入力をどうぞ>cafe!");

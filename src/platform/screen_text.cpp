@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/html_references.h"
+
 #include "platform/locale_charset.h"
 
 namespace {
@@ -122,4 +124,28 @@ std::string screen_text_line(const char* text, std::size_t len) {
       line += out[k] == '\t' || out[k] == '\r' || out[k] == '\n' ? '?' : out[k];
   }
   return line;
+}
+
+namespace {
+
+bool is_dropped_char(char32_t c) {
+  return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E ||
+         c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
+std::string screen_text_utf8(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    std::size_t len = 1;
+    const char32_t c = utf8_decode(utf8.substr(pos), &len);
+    if (!is_dropped_char(c)) {
+      char bytes[4];
+      out.append(bytes, utf8_encode(c, bytes));
+    }
+    pos += len;
+  }
+  return out;
 }

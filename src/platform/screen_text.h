@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 enum ScreenCode {
   kScreenUtf8,      // the console decodes UTF-8
@@ -38,6 +39,11 @@ std::size_t screen_text_filter(ScreenText* text, const char* in, std::size_t len
 // Filters a NUL-terminated text in place, as one whole stream (an unfinished character at
 // its end is dropped).
 void screen_text_clean(char* line, ScreenCode code);
+
+// A UTF-8 page's text for a UTF-8 console: whole characters as they are; bytes that are no
+// UTF-8 as U+FFFD; C0 controls, DEL, the C1 controls U+0080-U+009F and the bidi controls
+// (U+061C, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069) dropped.
+std::string screen_text_utf8(std::string_view utf8);
 
 // `len` bytes of outside text for one line of a message in the console's code: filtered as
 // above, and tab, CR and LF shown as '?' too, so that the message stays one line.

@@ -66,7 +66,11 @@ CodePoint decode_utf8(std::string_view text, std::size_t pos) {
   return {value, len};
 }
 
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+// The C0 and C1 controls, DEL, and the bidi controls, which would turn the text around them.
+bool is_control(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
 
 // A mark that combines with the character before it: no columns of its own.
 bool combines(std::string_view text, std::size_t pos) {

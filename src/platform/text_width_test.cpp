@@ -35,6 +35,9 @@ TEST(TextWidth, CharactersColumnsAndHowTheyAreShown) {
       {TextCode::kUtf8, "e\xCC\x81x", {"e\xCC\x81", "x"}, {1, 1}, "e\xCC\x81x"},  // a combining accent
       {TextCode::kUtf8, "\t\x1B\x7F", {"\t", "\x1B", "\x7F"}, {2, 2, 2}, "^I^[^?"},
       {TextCode::kUtf8, "\xC2\x9B", {"\xC2\x9B"}, {1}, "\xEF\xBF\xBD"},  // C1 CSI
+      // Bidi controls (a UTF-8 page's default may hold them): none of them turns the line.
+      {TextCode::kUtf8, "a\xE2\x80\xAE\xE2\x81\xA6\xD8\x9C", {"a", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xD8\x9C"},
+       {1, 1, 1, 1}, "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {TextCode::kUtf8, "\xE6\x97x\xFF", {"\xE6", "\x97", "x", "\xFF"}, {1, 1, 1, 1},
        "\xEF\xBF\xBD\xEF\xBF\xBDx\xEF\xBF\xBD"},  // a cut character, a stray byte
       {TextCode::kShiftJis, "a\x93\xFA\x96\x7B", {"a", "\x93\xFA", "\x96\x7B"}, {1, 2, 2}, "a\x93\xFA\x96\x7B"},

@@ -15,6 +15,7 @@
 #include "platform/fresh_file.h"
 #include "platform/process.h"
 #include "platform/signal_cleanup.h"
+#include "platform/sjis_encode.h"
 
 namespace {
 
@@ -85,7 +86,13 @@ std::string convert_value(const std::string& text) {
   return converted;
 }
 
-std::string convert_page_value(const std::string& text) {
+std::string convert_page_value(const std::string& text, bool utf8) {
+  if (utf8) {
+    if (charset_code == kCharsetUtf8 || charset_code == kCharsetUnknown || !has_high_byte(text))
+      return text;
+    std::string sjis = sjis_with_references(text);
+    return charset_code == kCharsetSjis ? sjis : convert_value(sjis);
+  }
   if (charset_code != kCharsetSjis && has_high_byte(text)) return convert_value(text);
   return text;
 }

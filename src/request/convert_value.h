@@ -15,7 +15,9 @@ std::string convert_value(const std::string& text);
 // A name or value that comes from the page itself (Shift-JIS, like the whole converted page):
 // converted like a typed answer when charset_code is not 0 and the text holds a byte of 0x80
 // or more; otherwise a copy, since ASCII is the same in all three codes.
-std::string convert_page_value(const std::string& text);
+// A UTF-8 page's (`utf8`) text goes as it is when the request is UTF-8; into another code
+// each character that code lacks goes as `&#N;`, as a browser sends it.
+std::string convert_page_value(const std::string& text, bool utf8 = false);
 
 // Makes every line end of `text` (CR LF, LF or CR alone) CR LF, as a browser sends the
 // content of a textarea. The bytes CR and LF are no part of a character in any of the codes.

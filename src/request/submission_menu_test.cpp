@@ -45,7 +45,7 @@ std::string post_order(const std::string& name, const std::string& uri) {
 constexpr char kFourOwnFiles[] =
     "regular file 1 600\nregular file 1 600\nregular file 1 600\nregular empty file 1 600\n";
 
-// How a child whose menu sent the form and came back with kMenuAnswered ends. The browser is
+// How a child whose menu sent the form and came back with Step::kAnswered ends. The browser is
 // the caller's to start: the fake one ends with 42, which no test must see.
 constexpr int kAnswered = 97;
 

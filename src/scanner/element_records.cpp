@@ -3,13 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/charset.h"
+#include "common/html_references.h"
 #include "platform/page_reader.h"
+#include "platform/sjis_encode.h"
 #include "scanner/disabled_scope.h"
 #include "scanner/foreign_controls.h"
+#include "scanner/scan_options.h"
 #include "scanner/form_files.h"
 #include "scanner/tag_names.h"
 #include "scanner/tag_reader.h"
@@ -221,11 +225,14 @@ void finish_value(ValueTarget& target) {
   }
 }
 
-// Character references in values are decoded as a browser reads them: the five of markup and
-// nbsp by their lower-case names, and numbers for the characters 1 to 0x7F, each with its ';'.
-// Any other reference stays as written. A reference is held from its '&' until it is decided;
-// between the '&' and the ';' it has at most "#x" and eight digits.
-constexpr std::size_t kMaxReferenceBody = 10;
+// Character references in values are decoded as a browser reads them, each with its ';': the
+// names of the HTML standard's table and numbers. A UTF-8 page gets their characters in UTF-8.
+// A Shift-JIS page (every converted page) gets the characters Shift-JIS holds, as nkf would
+// have converted them, and `&#N;` for the others, which is what a browser sends for them (a
+// number that is no character is U+FFFD); the five of markup and nbsp (a blank there) and
+// numbers up to 0x7F are the bytes they always were. Any other reference stays as written. A reference is held from its '&' until it is decided; between the '&' and the ';'
+// it has at most the longest name of the table, or "#x" and eight digits.
+constexpr std::size_t kMaxReferenceBody = 32;
 constexpr std::size_t kMaxReferenceDigits = 8;
 struct NamedReference {
   const char* name;
@@ -235,6 +242,9 @@ constexpr NamedReference kNamedReferences[] = {
     {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '},
 };
 constexpr unsigned kLastDecodedChar = 0x7F;
+// The longest name of the standard's table ("CounterClockwiseContourIntegral").
+constexpr std::size_t kLongestReferenceName = 31;
+static_assert(kMaxReferenceBody >= kLongestReferenceName, "the longest name of the table fits");
 
 struct PendingReference {
   bool open;                                // an '&' has been read and is held
@@ -256,22 +266,55 @@ int digit_value(unsigned char c, unsigned base) {
   return v < base ? static_cast<int>(v) : -1;
 }
 
-// The byte that the reference `body` (between its '&' and its ';') stands for, or 0.
-unsigned char reference_byte(const unsigned char* body, std::size_t len) {
-  for (const NamedReference& named : kNamedReferences)
-    if (std::strlen(named.name) == len && std::memcmp(named.name, body, len) == 0) return named.c;
-  if (len < 2 || body[0] != '#') return 0;
+// The number of a numeric reference `body` ("#123", "#x7B"), or false when it is none.
+bool reference_number(const unsigned char* body, std::size_t len, unsigned long* value) {
+  if (len < 2 || body[0] != '#') return false;
   const bool hex = body[1] == 'x' || body[1] == 'X';
   const std::size_t first = hex ? 2 : 1;
-  if (len == first || len - first > kMaxReferenceDigits) return 0;
-  unsigned value = 0;
+  if (len == first || len - first > kMaxReferenceDigits) return false;
+  *value = 0;
   for (std::size_t i = first; i < len; ++i) {
     const unsigned base = hex ? kHexadecimal : kDecimal;
     int digit = digit_value(body[i], base);
-    if (digit < 0) return 0;
-    value = value * base + static_cast<unsigned>(digit);
+    if (digit < 0) return false;
+    *value = *value * base + static_cast<unsigned>(digit);  // eight digits: no overflow
   }
-  return value >= 1 && value <= kLastDecodedChar ? static_cast<unsigned char>(value) : 0;
+  return true;
+}
+
+// The bytes that the reference `body` (between its '&' and its ';') stands for in the page's
+// code, into `out`; false when it stays as written.
+bool reference_bytes(const unsigned char* body, std::size_t len, std::string& out) {
+  const bool utf8 = scan_options.utf8_page != 0;
+  if (!utf8)
+    for (const NamedReference& named : kNamedReferences)
+      if (std::strlen(named.name) == len && std::memcmp(named.name, body, len) == 0) {
+        out += static_cast<char>(named.c);
+        return true;
+      }
+  unsigned long value = 0;
+  if (reference_number(body, len, &value)) {
+    if (value >= 1 && value <= kLastDecodedChar) {
+      out += static_cast<char>(value);
+      return true;
+    }
+    const char32_t c = numeric_reference_char(value);
+    if (utf8) {
+      char bytes[4];
+      out.append(bytes, utf8_encode(c, bytes));
+      return true;
+    }
+    append_sjis_or_reference(c, out);  // a number that is no character: U+FFFD, "&#65533;"
+    return true;
+  }
+  const std::string_view chars = named_reference(body, len);
+  if (chars.empty()) return false;
+  if (utf8) {
+    out.append(chars);
+  } else {
+    out += sjis_with_references(chars);
+  }
+  return true;
 }
 
 // A held reference that is none to decode goes on as written.
@@ -290,9 +333,10 @@ inline void take_page_value_byte(PendingReference& ref, ValueTarget& target, uns
   }
   if (ref.open) {
     if (c == ';') {
-      if (unsigned char decoded = reference_byte(ref.body, ref.len)) {
+      std::string decoded;
+      if (reference_bytes(ref.body, ref.len, decoded)) {
         ref.open = false;
-        take_value_byte(target, decoded);
+        for (char d : decoded) take_value_byte(target, static_cast<unsigned char>(d));
         return;
       }
       release_reference(ref, target);

@@ -205,6 +205,8 @@ TEST(AttributeLoop, Cases) {
 }
 
 // Character references in values are decoded as a browser reads them; others stay as written.
+// In a Shift-JIS page a character Shift-JIS holds is decoded into it, as nkf converts it, and
+// one it lacks is `&#N;`, as a browser sends it.
 TEST(AttributeLoop, CharacterReferences) {
   struct Case {
     std::string value, placed;
@@ -216,8 +218,11 @@ TEST(AttributeLoop, CharacterReferences) {
       {"&#00000065;", "A"},
       {"&#000000065;", "&#000000065;"},  // more than eight digits
       {"&#127;&#1;", "\x7F\x01"},
-      {"&#128;&#0;&#x80;&#xFF;&#12354;", "&#128;&#0;&#x80;&#xFF;&#12354;"},
-      {"&AMP;&Lt;&copy;&hellip;", "&AMP;&Lt;&copy;&hellip;"},
+      {"&#128;&#0;&#x80;&#xFF;&#12354;", "&#8364;&#65533;&#8364;&#255;\x82\xA0"},
+      {"&AMP;&Lt;&copy;&hellip;", "&\x81\xE1&#169;\x81\x63"},
+      {"&#xFF5E;&#x2225;&#x2015;&#xFF0D;&yen;&#xFF71;", "\x81\x60\x81\x61\x81\x5C\x81\x7C\x81\x8F\x83\x41"},
+      {"&#x2713;&eacute;&#128512;&NotEqualTilde;", "&#10003;&#233;&#128512;&#8770;&#824;"},
+      {"&#xD800;&#x110000;&copyx;", "&#65533;&#65533;&copyx;"},
       {"&amp x&lt", "&amp x&lt"},  // without ';'
       {"&&amp;", "&&"},
       {"&amp;amp;", "&amp;"},
@@ -233,6 +238,23 @@ TEST(AttributeLoop, CharacterReferences) {
       EXPECT_EQ(to_hex(body_of(s)), to_hex(input('t', 0, {"v" + c.placed, "l"}) + "\0"s)) << tag;
     }
   }
+  // A UTF-8 page that was not converted: every character in UTF-8.
+  const Case utf8_cases[] = {
+      {"A&amp;B&nbsp;&lt;", "A&B\xC2\xA0<"},
+      {"&#x2713;&eacute;&copy;&euro;&trade;", "\xE2\x9C\x93\xC3\xA9\xC2\xA9\xE2\x82\xAC\xE2\x84\xA2"},
+      {"&#128512;&#x1F600;&#xFF5E;", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xEF\xBD\x9E"},
+      {"&#128;&#0;&#xD800;", "\xE2\x82\xAC\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"&CounterClockwiseContourIntegral;&NotEqualTilde;", "\xE2\x88\xB3\xE2\x89\x82\xCC\xB8"},
+      {"&copy &copyx; Caf\xC3\xA9 \xE3\x81", "&copy &copyx; Caf\xC3\xA9 \xE3\x81"},
+  };
+  scan_options.utf8_page = 1;
+  for (const Case& c : utf8_cases) {
+    const std::string tag = "<input value=\"" + c.value + "\">";
+    Scan s = scan("<form>" + tag + "</form>");
+    const std::string want = "VF\x02U" + header('g', {"a"}) + input('t', 0, {"v" + c.placed, "l"}) + "\0"s;
+    EXPECT_EQ(to_hex(s.data.empty() ? "" : s.data[0]), to_hex(want)) << tag;
+  }
+  scan_options.utf8_page = 0;
   const RecordCase cases2[] = {
       {"<input value=a&amp;b name=a&lt;b>", input('t', 0, {"va&b", "na<b", "l"}) + "\0"s},
       {"<input type=\"hi&#100;den\">", input('h', 0, {"l"}) + "\0"s},  // compared values too
@@ -326,7 +348,7 @@ TEST(ElementRecords, Textarea) {
       {"<textarea name=m>a</textareax y>b", input('t', kTextarea, {"nm", "va", "lb"}) + E},
       {"<textarea name=m>a\0b\0</textarea>"s, input('t', kTextarea, {"nm", "vab", "l"}) + E},
       {"<textarea name=m>&lt;p&gt;&#65;&copy;&am</textarea>",
-       input('t', kTextarea, {"nm", "v<p>A&copy;&am", "l"}) + E},
+       input('t', kTextarea, {"nm", "v<p>A&#169;&am", "l"}) + E},
       {"<textarea name=m>&am&#60;/textarea>x</textarea>",
        input('t', kTextarea, {"nm", "v&am</textarea>x", "l"}) + E},
       {"<textarea name=m>x</textarea>Your message here",

@@ -99,7 +99,8 @@ void open_form_files(int form_number) {
   form_file.data_file = create_form_file(form_file_name('d', form_number));
   form_file.index_file = create_form_file(form_file_name('i', form_number));
   const unsigned char signature[kFormSignatureSize] = {kFormSignature[0], kFormSignature[1],
-                                                       kFormFormatVersion, kFormCodeSjis};
+                                                       kFormFormatVersion,
+                                                       scan_options.utf8_page ? kFormCodeUtf8 : kFormCodeSjis};
   data_write(signature, sizeof signature);
 }
 

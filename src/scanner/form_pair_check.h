@@ -116,7 +116,7 @@ inline std::string check_pair(const std::string& data, const std::string& index,
   *text_field = false;
   if (data.size() < kFirstRecordOffset + 1) return "a data file too short for its header";
   if (data.compare(0, 2, reinterpret_cast<const char*>(kFormSignature), 2) != 0 ||
-      static_cast<unsigned char>(data[2]) != kFormFormatVersion || data[3] != kFormCodeSjis)
+      static_cast<unsigned char>(data[2]) != kFormFormatVersion || (data[3] != kFormCodeSjis && data[3] != kFormCodeUtf8))
     return "a data file without its signature";
   if (data[kFirstRecordOffset - 1] != 0 || data.back() != 0)
     return "a data file that does not begin and end with 0";

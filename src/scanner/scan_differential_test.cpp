@@ -45,10 +45,11 @@ std::string expected_error(const scan_reference::Result& r) {
 }
 
 // The real scanner over `page`, its results in the reference's shape.
-scan_reference::Result scan_real(const std::string& page, bool every) {
+scan_reference::Result scan_real(const std::string& page, bool every, bool utf8) {
   TempDir dir;
   scan_reference::Result result;
   scan_options.every_form = every ? 1 : 0;
+  scan_options.utf8_page = utf8 ? 1 : 0;
   charset_code = kCharsetUnknown;
   set_end_program_hook([](int code) {
     if (code != 255) throw std::logic_error("unexpected exit code");
@@ -89,6 +90,7 @@ scan_reference::Result scan_real(const std::string& page, bool every) {
   result.charset = charset_code;
   for (const std::string& name : dir.files()) result.files[name] = read_file(dir.file(name));
   scan_options.every_form = 0;
+  scan_options.utf8_page = 0;
   charset_code = kCharsetUnknown;
   return result;
 }
@@ -104,12 +106,13 @@ std::string first_difference(const std::string& want, const std::string& got) {
 }
 
 // Scans `page` both ways; returns whether they agree, reporting the first disagreement.
-bool same_scan(const std::string& page, bool every, const std::string& where) {
-  const scan_reference::Result want = scan_reference::scan(page, every);
-  const scan_reference::Result got = scan_real(page, every);
+// A UTF-8 page (`utf8`) is scanned as one that was not converted.
+bool same_scan(const std::string& page, bool every, const std::string& where, bool utf8 = false) {
+  const scan_reference::Result want = scan_reference::scan(page, every, utf8);
+  const scan_reference::Result got = scan_real(page, every, utf8);
   bool same = true;
   auto differ = [&](const std::string& what) {
-    ADD_FAILURE() << where << (every ? " (-e)" : "") << ": " << what;
+    ADD_FAILURE() << where << (every ? " (-e)" : "") << (utf8 ? " (UTF-8)" : "") << ": " << what;
     same = false;
   };
   if (want.forms != got.forms)
@@ -182,6 +185,8 @@ const char* const kInsideSnippets[] = {
     "<input type=\"submit\"value=\"Go\" class=btn>Go <INPUT TYPE=Search NAME=q>",
     "<input name=Naam value size=\"35\" onclick=\"return a>b\" checked>z",
     "<input value=\"&#65;&#x42;&#128;&amp&lt;&nbsp;&&amp;\" name='&quot;q&apos;' =x />",
+    "<input value=\"Caf&eacute; &#x2713;&#128512;&#xFF5E;&yen;&NotEqualTilde;&#0;&Eacute\">x",
+    "<option value='&CounterClockwiseContourIntegral;&CounterClockwiseContourIntegralx;'>\xE2\x82\xAC",
     "<select\nname='s'\tmultiple><option\tvalue=\"1\"\nselected>A<option value='2'>B</select>",
     "<inputs/type=hidden><input disabled/name=d><input name=\"\"value=''>",
     "<textarea name=m rows=3>\nline &amp; <b>x</b></textar</TEXTAREA >label more",
@@ -236,8 +241,11 @@ TEST(ScanDifferential, SnippetsAcrossTheBufferBoundary) {
       std::size_t len = kPageBufferSize - form.size() - before;
       std::string page = form + filler(kind, len) + s + "<input name=t>tail</form>";
       ++pages;
-      if (!same_scan(page, true, "inside: " + s + " filler " + std::to_string(kind) +
-                                     " boundary " + std::to_string(before) + " bytes before"))
+      // Every other page as a UTF-8 page, whose references decode otherwise.
+      if (!same_scan(page, true,
+                     "inside: " + s + " filler " + std::to_string(kind) + " boundary " +
+                         std::to_string(before) + " bytes before",
+                     before % 2 == 1))
         return;
     }
   }
@@ -351,6 +359,10 @@ TEST(ScanDifferential, GeneratedPages) {
       "<button name=fb form=g>",
       "\x82\xA0", "\x93\xFA", "<meta charset=euc-jp>", "<meta content=\"x; charset=sjis\">", "<",
       "<meta charset=utf-8>",
+      // UTF-8, whole and broken, and references beyond ASCII
+      "Caf\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBD\x9E", "\xE3\x81", "\xC2\x80",
+      "&#x2713;", "&eacute;", "&#128512;", "&#0;", "&#xD800;", "&euro", "&CounterClockwiseContourIntegral;",
+      "&#xFF5E;", "&yen;", "&nbsp;", "<input name=u value=\"&#233;&copy;&NotEqualTilde;\">",
       "</", "/", "<div class=\"c\">", "</html>", "<b>", "<font>", "<img src=\"a.gif\">",
       std::string(1, '\0'), long_text, long_comment, long_value, many_inputs, blanks,
   };
@@ -367,13 +379,16 @@ TEST(ScanDifferential, GeneratedPages) {
       if (random() % 5000 == 0) page += '\x1A';
     }
     if (page.size() > kPageBufferSize) ++big_pages;
-    scan_reference::Result r = scan_reference::scan(page, n % 2 == 0);
+    // Every third page as a UTF-8 page that was not converted.
+    const bool utf8 = n % 3 == 0;
+    scan_reference::Result r = scan_reference::scan(page, n % 2 == 0, utf8);
     ended_in_tag += r.ended_in_tag;
     forms += r.forms;
     // Each page with one way of searching markup before a form, in turn.
     const std::vector<BlockScan> ways = block_scans();
     UseBlockScan use(ways[static_cast<std::size_t>(n) % ways.size()]);
-    if (!same_scan(page, n % 2 == 0, "generated page " + std::to_string(n) + use.name())) return;
+    if (!same_scan(page, n % 2 == 0, "generated page " + std::to_string(n) + use.name(), utf8))
+      return;
   }
   EXPECT_GT(big_pages, 50);  // the soup really crosses buffers
   EXPECT_GT(ended_in_tag, 20);

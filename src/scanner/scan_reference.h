@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "common/form_format.h"
+#include "common/html_references.h"
 #include "common/limits.h"
+#include "platform/sjis_encode.h"
 
 namespace scan_reference {
 
@@ -56,6 +58,7 @@ inline int fold(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 struct Scanner {
   const std::string& page;
   bool every_form;
+  bool utf8;  // the page is UTF-8 as it came: its files say so, its references decode so
 
   // The page as a text stream.
   std::size_t at = 0;
@@ -103,7 +106,8 @@ struct Scanner {
 
   Result result;
 
-  Scanner(const std::string& p, bool every) : page(p), every_form(every) {}
+  Scanner(const std::string& p, bool every, bool in_utf8)
+      : page(p), every_form(every), utf8(in_utf8) {}
 
   // One byte of the page: a CR LF or a CR alone is a newline, a Ctrl-Z ends the page.
   int get() {
@@ -308,29 +312,53 @@ struct Scanner {
   static bool all_digits(const std::string& s, const char* digits) {
     return !s.empty() && s.size() <= 8 && s.find_first_not_of(digits) == std::string::npos;
   }
-  // The character a reference stands for, `body` being what stands between '&' and ';'; 0 when
-  // it is not one that is decoded.
-  static int reference(const std::string& body) {
+  // What a reference stands for, `body` being what stands between '&' and ';'; "" when it is
+  // not one that is decoded. In a UTF-8 page: the characters in UTF-8. In a Shift-JIS page: the
+  // markup's five and nbsp (a blank) and numbers up to 0x7F as bytes, other characters in
+  // Shift-JIS or as "&#N;", a number that is no character as U+FFFD.
+  std::string reference(const std::string& body) const {
     const char* names[] = {"amp", "lt", "gt", "quot", "apos", "nbsp"};
     const char chars[] = {'&', '<', '>', '"', '\'', ' '};
-    for (int i = 0; i < 6; ++i)
-      if (body == names[i]) return chars[i];
+    if (!utf8)
+      for (int i = 0; i < 6; ++i)
+        if (body == names[i]) return std::string(1, chars[i]);
+    bool number = false;
     unsigned long n = 0;
     if (body.size() > 2 && body[0] == '#' && (body[1] == 'x' || body[1] == 'X') &&
-        all_digits(body.substr(2), "0123456789abcdefABCDEF"))
+        all_digits(body.substr(2), "0123456789abcdefABCDEF")) {
+      number = true;
       n = std::stoul(body.substr(2), nullptr, 16);
-    else if (body.size() > 1 && body[0] == '#' && all_digits(body.substr(1), "0123456789"))
+    } else if (body.size() > 1 && body[0] == '#' && all_digits(body.substr(1), "0123456789")) {
+      number = true;
       n = std::stoul(body.substr(1), nullptr, 10);
-    return n >= 1 && n <= 0x7F ? static_cast<int>(n) : 0;
+    }
+    if (number) {
+      if (n >= 1 && n <= 0x7F) return std::string(1, static_cast<char>(n));
+      const char32_t c = numeric_reference_char(n);
+      if (utf8) return utf8_of(c);
+      return sjis_with_references(utf8_of(c));
+    }
+    if (body.size() > 32 || body.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz"
+                                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+      return "";
+    const std::string_view named_chars = named_reference(
+        reinterpret_cast<const unsigned char*>(body.data()), body.size());
+    if (named_chars.empty()) return "";
+    return utf8 ? std::string(named_chars) : sjis_with_references(named_chars);
+  }
+  std::string signature() const { return utf8 ? std::string("VF\x02U") : kSignature; }
+  static std::string utf8_of(char32_t c) {
+    char bytes[4];
+    return std::string(bytes, utf8_encode(c, bytes));
   }
   // A value with its character references decoded; every other '&' stays as written.
-  static std::string decode(const std::string& raw) {
+  std::string decode(const std::string& raw) const {
     std::string out;
     for (std::size_t i = 0; i < raw.size(); ++i) {
       std::size_t semi = raw[i] == '&' ? raw.find(';', i + 1) : std::string::npos;
-      int c = semi == std::string::npos ? 0 : reference(raw.substr(i + 1, semi - i - 1));
-      if (c != 0) {
-        out += static_cast<char>(c);
+      std::string c = semi == std::string::npos ? "" : reference(raw.substr(i + 1, semi - i - 1));
+      if (!c.empty()) {
+        out += c;
         i = semi;
       } else {
         out += raw[i];
@@ -549,7 +577,7 @@ struct Scanner {
       blank_pending = false;
       line_state = 0;
       label = 0;
-      data = kSignature;
+      data = signature();
       offsets.clear();
       has_text = false;
       foreign_created = true;
@@ -670,7 +698,7 @@ struct Scanner {
   void open_form() {
     has_text = false;
     form_open = true;
-    data = kSignature;
+    data = signature();
   }
   std::string index_bytes() const {
     std::string index;
@@ -835,9 +863,10 @@ struct Scanner {
 
 }  // namespace detail
 
-// Scans `page` with every_form set to `every_form`; charset_code starts undetermined (3).
-inline Result scan(const std::string& page, bool every_form) {
-  detail::Scanner scanner(page, every_form);
+// Scans `page` with every_form set to `every_form`, as a UTF-8 page that was not converted when
+// `utf8` is set; charset_code starts undetermined (3).
+inline Result scan(const std::string& page, bool every_form, bool utf8 = false) {
+  detail::Scanner scanner(page, every_form, utf8);
   scanner.run();
   return scanner.result;
 }

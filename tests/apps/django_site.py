@@ -1,6 +1,6 @@
 """A Django 3.2 site for the end-to-end tests, configured in this one file: a form that
-Django's CSRF protection guards, a multipart form on a Shift_JIS page, a wizard of two steps
-kept in the session (formtools' SessionWizardView), and the admin with one user (admin /
+Django's CSRF protection guards, a multipart form on a Shift_JIS page, a UTF-8 page of a
+choice Django renders itself, a wizard of two steps kept in the session (formtools' SessionWizardView), and the admin with one user (admin /
 adminpass) in an SQLite database under --data. Serves http, and https with --tls CERT KEY,
 each on a free port of 127.0.0.1, announced on standard output; runs until it is killed.
 Needs Debian's python3-django and python3-django-formtools, so /usr/bin/python3 runs it."""
@@ -107,6 +107,16 @@ class ContactWizard(SessionWizardView):
         return HttpResponse('accepted: ' + repr(fields), content_type='text/plain; charset=utf-8')
 
 
+# A UTF-8 page (its code in the HTTP header only) whose form Django renders itself: a
+# ChoiceField whose choices hold U+FF5E, which a Shift-JIS round trip turns into U+301C.
+TIMES_PAGE = """<html><head><title>times</title></head><body>
+<form action="/times/" method="post">
+<input type="hidden" name="csrfmiddlewaretoken" value="{token}">
+{fields}
+<input type="submit" value="送信">
+</form></body></html>"""
+
+
 def page_code(get_response):
     """The upload page is Shift_JIS, so its form comes back in Shift_JIS: Django is told so
     before anything (the CSRF check) reads the form's fields."""
@@ -131,7 +141,26 @@ def upload(request):
     return HttpResponse(page, content_type='text/html; charset=Shift_JIS')
 
 
-urlpatterns = [path('form/', form), path('upload/', upload),
+class TimesForm(forms.Form):
+    slot = forms.ChoiceField(choices=[('10:00～12:00', '10:00～12:00（午前）'),
+                                      ('13:00～15:00', '13:00～15:00（午後）')],
+                             initial='13:00～15:00')
+    name = forms.CharField(required=False)
+
+
+def times(request):
+    if request.method == 'POST':
+        sent = TimesForm(request.POST)
+        if not sent.is_valid():
+            return HttpResponse('refused: ' + escape(sent.errors.as_text()),
+                                content_type='text/plain; charset=utf-8')
+        return HttpResponse('accepted: %s %s' % (sent.cleaned_data['slot'],
+                                                 sent.cleaned_data['name']),
+                            content_type='text/plain; charset=utf-8')
+    return HttpResponse(TIMES_PAGE.format(token=get_token(request), fields=TimesForm().as_p()))
+
+
+urlpatterns = [path('form/', form), path('upload/', upload), path('times/', times),
                path('wizard/', ContactWizard.as_view([NameForm, MailForm])),
                path('admin/', admin.site.urls)]
 
