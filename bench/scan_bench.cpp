@@ -26,8 +26,8 @@
 #include "platform/console.h"
 #include "platform/page_reader.h"
 #include "platform/process.h"
-#include "scanner/page_scan.h"
 #include "scanner/markup_pass.h"
+#include "scanner/page_scan.h"
 #include "scanner/scan_options.h"
 
 namespace {
@@ -65,8 +65,8 @@ std::string make_page(const std::string& size, const std::string& forms) {
   const std::string script = std::string(VORNA_BENCH_DIR) + "/make_page.py";
   const std::string path = form_dir + "/page-" + size + ".html";
   const std::string forms_option = "--forms=" + forms;
-  const char* argv[] = {"python3", script.c_str(), size.c_str(), path.c_str(),
-                        forms_option.c_str(), nullptr};
+  const char* argv[] = {"python3",    script.c_str(),       size.c_str(),
+                        path.c_str(), forms_option.c_str(), nullptr};
   if (run_program("python3", argv) != 0) return "";
   std::string bytes = read_file(path);
   std::remove(path.c_str());
@@ -127,8 +127,8 @@ void scan_whole_page_by(benchmark::State& state, const BenchPage* page) {
   PageCode code(page);
   block_scan = static_cast<BlockScan>(state.range(0));
   for (auto _ : state)
-    benchmark::DoNotOptimize(scan_page_into(page->bytes.data(), page->bytes.size(),
-                                            form_dir.c_str()));
+    benchmark::DoNotOptimize(
+        scan_page_into(page->bytes.data(), page->bytes.size(), form_dir.c_str()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(page->bytes.size()));
   block_scan = fastest_block_scan();

@@ -27,7 +27,8 @@ std::string load(char which, int form) {
 void check_form_files(int closed, bool whole) {
   bool text_field = false;
   for (int form = 1; form <= closed; ++form) {
-    const std::string breach_found = form_pair_check::check_pair(load('d', form), load('i', form), &text_field);
+    const std::string breach_found =
+        form_pair_check::check_pair(load('d', form), load('i', form), &text_field);
     if (!breach_found.empty()) breach(form, breach_found);
   }
   // The pair of foreign controls is written whole at the scan's end, when the page has one.

@@ -13,10 +13,10 @@
 extern std::jmp_buf fuzz_exit;
 
 // How the doubles of the outside programs behave in a run (bits of a flags byte).
-inline constexpr std::uint8_t kHttpgetFails = 0x08;     // httpget ends with a failure
-inline constexpr std::uint8_t kNkfFails = 0x10;         // nkf ends with a failure
-inline constexpr std::uint8_t kNkfLosesOutput = 0x20;   // nkf succeeds but leaves no output
-inline constexpr std::uint8_t kViewerFails = 0x40;      // esewww cannot be started
+inline constexpr std::uint8_t kHttpgetFails = 0x08;    // httpget ends with a failure
+inline constexpr std::uint8_t kNkfFails = 0x10;        // nkf ends with a failure
+inline constexpr std::uint8_t kNkfLosesOutput = 0x20;  // nkf succeeds but leaves no output
+inline constexpr std::uint8_t kViewerFails = 0x40;     // esewww cannot be started
 
 // Makes and enters the working directory and installs the doubles; once, before the first run.
 void fuzz_setup();

@@ -14,6 +14,7 @@ struct Label {
   const char* name;
   std::int16_t code;
 };
+// clang-format off
 constexpr Label kLabels[] = {
     {"csshiftjis", kCharsetSjis},  {"ms932", kCharsetSjis},       {"ms_kanji", kCharsetSjis},
     {"shift-jis", kCharsetSjis},   {"shift_jis", kCharsetSjis},   {"sjis", kCharsetSjis},
@@ -26,6 +27,7 @@ constexpr Label kLabels[] = {
     {"unicodefeff", kCharsetUtf8}, {"ucs-2", kCharsetUtf8},       {"iso-10646-ucs-2", kCharsetUtf8},
     {"csunicode", kCharsetUtf8},   {"unicode", kCharsetUtf8},
 };
+// clang-format on
 
 // Blanks of HTTP and of labels: space, tab, LF, FF, CR.
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
@@ -46,7 +48,8 @@ bool same_folded(const char* a, std::size_t len, const char* word) {
 
 std::int16_t charset_of_bom(const unsigned char* bytes, std::size_t len) {
   if (len >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return kCharsetUtf8;
-  if (len >= 2 && ((bytes[0] == 0xFE && bytes[1] == 0xFF) || (bytes[0] == 0xFF && bytes[1] == 0xFE)))
+  if (len >= 2 &&
+      ((bytes[0] == 0xFE && bytes[1] == 0xFF) || (bytes[0] == 0xFF && bytes[1] == 0xFE)))
     return kCharsetUtf8;
   return kCharsetUnknown;
 }

@@ -56,15 +56,23 @@ TEST(CharsetLabels, AcceptCharsetFirstKnownLabelCounts) {
     const char* value;
     std::int16_t code;
   } cases[] = {
-      {"Shift_JIS", kCharsetSjis},     {"windows-31j", kCharsetSjis},
-      {"EUC-JP", kCharsetEuc},         {"x-euc-jp", kCharsetEuc},
-      {"ISO-2022-JP", kCharsetJis},    {"UTF-8", kCharsetUtf8},
-      {"utf8", kCharsetUtf8},          {" iso-8859-1  euc-jp", kCharsetEuc},
-      {"ISO-8859-1,Shift_JIS", kCharsetSjis}, {"utf-8 shift_jis", kCharsetUtf8},
-      {"utf-16le", kCharsetUtf8},      {",,\tsjis,", kCharsetSjis},
-      {"iso-8859-1", kCharsetUnknown}, {"", kCharsetUnknown},
+      {"Shift_JIS", kCharsetSjis},
+      {"windows-31j", kCharsetSjis},
+      {"EUC-JP", kCharsetEuc},
+      {"x-euc-jp", kCharsetEuc},
+      {"ISO-2022-JP", kCharsetJis},
+      {"UTF-8", kCharsetUtf8},
+      {"utf8", kCharsetUtf8},
+      {" iso-8859-1  euc-jp", kCharsetEuc},
+      {"ISO-8859-1,Shift_JIS", kCharsetSjis},
+      {"utf-8 shift_jis", kCharsetUtf8},
+      {"utf-16le", kCharsetUtf8},
+      {",,\tsjis,", kCharsetSjis},
+      {"iso-8859-1", kCharsetUnknown},
+      {"", kCharsetUnknown},
       {" , ", kCharsetUnknown},
-      {"euc", kCharsetUnknown},        {"shift_jisx", kCharsetUnknown},
+      {"euc", kCharsetUnknown},
+      {"shift_jisx", kCharsetUnknown},
   };
   for (const Case& c : cases) EXPECT_EQ(charset_of_accept_charset(c.value), c.code) << c.value;
 }

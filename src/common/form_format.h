@@ -80,20 +80,20 @@ enum : std::uint32_t {
 
 // String tags: the first byte of every string.
 enum : unsigned char {
-  kStringAction = 'a',   // form header: the action as written (always there, maybe empty)
-  kStringEnctype = 'e',  // form header: the enctype as written, when the tag has one
-  kStringCharset = 'c',  // form header: the accept-charset as written, when the tag has one
-  kStringId = 'i',       // form header: the id, when the tag has one
-  kStringOwner = 'o',    // input, select: the form attribute as written, when the tag has one;
-                         // owner record: that form attribute
+  kStringAction = 'a',       // form header: the action as written (always there, maybe empty)
+  kStringEnctype = 'e',      // form header: the enctype as written, when the tag has one
+  kStringCharset = 'c',      // form header: the accept-charset as written, when the tag has one
+  kStringId = 'i',           // form header: the id, when the tag has one
+  kStringOwner = 'o',        // input, select: the form attribute as written, when the tag has one;
+                             // owner record: that form attribute
   kStringFormsBefore = 'k',  // owner record: the forms begun before the control, in decimal
-  kStringName = 'n',     // input, select (exactly one, never empty)
-  kStringValue = 'v',    // input, option; a checkbox or radio without one gets "on"
-  kStringAlt = 't',      // input: the alt text of an image button
-  kStringLabel = 'l',    // input: the page text after it up to its first blank or newline;
-                         // a button element: its content; option: the page text after it up
-                         // to the next record or break (input and option records always end
-                         // with this string)
+  kStringName = 'n',         // input, select (exactly one, never empty)
+  kStringValue = 'v',        // input, option; a checkbox or radio without one gets "on"
+  kStringAlt = 't',          // input: the alt text of an image button
+  kStringLabel = 'l',        // input: the page text after it up to its first blank or newline;
+                             // a button element: its content; option: the page text after it up
+                             // to the next record or break (input and option records always end
+                             // with this string)
 };
 
 // The head of a record: kind, subtype, flags (4 bytes at kRecordFlagsAt), length (4 bytes at

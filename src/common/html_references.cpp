@@ -82,9 +82,10 @@ char32_t utf8_decode(std::string_view text, std::size_t* len) {
   *len = 1;
   const unsigned char lead = static_cast<unsigned char>(text[0]);
   if (lead < 0x80) return lead;
-  std::size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                  : lead >= 0xF0 && lead <= 0xF4                                  ? 4
-                                                                                  : 0;
+  std::size_t n = lead >= 0xC2 && lead <= 0xDF   ? 2
+                  : lead >= 0xE0 && lead <= 0xEF ? 3
+                  : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                 : 0;
   if (n == 0 || text.size() < n) return 0xFFFD;
   char32_t c = lead & (0x7F >> n);
   for (std::size_t i = 1; i < n; ++i) {

@@ -17,12 +17,21 @@ TEST(HtmlReferences, NamesOfTheStandardsTable) {
     const char* name;
     const char* chars;
   } cases[] = {
-      {"amp", "&"},           {"eacute", "\xC3\xA9"},   {"copy", "\xC2\xA9"},
-      {"euro", "\xE2\x82\xAC"}, {"trade", "\xE2\x84\xA2"}, {"check", "\xE2\x9C\x93"},
-      {"AElig", "\xC3\x86"},  {"nbsp", "\xC2\xA0"},
+      {"amp", "&"},
+      {"eacute", "\xC3\xA9"},
+      {"copy", "\xC2\xA9"},
+      {"euro", "\xE2\x82\xAC"},
+      {"trade", "\xE2\x84\xA2"},
+      {"check", "\xE2\x9C\x93"},
+      {"AElig", "\xC3\x86"},
+      {"nbsp", "\xC2\xA0"},
       {"CounterClockwiseContourIntegral", "\xE2\x88\xB3"},  // the longest name
-      {"NotEqualTilde", "\xE2\x89\x82\xCC\xB8"},              // two characters
-      {"Amp", ""},  {"eacut", ""}, {"eacutee", ""}, {"", ""}, {"zzzz", ""},
+      {"NotEqualTilde", "\xE2\x89\x82\xCC\xB8"},            // two characters
+      {"Amp", ""},
+      {"eacut", ""},
+      {"eacutee", ""},
+      {"", ""},
+      {"zzzz", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(named(c.name), c.chars) << c.name;
   EXPECT_EQ(longest_reference_name(), std::strlen("CounterClockwiseContourIntegral"));
@@ -39,11 +48,14 @@ TEST(HtmlReferences, NumericReferencesAsBrowsersReadThem) {
     unsigned long value;
     char32_t c;
   } cases[] = {
-      {0x41, 0x41},     {0xE9, 0xE9},       {0x2713, 0x2713}, {0x1F600, 0x1F600},
-      {0, 0xFFFD},      {0xD800, 0xFFFD},   {0x110000, 0xFFFD},
-      {0x80, 0x20AC},   {0x99, 0x2122},     {0x81, 0x81},     {0x9F, 0x178},
+      {0x41, 0x41},   {0xE9, 0xE9},     {0x2713, 0x2713},   {0x1F600, 0x1F600},
+      {0, 0xFFFD},    {0xD800, 0xFFFD}, {0x110000, 0xFFFD}, {0x80, 0x20AC},
+      {0x99, 0x2122}, {0x81, 0x81},     {0x9F, 0x178},
   };
-  for (const Case& c : cases) EXPECT_EQ(static_cast<unsigned long>(numeric_reference_char(c.value)), static_cast<unsigned long>(c.c)) << c.value;
+  for (const Case& c : cases)
+    EXPECT_EQ(static_cast<unsigned long>(numeric_reference_char(c.value)),
+              static_cast<unsigned long>(c.c))
+        << c.value;
 }
 
 TEST(HtmlReferences, Utf8BothWays) {
@@ -52,13 +64,15 @@ TEST(HtmlReferences, Utf8BothWays) {
     char out[4];
     const std::size_t n = utf8_encode(c, out);
     std::size_t len = 0;
-    EXPECT_EQ(static_cast<unsigned long>(utf8_decode(std::string_view(out, n), &len)), static_cast<unsigned long>(c));
+    EXPECT_EQ(static_cast<unsigned long>(utf8_decode(std::string_view(out, n), &len)),
+              static_cast<unsigned long>(c));
     EXPECT_EQ(len, n);
   }
   struct Bad {
     const char* bytes;
-  } bad[] = {{"\x80"}, {"\xC0\xAF"}, {"\xE0\x80\xAF"}, {"\xED\xA0\x80"}, {"\xF4\x90\x80\x80"},
-             {"\xE3\x81"}, {"\xF5\x80\x80\x80"}, {"\xC3("}};
+  } bad[] = {
+      {"\x80"},     {"\xC0\xAF"},         {"\xE0\x80\xAF"}, {"\xED\xA0\x80"}, {"\xF4\x90\x80\x80"},
+      {"\xE3\x81"}, {"\xF5\x80\x80\x80"}, {"\xC3("}};
   for (const Bad& b : bad) {
     std::size_t len = 0;
     EXPECT_EQ(static_cast<unsigned long>(utf8_decode(b.bytes, &len)), 0xFFFDul) << b.bytes;

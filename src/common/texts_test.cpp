@@ -38,9 +38,10 @@ TEST(Texts, UsageNamesTheVersionOfTheVersionFile) {
   ASSERT_TRUE(std::getline(file, version));
   EXPECT_EQ(version, VORNA_VERSION);
   EXPECT_EQ(std::string(kTextUsage),
-            "-------     vorna  Ver " + version + "   -------\n"
-            "vorna fills in and submits the forms of a web page on the console.\n"
-            "Usage : vorna [-e] <url> (or htm file) \n");
+            "-------     vorna  Ver " + version +
+                "   -------\n"
+                "vorna fills in and submits the forms of a web page on the console.\n"
+                "Usage : vorna [-e] <url> (or htm file) \n");
 }
 
 TEST(Texts, MarksAreTheListingBytes) {

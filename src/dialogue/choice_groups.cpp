@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "common/form_format.h"
 #include "dialogue/choice_prompts.h"
 #include "dialogue/input_strings.h"
 #include "dialogue/page_pairs.h"
-#include "common/form_format.h"
 #include "dialogue/record_reader.h"
 #include "request/convert_value.h"
 #include "request/field_table.h"
@@ -30,7 +30,8 @@ void add_chosen_pairs(bool every_flagged, int item) {
     if (!chosen) continue;
     if (!named) name = convert_page_value(choices.group_name, record_reader.utf8);
     named = true;
-    put_page_pair(&field_table, choices.choice_slots[i], name, choices.choice_values[i], FromPage::kValue);
+    put_page_pair(&field_table, choices.choice_slots[i], name, choices.choice_values[i],
+                  FromPage::kValue);
   }
 }
 

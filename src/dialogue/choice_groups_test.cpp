@@ -21,7 +21,8 @@ FormBuilder& radios(FormBuilder& b, const std::string& name, int count, int chec
 }
 
 FormBuilder& checkboxes(FormBuilder& b, const std::string& name, int count) {
-  for (int i = 0; i < count; ++i) b.input('c', false, {"n" + name, "v" + std::to_string(i)}).label("");
+  for (int i = 0; i < count; ++i)
+    b.input('c', false, {"n" + name, "v" + std::to_string(i)}).label("");
   return b;
 }
 
@@ -40,24 +41,58 @@ TEST(ChoiceGroups, EveryGroupEndCommitsInFieldOrder) {
   };
   Case cases[] = {
       {"break record",
-       form().input('a', true, {"nr", "va"}).label("").input('h', false, {"nh", "v1"}).label("").brk()
-           .input('h', false, {"nk", "v2"}).label("").end(),
+       form()
+           .input('a', true, {"nr", "va"})
+           .label("")
+           .input('h', false, {"nh", "v1"})
+           .label("")
+           .brk()
+           .input('h', false, {"nk", "v2"})
+           .label("")
+           .end(),
        "\n", "r=a\nh=1\nk=2\n"},
       {"select record",
-       form().input('c', true, {"nc", "va"}).label("").input('s', false, {"ngo", "vGo"}).label("")
-           .select(false, "s").option(false, {"vx"}).text("X").end(),
+       form()
+           .input('c', true, {"nc", "va"})
+           .label("")
+           .input('s', false, {"ngo", "vGo"})
+           .label("")
+           .select(false, "s")
+           .option(false, {"vx"})
+           .text("X")
+           .end(),
        "\n\n", "c=a\ngo=Go\ns=x\n"},
       {"text field",
-       form().input('c', true, {"nc", "va"}).label("").input('t', false, {"nt"}).label("")
-           .input('h', false, {"nh", "v1"}).label("").end(),
+       form()
+           .input('c', true, {"nc", "va"})
+           .label("")
+           .input('t', false, {"nt"})
+           .label("")
+           .input('h', false, {"nh", "v1"})
+           .label("")
+           .end(),
        "\ntyped\n", "c=a\nt=typed\nh=1\n"},
       {"another name",
-       form().input('a', false, {"nr", "va"}).label("").input('a', false, {"nr", "vb"}).label("")
-           .input('c', true, {"nc", "vz"}).label("").input('h', false, {"nh", "v1"}).label("").end(),
+       form()
+           .input('a', false, {"nr", "va"})
+           .label("")
+           .input('a', false, {"nr", "vb"})
+           .label("")
+           .input('c', true, {"nc", "vz"})
+           .label("")
+           .input('h', false, {"nh", "v1"})
+           .label("")
+           .end(),
        "1\n\n\n", "r=b\nc=z\nh=1\n"},
       {"end of form",
-       form().input('c', true, {"nc", "va"}).label("").input('h', false, {"nh", "v1"}).label("")
-           .input('c', true, {"nc", "vb"}).label("").end(),
+       form()
+           .input('c', true, {"nc", "va"})
+           .label("")
+           .input('h', false, {"nh", "v1"})
+           .label("")
+           .input('c', true, {"nc", "vb"})
+           .label("")
+           .end(),
        "\n", "c=a\nh=1\nc=b\n"},
       {"a password field",
        form().input('a', true, {"nr", "va"}).label("").input('p', false, {"npw"}).label("").end(),
@@ -87,8 +122,12 @@ TEST(ChoiceGroups, RadioGroupWithoutCheckMayStaySo) {
 // Of radio buttons that say checked the last counts, as in a browser.
 TEST(ChoiceGroups, LastCheckedRadioCounts) {
   FormBuilder b = form();
-  b.input('a', true, {"nr", "va"}).label("").input('a', false, {"nr", "vb"}).label("")
-      .input('a', true, {"nr", "vc"}).label("");
+  b.input('a', true, {"nr", "va"})
+      .label("")
+      .input('a', false, {"nr", "vb"})
+      .label("")
+      .input('a', true, {"nr", "vc"})
+      .label("");
   ChildRun run = play(b.brk().end(), "\n");
   EXPECT_EQ(run.report, completed("r=c\n"));
 }
@@ -101,7 +140,8 @@ TEST(ChoiceGroups, SingleSelectDefaultsToItsFirstOrSelectedOption) {
   for (const Case& c : cases) {
     FormBuilder b = form();
     b.select(false, "s");
-    for (int i = 0; i < 3; ++i) b.option(i == c.selected, {"vo" + std::to_string(i)}).text("Opt" + std::to_string(i));
+    for (int i = 0; i < 3; ++i)
+      b.option(i == c.selected, {"vo" + std::to_string(i)}).text("Opt" + std::to_string(i));
     ChildRun run = play(b.end_select().end(), "\n");
     EXPECT_EQ(run.report, completed(c.pair)) << c.selected;
     // The listing shows exactly one selected option.
@@ -112,10 +152,20 @@ TEST(ChoiceGroups, SingleSelectDefaultsToItsFirstOrSelectedOption) {
 // A multiple select sends every option selected, those the page selects and those chosen.
 TEST(ChoiceGroups, MultipleSelectSendsEverySelectedOption) {
   FormBuilder b = form();
-  b.select(true, "m").option(true, {"va"}).text("A").option(false, {"vb"}).text("B").option(true, {"vc"}).text("C");
+  b.select(true, "m")
+      .option(true, {"va"})
+      .text("A")
+      .option(false, {"vb"})
+      .text("B")
+      .option(true, {"vc"})
+      .text("C");
   ChildRun run = play(b.end_select().end(), "1\n\n");
   EXPECT_EQ(run.report, completed("m=a\nm=b\nm=c\n"));
-  EXPECT_NE(run.out.find("\n0 \x81\x79" "A\x81\x7A \n1 \x81\x71" "B\x81\x72 \n2 \x81\x79" "C\x81\x7A "), std::string::npos);
+  EXPECT_NE(run.out.find("\n0 \x81\x79"
+                         "A\x81\x7A \n1 \x81\x71"
+                         "B\x81\x72 \n2 \x81\x79"
+                         "C\x81\x7A "),
+            std::string::npos);
 }
 
 // Which options a select sends untouched: a drop-down list its last option that says selected
@@ -159,11 +209,11 @@ TEST(ChoiceGroups, OptionTextIsItsLineTrimmed) {
   } cases[] = {
       {{}, "Level 2\nmore", "Level 2 more", "lv=Level 2 more\n"},
       {{}, " Two  \t words ", "Two words", "lv=Two words\n"},
-      {{}, "\nTokyo\n", "Tokyo", "lv=Tokyo\n"},   // one option to an indented line
+      {{}, "\nTokyo\n", "Tokyo", "lv=Tokyo\n"},  // one option to an indented line
       {{}, " Osaka ", "Osaka", "lv=Osaka\n"},
       {{}, "\n", "", "lv=\n"},
       {{"v3"}, "\nKyoto ", "Kyoto", "lv=3\n"},
-      {{"v 4 "}, " Nara", "Nara", "lv= 4 \n"},    // a value attribute is kept as it is
+      {{"v 4 "}, " Nara", "Nara", "lv= 4 \n"},  // a value attribute is kept as it is
   };
   for (const Case& c : cases) {
     FormBuilder b = form();
@@ -198,7 +248,8 @@ TEST(ChoiceGroups, TwelveCheckboxesAskTwoPages) {
   ASSERT_EQ(count_of(run.out, last_page), 3);
   // The last page lists items 2 to 11 (3 checked on the first page).
   std::string listing;
-  for (int i = 2; i <= 11; ++i) listing += "\n" + std::to_string(i) + " " + (i == 3 ? "\x81\xA1" : "\x81\xA0");
+  for (int i = 2; i <= 11; ++i)
+    listing += "\n" + std::to_string(i) + " " + (i == 3 ? "\x81\xA1" : "\x81\xA0");
   EXPECT_NE(run.out.find("\n\n" + listing + last_page), std::string::npos);
 }
 
@@ -220,7 +271,8 @@ TEST(ChoiceGroups, GroupOfExactlyTenIsAskedOnceAtItsEnd) {
   auto options = [](bool multiple) {
     FormBuilder b = form();
     b.select(multiple, "s");
-    for (int i = 0; i < 10; ++i) b.option(i == 4, {"v" + std::to_string(i)}).text("O" + std::to_string(i));
+    for (int i = 0; i < 10; ++i)
+      b.option(i == 4, {"v" + std::to_string(i)}).text("O" + std::to_string(i));
     return b.end_select().text("after").brk().end();
   };
   const std::string single = format(kTextSingleChoicePrompt, 9);
@@ -229,8 +281,14 @@ TEST(ChoiceGroups, GroupOfExactlyTenIsAskedOnceAtItsEnd) {
       {"radio", items('a', 3), "\n", "\n9 \x81\x9BLmore", single, "g=3\n"},
       {"radio chosen at the prompt", items('a', -1), "7\n\n", "\n9 \x81\x9BLmore", single, "g=7\n"},
       {"checkbox", items('c', 9), "\n", "\n9 \x81\xA1Lmore", page, "g=9\n"},
-      {"single select", options(false), "\n", "\n9 \x81\x71O9\x81\x72" "after ", single, "s=4\n"},
-      {"multiple select", options(true), "9\n\n", "\n9 \x81\x71O9\x81\x72" "after ", page, "s=4\ns=9\n"},
+      {"single select", options(false), "\n",
+       "\n9 \x81\x71O9\x81\x72"
+       "after ",
+       single, "s=4\n"},
+      {"multiple select", options(true), "9\n\n",
+       "\n9 \x81\x71O9\x81\x72"
+       "after ",
+       page, "s=4\ns=9\n"},
   };
   for (const Case& c : cases) {
     ChildRun run = play(c.files, c.input);
@@ -255,21 +313,24 @@ TEST(ChoiceGroups, FullPageIsAskedWhenTheEleventhItemArrives) {
     char type;
     std::string page, last_page, off, input, pairs;
   } cases[] = {
-      {'c', format(kTextMultiplePageHeader, 0, 9), format(kTextMultiplePageHeader, 10, 10), "\x81\xA0", "0\n\n\n",
-       "c=0\n"},
-      {'a', format(kTextSinglePageHeader, 0, 9), format(kTextSinglePageHeader, 10, 10), "\x81\x9B", "\n10\n\n",
-       "c=10\n"},
+      {'c', format(kTextMultiplePageHeader, 0, 9), format(kTextMultiplePageHeader, 10, 10),
+       "\x81\xA0", "0\n\n\n", "c=0\n"},
+      {'a', format(kTextSinglePageHeader, 0, 9), format(kTextSinglePageHeader, 10, 10), "\x81\x9B",
+       "\n10\n\n", "c=10\n"},
   };
   for (const Case& c : cases) {
     FormBuilder b = form();
     for (int i = 0; i < 11; ++i)
-      b.input(c.type, false, {"nc", "v" + std::to_string(i)}).label("L" + std::to_string(i)).text("more");
+      b.input(c.type, false, {"nc", "v" + std::to_string(i)})
+          .label("L" + std::to_string(i))
+          .text("more");
     ChildRun run = play(b.end(), c.input);
     EXPECT_EQ(run.report, completed(c.pairs)) << c.type;
     std::size_t page = run.out.find(c.page);
     ASSERT_NE(page, std::string::npos) << c.type;
     std::string listed = "\n0 " + c.off + "L0more";
-    for (int i = 1; i < 10; ++i) listed += "\n" + std::to_string(i) + " " + c.off + "L" + std::to_string(i) + "more";
+    for (int i = 1; i < 10; ++i)
+      listed += "\n" + std::to_string(i) + " " + c.off + "L" + std::to_string(i) + "more";
     EXPECT_EQ(run.out.substr(page - listed.size(), listed.size()), listed) << c.type;
     EXPECT_EQ(count_of(run.out, c.page), c.type == 'c' ? 2 : 1) << c.type;
     EXPECT_GT(run.out.find(c.last_page), page) << c.type;
@@ -314,7 +375,8 @@ TEST(ChoiceGroups, ThirteenRadiosAskTheLastPageAtTheCommit) {
 
 TEST(ChoiceGroups, RadioLabelBecomesTheCurrentChoice) {
   FormBuilder b = form();
-  for (int i = 0; i < 11; ++i) b.input('a', i == 4, {"nr", "v" + std::to_string(i)}).label("R" + std::to_string(i));
+  for (int i = 0; i < 11; ++i)
+    b.input('a', i == 4, {"nr", "v" + std::to_string(i)}).label("R" + std::to_string(i));
   ChildRun run = play(b.end(), "\n\n");
   EXPECT_EQ(count_of(run.out, format(kTextCurrentChoicePrompt, "R4")), 2);
   EXPECT_EQ(run.report, completed("r=4\n"));
@@ -328,11 +390,11 @@ TEST(ChoiceGroups, RadioLabelBecomesTheCurrentChoice) {
 TEST(ChoiceGroups, EveryPageShowsTheRealCurrentChoice) {
   struct Case {
     const char* what;
-    char kind;               // 'a' radio, 'S' a select's option
-    std::vector<int> chosen; // the items the page checks or selects
+    char kind;                // 'a' radio, 'S' a select's option
+    std::vector<int> chosen;  // the items the page checks or selects
     std::string input;
     std::string current_first, current_last;  // the current choice on the two pages
-    int marked_first, marked_last;  // items listed as chosen: on the first page as first
+    int marked_first, marked_last;            // items listed as chosen: on the first page as first
                                     // listed, on the last page (items 5 to 14) as last listed
     std::string pair;
   } cases[] = {
@@ -370,10 +432,15 @@ TEST(ChoiceGroups, EveryPageShowsTheRealCurrentChoice) {
     ASSERT_NE(last_at, std::string::npos);
     // Each page: the listing before its header, the current choice after it.
     std::string first_page = run.out.substr(0, first_at);
-    std::string last_page = run.out.substr(run.out.rfind("\n5 ", last_at), last_at - run.out.rfind("\n5 ", last_at));
-    const std::string first_prompt = "\r" + format(kTextCurrentChoicePrompt, c.current_first.c_str());
-    EXPECT_EQ(run.out.substr(first_at + first.size(), first_prompt.size()), first_prompt) << "first page";
-    EXPECT_NE(run.out.find(format(kTextCurrentChoicePrompt, c.current_last.c_str()), last_at), std::string::npos) << "last page";
+    std::string last_page =
+        run.out.substr(run.out.rfind("\n5 ", last_at), last_at - run.out.rfind("\n5 ", last_at));
+    const std::string first_prompt =
+        "\r" + format(kTextCurrentChoicePrompt, c.current_first.c_str());
+    EXPECT_EQ(run.out.substr(first_at + first.size(), first_prompt.size()), first_prompt)
+        << "first page";
+    EXPECT_NE(run.out.find(format(kTextCurrentChoicePrompt, c.current_last.c_str()), last_at),
+              std::string::npos)
+        << "last page";
     const char* on_mark = c.kind == 'S' ? "\x81\x79" : "\x81\x9C";
     EXPECT_EQ(count_of(first_page, on_mark), c.marked_first) << first_page;
     EXPECT_EQ(count_of(last_page, on_mark), c.marked_last) << last_page;
@@ -392,8 +459,13 @@ TEST(ChoiceGroups, LongSelectsShowWhatTheySend) {
     std::string current_first, pairs;  // a single select's current choice on the first page
   } cases[] = {
       {"disabled selected later", false, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0}, 0, 0, "", ""},
-      {"multiple, selected on both pages", true, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 1, 1,
-       "", "m=o0\nm=o12\n"},
+      {"multiple, selected on both pages",
+       true,
+       {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+       1,
+       1,
+       "",
+       "m=o0\nm=o12\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -403,8 +475,8 @@ TEST(ChoiceGroups, LongSelectsShowWhatTheySend) {
       b.option_flags(c.flags[i], {"vo" + std::to_string(i)}).text("L" + std::to_string(i));
     ChildRun run = play(b.end_select().end(), "\n\n");
     EXPECT_EQ(run.report, completed(c.pairs));
-    const std::string first = c.multiple ? format(kTextMultiplePageHeader, 0, 9)
-                                         : format(kTextSinglePageHeader, 0, 9);
+    const std::string first =
+        c.multiple ? format(kTextMultiplePageHeader, 0, 9) : format(kTextSinglePageHeader, 0, 9);
     const std::size_t first_at = run.out.find(first);
     ASSERT_NE(first_at, std::string::npos);
     const std::size_t last_at = run.out.find("\n10 ", first_at);
@@ -433,8 +505,14 @@ TEST(ChoiceGroups, ItemWithoutNameIsNotAsked) {
   };
   for (const Unnamed& u : unnamed) {
     // Alone: nothing of it is listed or sent.
-    FormFiles alone = form().text("Before ").input(u.type, true, u.strings).label("X").text("After")
-                          .input('h', false, {"nh", "v1"}).label("").end();
+    FormFiles alone = form()
+                          .text("Before ")
+                          .input(u.type, true, u.strings)
+                          .label("X")
+                          .text("After")
+                          .input('h', false, {"nh", "v1"})
+                          .label("")
+                          .end();
     ChildRun run = play(alone, "");
     EXPECT_EQ(run.exit_code, 0) << u.what << run.err;
     EXPECT_EQ(run.report, completed("h=1\n")) << u.what;
@@ -444,12 +522,26 @@ TEST(ChoiceGroups, ItemWithoutNameIsNotAsked) {
       char type;
       std::string listing, prompt;
     } groups[] = {
-        {'a', "\n0 \x81\x9B" "A\n1 \x81\x9C" "B", format(kTextSingleChoicePrompt, 1)},
-        {'c', "\n0 \x81\xA0" "A\n1 \x81\xA1" "B", format(kTextMultiplePageHeader, 0, 1) + "\r" + kTextNextListPrompt},
+        {'a',
+         "\n0 \x81\x9B"
+         "A\n1 \x81\x9C"
+         "B",
+         format(kTextSingleChoicePrompt, 1)},
+        {'c',
+         "\n0 \x81\xA0"
+         "A\n1 \x81\xA1"
+         "B",
+         format(kTextMultiplePageHeader, 0, 1) + "\r" + kTextNextListPrompt},
     };
     for (const Group& g : groups) {
-      FormFiles between = form().input(g.type, false, {"ng", "v1"}).label("A").input(u.type, true, u.strings)
-                              .label("X").input(g.type, true, {"ng", "v2"}).label("B").end();
+      FormFiles between = form()
+                              .input(g.type, false, {"ng", "v1"})
+                              .label("A")
+                              .input(u.type, true, u.strings)
+                              .label("X")
+                              .input(g.type, true, {"ng", "v2"})
+                              .label("B")
+                              .end();
       run = play(between, "\n");
       EXPECT_EQ(run.report, completed("g=2\n")) << u.what << g.type;
       EXPECT_EQ(run.out, kHeader + g.listing + g.prompt + "\n\n") << u.what << g.type;
@@ -459,9 +551,12 @@ TEST(ChoiceGroups, ItemWithoutNameIsNotAsked) {
 
 TEST(ChoiceGroups, TextFieldSplitsCheckboxesOfOneName) {
   FormFiles files = form()
-                        .input('c', true, {"nc", "v1"}).label("")
-                        .input('t', false, {"nt"}).label("")
-                        .input('c', true, {"nc", "v2"}).label("")
+                        .input('c', true, {"nc", "v1"})
+                        .label("")
+                        .input('t', false, {"nt"})
+                        .label("")
+                        .input('c', true, {"nc", "v2"})
+                        .label("")
                         .end();
   ChildRun run = play(files, "\nx\n\n");
   EXPECT_EQ(run.report, completed("c=1\nt=x\nc=2\n"));
@@ -470,9 +565,12 @@ TEST(ChoiceGroups, TextFieldSplitsCheckboxesOfOneName) {
 
 TEST(ChoiceGroups, EscAtTheCommitDropsBothGroups) {
   FormFiles files = form()
-                        .input('h', false, {"nh", "v1"}).label("")
-                        .input('a', true, {"nr", "va"}).label("")
-                        .input('c', true, {"nc", "vb"}).label("")
+                        .input('h', false, {"nh", "v1"})
+                        .label("")
+                        .input('a', true, {"nr", "va"})
+                        .label("")
+                        .input('c', true, {"nc", "vb"})
+                        .label("")
                         .end();
   ChildRun run = play(files, "\x1B");
   EXPECT_EQ(run.report, "result=escape\ncharset=0\nh=1\n");

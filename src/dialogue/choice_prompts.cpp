@@ -22,7 +22,9 @@ void choices_hold(std::size_t count) {
   if (choices.choice_slots.size() < count) choices.choice_slots.resize(count, kNoSlot);
 }
 
-void clear_choice_flags() { std::fill(choices.choice_flags.begin(), choices.choice_flags.end(), 0); }
+void clear_choice_flags() {
+  std::fill(choices.choice_flags.begin(), choices.choice_flags.end(), 0);
+}
 
 int lowest_flagged(int count) {
   choices_hold(static_cast<std::size_t>(count));

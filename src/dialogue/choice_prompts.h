@@ -21,10 +21,10 @@ inline constexpr int kChoicePage = static_cast<int>(kPageSlots);
 
 // What the pending group's items are, for their marks in the listing.
 enum class GroupKind : std::uint8_t {
-  kNone = 0,         // no group is pending
-  kRadio = 'R',      // radio buttons (and the kanji-code question, the submit buttons)
-  kCheckbox = 'C',   // checkboxes
-  kSelect = 'S',     // the options of a select
+  kNone = 0,        // no group is pending
+  kRadio = 'R',     // radio buttons (and the kanji-code question, the submit buttons)
+  kCheckbox = 'C',  // checkboxes
+  kSelect = 'S',    // the options of a select
 };
 
 // The choice data: the pending group and the choices being asked. A group holds any number of

@@ -13,7 +13,8 @@ using namespace dialogue_test;
 namespace {
 
 // Sets up the choice data: labels by item number (slot = item % 10) and the flagged items.
-void set_items(GroupKind kind, const std::vector<std::string>& labels, std::initializer_list<int> flagged) {
+void set_items(GroupKind kind, const std::vector<std::string>& labels,
+               std::initializer_list<int> flagged) {
   choices_hold(100);
   clear_choice_flags();
   for (std::size_t i = 0; i < labels.size(); ++i) choices.page_labels[i % kPageSlots] = labels[i];
@@ -83,7 +84,9 @@ TEST(ListChoicePage, ListsTheLastTenItems) {
     return std::string();
   });
   std::string expected;
-  for (int i = 3; i <= 12; ++i) expected += "\n" + std::to_string(i) + " " + (i == 4 ? "\x81\xA1" : "\x81\xA0") + "L" + std::to_string(i);
+  for (int i = 3; i <= 12; ++i)
+    expected += "\n" + std::to_string(i) + " " + (i == 4 ? "\x81\xA1" : "\x81\xA0") + "L" +
+                std::to_string(i);
   EXPECT_EQ(r.out, expected);
 }
 
@@ -95,9 +98,9 @@ TEST(ReadAnswer, KeysAndTheirEffects) {
   } cases[] = {
       {"12\n", "go on 12", "12\n"},
       {"1\r", "go on 1", "1\n"},
-      {"a 3\bx4\n", "go on 34", "34\n"},            // other keys are neither echoed nor kept
-      {"xyz\n", "go on ", "\n"},                      // only ignored keys: an empty answer
-      {"12\x1B", "escape ", "12"},                   // navigation drops the digits
+      {"a 3\bx4\n", "go on 34", "34\n"},  // other keys are neither echoed nor kept
+      {"xyz\n", "go on ", "\n"},          // only ignored keys: an empty answer
+      {"12\x1B", "escape ", "12"},        // navigation drops the digits
       {"b", "back ", ""},
       {"B", "back ", ""},
       {"f", "forward ", ""},
@@ -141,7 +144,9 @@ TEST(ReadAnswer, EndOfInputIsFatal) {
 TEST(AskSingleChoice, DefaultRefusalsAndFirstDigit) {
   auto listing = [](const std::string& flags) {
     std::string s;
-    for (int i = 0; i < 3; ++i) s += "\n" + std::to_string(i) + " " + (flags[i] == '1' ? "\x81\x9C" : "\x81\x9B") + "L" + std::to_string(i);
+    for (int i = 0; i < 3; ++i)
+      s += "\n" + std::to_string(i) + " " + (flags[i] == '1' ? "\x81\x9C" : "\x81\x9B") + "L" +
+           std::to_string(i);
     return s + format(kTextSingleChoicePrompt, 2);
   };
   struct Case {
@@ -217,10 +222,13 @@ TEST(PagePrompts, RangesOfAMultiplePage) {
       return step_name(result) + " " + flags_of(c.count).substr(c.listed_first);
     });
     EXPECT_EQ(r.report, "go on " + c.flags) << c.count;
-    std::string header = format(kTextMultiplePageHeader, c.announced_first, c.count - 1) + "\r" + kTextNextListPrompt;
+    std::string header = format(kTextMultiplePageHeader, c.announced_first, c.count - 1) + "\r" +
+                         kTextNextListPrompt;
     std::string first_listing;
-    for (int i = c.listed_first; i < c.count; ++i) first_listing += "\n" + std::to_string(i) + " \x81\xA0L" + std::to_string(i);
-    EXPECT_EQ(r.out.substr(0, first_listing.size() + header.size()), first_listing + header) << c.count;
+    for (int i = c.listed_first; i < c.count; ++i)
+      first_listing += "\n" + std::to_string(i) + " \x81\xA0L" + std::to_string(i);
+    EXPECT_EQ(r.out.substr(0, first_listing.size() + header.size()), first_listing + header)
+        << c.count;
     EXPECT_EQ(count_of(r.out, kPageRetry), c.refusals) << c.count;
     EXPECT_EQ(r.out.substr(r.out.size() - 2), "\n\n");
   }
@@ -241,7 +249,8 @@ TEST(PagePrompts, SinglePageChoosesWithinTheLastTen) {
   EXPECT_EQ(count_of(r.out, header), 5);
   EXPECT_EQ(count_of(r.out, kPageRetry), 2);
   EXPECT_NE(r.out.find(header + format(kTextCurrentChoicePrompt, "P1") + "2\n"), std::string::npos);
-  EXPECT_NE(r.out.find(header + format(kTextCurrentChoicePrompt, "P5") + "12\n"), std::string::npos);
+  EXPECT_NE(r.out.find(header + format(kTextCurrentChoicePrompt, "P5") + "12\n"),
+            std::string::npos);
   EXPECT_NE(r.out.find("\n3 \x81\x71P3\x81\x72 "), std::string::npos);
   EXPECT_EQ(r.out.find("\n2 "), std::string::npos) << "item 2 is not listed";
 }

@@ -1,6 +1,5 @@
 #include "dialogue/form_header.h"
 
-
 #include "common/charset.h"
 #include "common/charset_labels.h"
 #include "common/form_format.h"
@@ -50,7 +49,8 @@ Step ask_kanji_code() {
   if (const Step step = ask_single_choice(kQuestionItems, &chosen); step != Step::kGoOn)
     return step;
   charset_code = kQuestionCodes[chosen];
-  choices.group_kind = GroupKind::kNone;  // no group is pending: the page text after the header is shown again
+  choices.group_kind =
+      GroupKind::kNone;  // no group is pending: the page text after the header is shown again
   return Step::kGoOn;
 }
 
@@ -66,7 +66,8 @@ void encode_url_characters(std::string& url) {
   if (!high) return;
   const std::size_t query = url.find('?');
   // A UTF-8 page's path is UTF-8 already.
-  std::string path = record_reader.utf8 ? url.substr(0, query) : url_path_utf8(url.substr(0, query));
+  std::string path =
+      record_reader.utf8 ? url.substr(0, query) : url_path_utf8(url.substr(0, query));
   std::string rest =
       query == std::string::npos ? "" : convert_page_value(url.substr(query), record_reader.utf8);
   url = path + rest;

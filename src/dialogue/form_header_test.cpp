@@ -16,18 +16,21 @@ namespace {
 std::string kanji_question(int flagged) {
   std::string s;
   const char* names[] = {"SJIS", "JIS ", "EUC ", "UTF8"};
-  for (int i = 0; i < 4; ++i) s += "\n" + std::to_string(i) + " " + (i == flagged ? "\x81\x9C" : "\x81\x9B") + names[i];
+  for (int i = 0; i < 4; ++i)
+    s += "\n" + std::to_string(i) + " " + (i == flagged ? "\x81\x9C" : "\x81\x9B") + names[i];
   return s + format(kTextSingleChoicePrompt, 3);
 }
 
-ChildRun play_with(const FormFiles& files, const std::string& input, std::int16_t charset, const char* url,
-                   std::int16_t guessed = kCharsetEuc) {
+ChildRun play_with(const FormFiles& files, const std::string& input, std::int16_t charset,
+                   const char* url, std::int16_t guessed = kCharsetEuc) {
   TempDir dir;
   dir.write_form('A', files);
   return run_in_child(dir, input, [=] {
     guessed_charset = guessed;
     std::string report = play_records(charset, url);
-    return report + "page=" + form_target.page_url + "\nurl=" + form_target.action_url + "\nmethod=" + (form_target.form_method == FormMethod::kPost ? "1" : "0") + "\naction=" + form_target.action_text;
+    return report + "page=" + form_target.page_url + "\nurl=" + form_target.action_url +
+           "\nmethod=" + (form_target.form_method == FormMethod::kPost ? "1" : "0") +
+           "\naction=" + form_target.action_text;
   });
 }
 
@@ -68,11 +71,17 @@ TEST(FormHeader, KanjiCodeQuestionWhenThePageNamedNone) {
       {kCharsetUnknown, 2, "\n", 2, "\n\n"},
   };
   for (const Case& c : cases) {
-    FormFiles files = FormBuilder().header('p', "/cgi/q").text("Intro").input('h', false, {"nh", "v1"}).label("").end();
+    FormFiles files = FormBuilder()
+                          .header('p', "/cgi/q")
+                          .text("Intro")
+                          .input('h', false, {"nh", "v1"})
+                          .label("")
+                          .end();
     ChildRun run = play_with(files, c.keys, kCharsetUnknown, "", c.guessed);
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.out, std::string("Character Set [????]\n") + kTextAskKanjiCode + kanji_question(c.flagged) +
-                           c.answered + "[FORM TYPE:POST URL:cgi/q]\nIntro")
+    EXPECT_EQ(run.out, std::string("Character Set [????]\n") + kTextAskKanjiCode +
+                           kanji_question(c.flagged) + c.answered +
+                           "[FORM TYPE:POST URL:cgi/q]\nIntro")
         << c.keys << " guessed " << c.guessed;
     const std::string head = "result=form done\ncharset=" + std::to_string(c.code) + "\n";
     EXPECT_EQ(run.report.substr(0, head.size()), head) << c.keys;
@@ -80,10 +89,13 @@ TEST(FormHeader, KanjiCodeQuestionWhenThePageNamedNone) {
 }
 
 TEST(FormHeader, NavigationAtTheQuestionLeavesTheForm) {
-  FormFiles files = FormBuilder().header('p', "/cgi/q").input('h', false, {"nh", "v1"}).label("").end();
+  FormFiles files =
+      FormBuilder().header('p', "/cgi/q").input('h', false, {"nh", "v1"}).label("").end();
   ChildRun run = play_with(files, "\x1B", kCharsetUnknown, "http://host/page/");
-  EXPECT_EQ(run.out, std::string("Character Set [????]\n") + kTextAskKanjiCode + kanji_question(2) + "\n\n\n\n\n");
-  EXPECT_EQ(run.report, "result=escape\ncharset=3\npage=http://host/page/\nurl=\nmethod=0\naction=");
+  EXPECT_EQ(run.out, std::string("Character Set [????]\n") + kTextAskKanjiCode + kanji_question(2) +
+                         "\n\n\n\n\n");
+  EXPECT_EQ(run.report,
+            "result=escape\ncharset=3\npage=http://host/page/\nurl=\nmethod=0\naction=");
 }
 
 TEST(FormHeader, MethodWord) {
@@ -136,7 +148,8 @@ TEST(FormHeader, ActionResolution) {
   for (const Case& c : cases) {
     ChildRun run = play_with(FormBuilder().header(c.method, c.action).end(), "", 0, c.base);
     std::string word = c.method == 'g' ? "GET " : "POST";
-    EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:" + word + " URL:" + c.url + "]\n") << c.action;
+    EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:" + word + " URL:" + c.url + "]\n")
+        << c.action;
     EXPECT_NE(run.report.find("url=" + c.url + "\n"), std::string::npos) << c.action;
     EXPECT_NE(run.report.find("action=" + c.action), std::string::npos) << c.action;
   }
@@ -157,7 +170,8 @@ TEST(FormHeader, LongActions) {
       {"http://x/", absolute, 'p', absolute},
       {"http://x/", absolute + "b", 'p', ""},
       {page, std::string(150, 'q'), 'p', dir + std::string(150, 'q')},
-      {page, std::string(kMaxUrl - dir.size(), 'q'), 'p', dir + std::string(kMaxUrl - dir.size(), 'q')},
+      {page, std::string(kMaxUrl - dir.size(), 'q'), 'p',
+       dir + std::string(kMaxUrl - dir.size(), 'q')},
       {page, std::string(kMaxUrl - dir.size() + 1, 'q'), 'p', ""},
       // A GET action's query goes before the length is looked at.
       {page, "q?" + std::string(kMaxUrl, 'z'), 'g', dir + "q"},
@@ -189,9 +203,17 @@ TEST(FormHeader, LongActions) {
 }
 
 TEST(FormHeader, UrlLineShowsNoControlBytes) {
-  ChildRun run = play_with(FormBuilder().header('p', "a\x1B]2;x\x07" "b\x7F").end(), "", 0, "");
+  ChildRun run = play_with(FormBuilder()
+                               .header('p',
+                                       "a\x1B]2;x\x07"
+                                       "b\x7F")
+                               .end(),
+                           "", 0, "");
   EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:a]2;xb]\n");
-  EXPECT_NE(run.report.find("url=a\x1B]2;x\x07" "b\x7F\n"), std::string::npos) << "the target itself is kept";
+  EXPECT_NE(run.report.find("url=a\x1B]2;x\x07"
+                            "b\x7F\n"),
+            std::string::npos)
+      << "the target itself is kept";
 }
 
 // A form's accept-charset that names a code vorna knows is the code of its request, shown as
@@ -209,9 +231,11 @@ TEST(FormHeader, AcceptCharsetNamesTheRequestsCode) {
       {kCharsetUnknown, "utf-8", "Character Set [UTF8]\n", kCharsetUtf8},  // nothing asked
   };
   for (const Case& c : cases) {
-    ChildRun run = play_with(FormBuilder().header_charset('p', "/x", c.accept).end(), "", c.page, "");
+    ChildRun run =
+        play_with(FormBuilder().header_charset('p', "/x", c.accept).end(), "", c.page, "");
     EXPECT_EQ(run.out, std::string(c.line) + "[FORM TYPE:POST URL:x]\n") << c.accept;
     EXPECT_EQ(run.report.substr(0, run.report.find("page=")),
-              "result=form done\ncharset=" + std::to_string(c.charset) + "\n") << c.accept;
+              "result=form done\ncharset=" + std::to_string(c.charset) + "\n")
+        << c.accept;
   }
 }

@@ -10,8 +10,8 @@
 
 #include "common/limits.h"
 #include "common/texts.h"
-#include "testing/dialogue_support.h"
 #include "scanner/form_files.h"
+#include "testing/dialogue_support.h"
 
 using namespace dialogue_test;
 
@@ -32,20 +32,18 @@ const std::string kPrompt = std::string(kTextEnterPlease) + ">";
 //   </form>
 // (the layout the scanner's worked example shows byte for byte, scanner/form_files_test.cpp).
 const unsigned char kExampleData[] = {
-    0x56, 0x46, 0x02, 0x53, 0x00,                                        // signature, 0
-    0x00, 0x70, 0, 0, 0, 0, 0x08, 0, 0, 0, 'a', '/', 'c', 'g', 'i', '/', 'q', 0x00,
-    0x0A, 'N', 'a', 'm', 'e', ':', ' ', 0x00,
-    0x10, 0x74, 0, 0, 0, 0, 0x07, 0, 0, 0, 'n', 'n', 'm', 0x00, 'l', 0x0A, 0x00,
-    0x00, 0x06, 0x00, 0, 0, 0, 0, 0, 0, 0, 0,
-    'S', 'e', 'x', ':', ' ', 0x00,
-    0x10, 0x61, 0x01, 0, 0, 0, 0x0A, 0, 0, 0, 'n', 's', 'x', 0x00, 'v', 'm', 0x00, 'l', ' ', 0x00,
-    'M', 0x0A, 0x00,
-    0x10, 0x63, 0, 0, 0, 0, 0x0D, 0, 0, 0, 'n', 'o', 'k', 0x00, 'v', 'o', 'n', 0x00,
-    'l', 'O', 'K', 0x0A, 0x00,
-    0x00, 0x20, 0x00, 0, 0, 0, 0, 0x03, 0, 0, 0, 'n', 'p', 0x00,
-    0x00, 0x30, 0x00, 0, 0, 0, 0, 0x0A, 0, 0, 0, 'v', '1', 0x00, 'l', 'T', 'o', 'k', 'y', 'o', 0x00,
-    0x00, 0x30, 0x00, 0x01, 0, 0, 0, 0x07, 0, 0, 0, 'l', 'O', 's', 'a', 'k', 'a', 0x00,
-    0x00, 0x0A, 0x00};
+    0x56, 0x46, 0x02, 0x53, 0x00,  // signature, 0
+    0x00, 0x70, 0,    0,    0,    0,    0x08, 0,    0,    0,    'a',  '/',  'c',  'g',  'i',
+    '/',  'q',  0x00, 0x0A, 'N',  'a',  'm',  'e',  ':',  ' ',  0x00, 0x10, 0x74, 0,    0,
+    0,    0,    0x07, 0,    0,    0,    'n',  'n',  'm',  0x00, 'l',  0x0A, 0x00, 0x00, 0x06,
+    0x00, 0,    0,    0,    0,    0,    0,    0,    0,    'S',  'e',  'x',  ':',  ' ',  0x00,
+    0x10, 0x61, 0x01, 0,    0,    0,    0x0A, 0,    0,    0,    'n',  's',  'x',  0x00, 'v',
+    'm',  0x00, 'l',  ' ',  0x00, 'M',  0x0A, 0x00, 0x10, 0x63, 0,    0,    0,    0,    0x0D,
+    0,    0,    0,    'n',  'o',  'k',  0x00, 'v',  'o',  'n',  0x00, 'l',  'O',  'K',  0x0A,
+    0x00, 0x00, 0x20, 0x00, 0,    0,    0,    0,    0x03, 0,    0,    0,    'n',  'p',  0x00,
+    0x00, 0x30, 0x00, 0,    0,    0,    0,    0x0A, 0,    0,    0,    'v',  '1',  0x00, 'l',
+    'T',  'o',  'k',  'y',  'o',  0x00, 0x00, 0x30, 0x00, 0x01, 0,    0,    0,    0x07, 0,
+    0,    0,    'l',  'O',  's',  'a',  'k',  'a',  0x00, 0x00, 0x0A, 0x00};
 const std::uint64_t kExampleOffsets[] = {5, 31, 49, 65, 88, 112, 126, 147};
 
 FormFiles example_by_hand() {
@@ -101,15 +99,12 @@ TEST(FormPlayback, PlaysTheWorkedExample) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.report, completed("nm=taro\nsx=m\nok=on\np=Osaka\n"));
   std::string multiple_header = format(kTextMultiplePageHeader, 0, 0) + "\r" + kTextNextListPrompt;
-  std::string expected = std::string("Character Set [SJIS]\n") +
-                         "[FORM TYPE:POST URL:cgi/q]\n" +
-                         "Name:" + "\n" + kPrompt + "\r" + kPrompt + "\n" +
-                         "Sex:" +
-                         "\n0 " + kRadioOn + " M" + format(kTextSingleChoicePrompt, 0) + "\n\n" +
-                         "\n0 " + kCheckOff + "OK" + multiple_header + "0\n" +
-                         "\n0 " + kCheckOn + "OK" + multiple_header + "\n\n" +
-                         "\n0 " + kOptOpenOff + "Tokyo" + kOptCloseOff + " " +
-                         "\n1 " + kOptOpenOn + "Osaka" + kOptCloseOn + " " +
+  std::string expected = std::string("Character Set [SJIS]\n") + "[FORM TYPE:POST URL:cgi/q]\n" +
+                         "Name:" + "\n" + kPrompt + "\r" + kPrompt + "\n" + "Sex:" + "\n0 " +
+                         kRadioOn + " M" + format(kTextSingleChoicePrompt, 0) + "\n\n" + "\n0 " +
+                         kCheckOff + "OK" + multiple_header + "0\n" + "\n0 " + kCheckOn + "OK" +
+                         multiple_header + "\n\n" + "\n0 " + kOptOpenOff + "Tokyo" + kOptCloseOff +
+                         " " + "\n1 " + kOptOpenOn + "Osaka" + kOptCloseOn + " " +
                          format(kTextSingleChoicePrompt, 1) + "\n\n";
   EXPECT_EQ(run.out, expected);
   EXPECT_EQ(run.err, "");
@@ -123,7 +118,8 @@ TEST(FormPlayback, EmptyIndexSkipsTheFormSilently) {
   ChildRun run = run_in_child(dir, "", [] {
     int fds_before = open_fd_count();
     std::string report = play_records();
-    bool closed = record_reader.replay_data_file == nullptr && record_reader.replay_index_file == nullptr;
+    bool closed =
+        record_reader.replay_data_file == nullptr && record_reader.replay_index_file == nullptr;
     return report + "skipped=" + std::to_string(replay.form_skipped) +
            " closed=" + std::to_string(closed && open_fd_count() == fds_before);
   });
@@ -235,8 +231,8 @@ TEST(FormPlayback, UnknownKindsAndTagsArePassedOver) {
 TEST(FormPlayback, DamagedFormFilesEndTheProgram) {
   FormFiles good = form().input('h', false, {"nh", "vx"}).label("").end();
   FormFiles old_layout = good, overlong = good;
-  old_layout.data[2] = '\x01';                         // another version
-  overlong.data[good.offsets[1] + 6] = '\x02';         // its strings' length: 2, "nh" has no 0
+  old_layout.data[2] = '\x01';                  // another version
+  overlong.data[good.offsets[1] + 6] = '\x02';  // its strings' length: 2, "nh" has no 0
   for (const FormFiles& files : {old_layout, overlong}) {
     TempDir dir;
     dir.write_form('A', files);
@@ -270,12 +266,15 @@ TEST(FormPlayback, LongStringsAreWhole) {
 TEST(FormPlayback, ShowsOnlyTheVisibleBytesOfPageText) {
   TempDir dir;
   dir.write_form('A', form()
-                          .text("two words\n\x82\xA0\x82\xA2 \x1B[31mred\x07\x7F!\x9B" "31m\x80\x82 \x9B\x5B\x82")
+                          .text("two words\n\x82\xA0\x82\xA2 \x1B[31mred\x07\x7F!\x9B"
+                                "31m\x80\x82 \x9B\x5B\x82")
                           .input('h', false, {"nh"})
                           .label("")
                           .end());
   ChildRun run = run_in_child(dir, "", [] { return play_records(); });
-  EXPECT_EQ(run.out, "Character Set [SJIS]\n[FORM TYPE:POST URL:]\ntwowords\x82\xA0\x82\xA2[31mred!31m\x9B\x5B");
+  EXPECT_EQ(
+      run.out,
+      "Character Set [SJIS]\n[FORM TYPE:POST URL:]\ntwowords\x82\xA0\x82\xA2[31mred!31m\x9B\x5B");
 }
 
 // ESC in a choice prompt: the form is left with five line feeds, and nothing later is asked
@@ -300,7 +299,10 @@ TEST(FormPlayback, NavigationKeyLeavesTheForm) {
                             .end());
     ChildRun run = run_in_child(dir, "12" + c.key + "text\n", [] {
       std::string report = play_records();
-      return report + (record_reader.replay_data_file == nullptr && record_reader.replay_index_file == nullptr ? "closed" : "open");
+      return report + (record_reader.replay_data_file == nullptr &&
+                               record_reader.replay_index_file == nullptr
+                           ? "closed"
+                           : "open");
     });
     EXPECT_EQ(run.report, "result=" + c.result + "\ncharset=0\nh=1\nclosed");
     std::string tail = "\n0 \x81\x9B" + format(kTextSingleChoicePrompt, 0) + "12\n\n\n\n\n";
@@ -330,7 +332,8 @@ TEST(FormPlayback, EndOfFormAsksThePendingGroupThenAddsTheSubmitPair) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.report, completed("c=1\ngo=Go\nh=x\nc=2\n"));
   EXPECT_EQ(count_of(run.out, format(kTextMultiplePageHeader, 0, 1)), 2);
-  EXPECT_LT(run.out.rfind(format(kTextMultiplePageHeader, 0, 1)), run.out.find(kTextAskSubmitButton));
+  EXPECT_LT(run.out.rfind(format(kTextMultiplePageHeader, 0, 1)),
+            run.out.find(kTextAskSubmitButton));
 }
 
 TEST(FormPlayback, EscAtTheFinalGroupLeavesWithoutTheSubmitPair) {
@@ -371,8 +374,11 @@ TEST(FormPlayback, LabelTakesTheTextAfterItsItem) {
   } cases[] = {
       {std::string(300, 'a'), " " + std::string(300, 'a'), ""},
       {std::string(room + 2, 'a'), " " + std::string(room, 'a'), "aa"},
-      {std::string(room - 1, 'a') + "\x82\xA0" + "b", " " + std::string(room - 1, 'a'), "\x82\xA0" "b"},
-      {std::string(room - 2, 'a') + "\x82\xA0" + "b", " " + std::string(room - 2, 'a') + "\x82\xA0", "b"},
+      {std::string(room - 1, 'a') + "\x82\xA0" + "b", " " + std::string(room - 1, 'a'),
+       "\x82\xA0"
+       "b"},
+      {std::string(room - 2, 'a') + "\x82\xA0" + "b", " " + std::string(room - 2, 'a') + "\x82\xA0",
+       "b"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -385,7 +391,8 @@ TEST(FormPlayback, LabelTakesTheTextAfterItsItem) {
                             .end());
     ChildRun run = run_in_child(dir, "\n", [] { return play_records(); });
     std::string header = "Character Set [SJIS]\n[FORM TYPE:POST URL:]\n";
-    EXPECT_EQ(run.out, header + c.shown + "\n0 \x81\x9C" + c.label + format(kTextSingleChoicePrompt, 0) + "\n\n");
+    EXPECT_EQ(run.out, header + c.shown + "\n0 \x81\x9C" + c.label +
+                           format(kTextSingleChoicePrompt, 0) + "\n\n");
   }
 }
 

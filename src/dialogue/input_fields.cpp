@@ -104,8 +104,8 @@ void prompt_text_value(FieldTable* table, const char* prompt, const std::string&
   const bool keep_default =
       (answer.empty() && (password || !editing)) || (utf8 && !password && answer == shown_default);
   const std::string& given = keep_default ? default_line : answer;
-  std::string value = utf8 && (keep_default || typed_utf8) ? convert_page_value(given, true)
-                                                           : convert_value(given);
+  std::string value =
+      utf8 && (keep_default || typed_utf8) ? convert_page_value(given, true) : convert_value(given);
   if (textarea) to_crlf_line_ends(value);
   put_page_pair(table, field_table_keep_slot(table), name, value, FromPage::kName);
 }

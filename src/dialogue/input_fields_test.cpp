@@ -31,7 +31,14 @@ TEST(TextField, PromptWithDefaultAndTheAnswerTaken) {
       {"typed over the default", 't', {"nname", "vabc"}, "xyz\n", "abc", "name=xyz\n"},
       {"no default", 't', {"nname"}, "\n", "", "name=\n"},
       {"last string of a tag counts", 't', {"nfirst", "va", "nname", "vb"}, "\n", "b", "name=b\n"},
-      {"keys are characters here", 't', {"nname"}, "q b\x1B" "f\n", "", "name=q b\x1B" "f\n"},
+      {"keys are characters here",
+       't',
+       {"nname"},
+       "q b\x1B"
+       "f\n",
+       "",
+       "name=q b\x1B"
+       "f\n"},
       {"password hides its default", 'p', {"npw", "vsecret"}, "\n", "", "pw=secret\n"},
       {"password answer", 'p', {"npw", "vsecret"}, "typed\n", "", "pw=typed\n"},
       // The default is shown without its control bytes; the value sent keeps its bytes.
@@ -39,11 +46,23 @@ TEST(TextField, PromptWithDefaultAndTheAnswerTaken) {
       // A quoted value over several lines: each line break and tab shows as a blank, so the
       // prompt line stays one line; a text field holds one line, so Enter alone sends it
       // without its line breaks, as a browser does.
-      {"lines joined", 't', {"nmsg", "vDear sir,\nline\ttwo\n"}, "\n", "Dear sir, line two ",
+      {"lines joined",
+       't',
+       {"nmsg", "vDear sir,\nline\ttwo\n"},
+       "\n",
+       "Dear sir, line two ",
        "msg=Dear sir,line\ttwo\n"},
-      {"lines replaced", 't', {"nmsg", "vDear sir,\nline two"}, "one line\n", "Dear sir, line two",
+      {"lines replaced",
+       't',
+       {"nmsg", "vDear sir,\nline two"},
+       "one line\n",
+       "Dear sir, line two",
        "msg=one line\n"},
-      {"Japanese lines", 't', {"nmsg", "v\x93\xFA\n\x96\x7B"}, "\n", "\x93\xFA \x96\x7B",
+      {"Japanese lines",
+       't',
+       {"nmsg", "v\x93\xFA\n\x96\x7B"},
+       "\n",
+       "\x93\xFA \x96\x7B",
        "msg=\x93\xFA\x96\x7B\n"},
   };
   for (const Case& c : cases) {
@@ -138,14 +157,16 @@ TEST(TextField, LongAnswersAreWhole) {
       {std::string(kMaxTypedLine, 'a'), std::string(kMaxTypedLine, 'a')},
   };
   for (const Case& c : cases) {
-    FormFiles files = form().input('t', false, {"na"}).label("").input('t', false, {"nb"}).label("").end();
+    FormFiles files =
+        form().input('t', false, {"na"}).label("").input('t', false, {"nb"}).label("").end();
     ChildRun run = play(files, c.line + "\nnext\n");
     EXPECT_EQ(run.report, completed("a=" + c.kept + "\nb=next\n"));
   }
 }
 
 TEST(TextField, LabelWordIsNotShownButTheTextAfterIt) {
-  FormFiles files = form().text("Weight:").input('t', false, {"nw"}).label("kg ").text("per day").end();
+  FormFiles files =
+      form().text("Weight:").input('t', false, {"nw"}).label("kg ").text("per day").end();
   ChildRun run = play(files, "3\n");
   EXPECT_EQ(run.out, kHeader + "Weight:\n" + kPrompt + "\r" + kPrompt + "\nperday");
   EXPECT_EQ(run.report, completed("w=3\n"));
@@ -182,29 +203,69 @@ TEST(SubmitButton, OneButtonIsPressedWhereItStands) {
     std::string pairs;
   };
   Case cases[] = {
-      {"named", form().input('s', false, {"ngo", "vGo"}).label("").input('h', false, {"nh", "v1"})
-           .label("").end(), "go=Go\nh=1\n"},
+      {"named",
+       form()
+           .input('s', false, {"ngo", "vGo"})
+           .label("")
+           .input('h', false, {"nh", "v1"})
+           .label("")
+           .end(),
+       "go=Go\nh=1\n"},
       {"nameless only", form().input('s', false, {"vSend"}).label("").end(), ""},
       {"no value", form().input('s', false, {"ngo"}).label("").end(), "go=\n"},
       // Names and values are whole, however long: a label of 20 kanji too.
-      {"long name and value", form().input('s', false, {"n" + std::string(300, 'n'), "v" + std::string(300, 'v')})
-           .label("").end(), std::string(300, 'n') + "=" + std::string(300, 'v') + "\n"},
-      {"twenty kanji", form().input('s', false, {"ngo", "v" + kTwentyKanji}).label("").end(), "go=" + kTwentyKanji + "\n"},
+      {"long name and value",
+       form()
+           .input('s', false, {"n" + std::string(300, 'n'), "v" + std::string(300, 'v')})
+           .label("")
+           .end(),
+       std::string(300, 'n') + "=" + std::string(300, 'v') + "\n"},
+      {"twenty kanji", form().input('s', false, {"ngo", "v" + kTwentyKanji}).label("").end(),
+       "go=" + kTwentyKanji + "\n"},
       // The same button twice (above and below a list) is one button, the first.
-      {"same button twice", form().input('s', false, {"ngo", "vSearch"}).label("").input('h', false, {"nh", "v1"})
-           .label("").input('s', false, {"ngo", "vSearch"}).label("").end(), "go=Search\nh=1\n"},
-      {"image", form().input('h', false, {"nh", "v1"}).label("").input('i', false, {"ngo", "tSearch"})
-           .label("").end(), "h=1\ngo.x=0\ngo.y=0\n"},
+      {"same button twice",
+       form()
+           .input('s', false, {"ngo", "vSearch"})
+           .label("")
+           .input('h', false, {"nh", "v1"})
+           .label("")
+           .input('s', false, {"ngo", "vSearch"})
+           .label("")
+           .end(),
+       "go=Search\nh=1\n"},
+      {"image",
+       form()
+           .input('h', false, {"nh", "v1"})
+           .label("")
+           .input('i', false, {"ngo", "tSearch"})
+           .label("")
+           .end(),
+       "h=1\ngo.x=0\ngo.y=0\n"},
       {"image without a name", form().input('i', false, {"vx"}).label("").end(), "x=0\ny=0\n"},
       {"button element", form().input_flags('s', kButtonElement, {"ngo", "v1"}).label("Go").end(),
        "go=1\n"},
-      {"button element without a value", form().input_flags('s', kButtonElement, {"ngo"}).label("Go")
-           .end(), "go=\n"},
-      {"a disabled button is none", form().input('s', false, {"ngo", "vGo"}).label("")
-           .input_flags('s', kDisabledFlag, {"nno", "vNo"}).label("").end(), "go=Go\n"},
-      {"reset and plain buttons are none", form().input_flags('e', kButtonElement, {"nr"}).label("")
-           .input_flags('b', kButtonElement, {"nb"}).label("").input('b', false, {"nb2"}).label("")
-           .input('s', false, {"ngo", "vGo"}).label("").end(), "go=Go\n"},
+      {"button element without a value",
+       form().input_flags('s', kButtonElement, {"ngo"}).label("Go").end(), "go=\n"},
+      {"a disabled button is none",
+       form()
+           .input('s', false, {"ngo", "vGo"})
+           .label("")
+           .input_flags('s', kDisabledFlag, {"nno", "vNo"})
+           .label("")
+           .end(),
+       "go=Go\n"},
+      {"reset and plain buttons are none",
+       form()
+           .input_flags('e', kButtonElement, {"nr"})
+           .label("")
+           .input_flags('b', kButtonElement, {"nb"})
+           .label("")
+           .input('b', false, {"nb2"})
+           .label("")
+           .input('s', false, {"ngo", "vGo"})
+           .label("")
+           .end(),
+       "go=Go\n"},
   };
   for (const Case& c : cases) {
     ChildRun run = play(c.files, "");
@@ -272,7 +333,8 @@ TEST(SubmitButton, DisabledFirstButtonPressesNone) {
   for (const Case& c : cases) {
     ChildRun run = play(files, c.input);
     EXPECT_EQ(run.report, completed(c.pairs)) << c.input;
-    EXPECT_NE(run.out.find(std::string(kTextAskSubmitButton) + "\n0 \x81\x9BGo"), std::string::npos);
+    EXPECT_NE(run.out.find(std::string(kTextAskSubmitButton) + "\n0 \x81\x9BGo"),
+              std::string::npos);
     EXPECT_EQ(run.out.find("No"), std::string::npos);
   }
 }
@@ -280,7 +342,8 @@ TEST(SubmitButton, DisabledFirstButtonPressesNone) {
 // More than ten buttons are asked page by page, as a radio group of as many items is.
 TEST(SubmitButton, LongListOfButtonsIsAskedByPages) {
   FormBuilder b = form();
-  for (int i = 0; i < 12; ++i) b.input('s', false, {"nb" + std::to_string(i), "v" + std::to_string(i)}).label("");
+  for (int i = 0; i < 12; ++i)
+    b.input('s', false, {"nb" + std::to_string(i), "v" + std::to_string(i)}).label("");
   FormFiles files = b.end();
   struct Case {
     std::string input, report;

@@ -11,7 +11,8 @@ std::string copy_for_screen(const std::string& text) {
     std::size_t n = 1;  // the bytes of the character at p
     bool shown = !is_control_byte(*p);
     if (is_sjis_lead(*p)) {
-      shown = p + 1 < end && is_sjis_trail(p[1]);  // a lead byte without its trail byte is no character
+      shown =
+          p + 1 < end && is_sjis_trail(p[1]);  // a lead byte without its trail byte is no character
       n = shown ? 2 : 1;
     }
     if (shown) out.append(reinterpret_cast<const char*>(p), n);

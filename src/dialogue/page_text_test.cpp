@@ -13,9 +13,12 @@ TEST(PageText, ScreenCopyShowsOnlyCharacters) {
     std::string text, shown;
   } cases[] = {
       {"a\x1B[31mb\x07\x7F", "a[31mb"},
-      {"\x9B" "31m\x9D" "0;x\x9C", "31m0;x"},  // C1 CSI, OSC and ST alone
+      {"\x9B"
+       "31m\x9D"
+       "0;x\x9C",
+       "31m0;x"},                              // C1 CSI, OSC and ST alone
       {"\x9B\x5B", "\x9B\x5B"},                // the same lead byte in a character
-      {"\x80x\x82", "x"},                       // 0x80, and a lead byte at the end
+      {"\x80x\x82", "x"},                      // 0x80, and a lead byte at the end
       {"\x82\x1B[1m\x82\xA0", "[1m\x82\xA0"},  // a lead byte before a control byte
       {"\xFC\xFD\xA0", "\xFD\xA0"},            // single bytes outside the C1 range stay
   };
@@ -42,7 +45,8 @@ TEST(PageText, SelectionMarkerOnACharacterBoundary) {
   struct Case {
     std::string text;
     int at;
-  } cases[] = {{"Tokyo@?", 5}, {"@?", 0}, {"none", -1}, {"\x81@?@?", 3}, {"a@b?@?x", 4}, {"\x82\xA0@?", 2}};
+  } cases[] = {{"Tokyo@?", 5},  {"@?", 0},      {"none", -1},
+               {"\x81@?@?", 3}, {"a@b?@?x", 4}, {"\x82\xA0@?", 2}};
   for (const Case& c : cases) {
     std::size_t found = find_selection_marker(c.text);
     EXPECT_EQ(found == std::string::npos ? -1 : static_cast<int>(found), c.at) << c.text;

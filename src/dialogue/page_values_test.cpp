@@ -19,7 +19,7 @@ const char kFakeNkf[] =
     "{ printf '['; cat \"$2\"; printf ']'; } > \"$3\"\n";
 
 const std::string kNihon = "\x93\xFA\x96\x7B";  // a Japanese word in Shift-JIS
-const std::string kSoshin = "\x91\x97\x90M";   // another
+const std::string kSoshin = "\x91\x97\x90M";    // another
 const std::string kNa = "\x96\xBC";
 
 FormFiles japanese_page() {
@@ -71,14 +71,22 @@ TEST(PageValues, EucJisAndUtf8PagesGetTheWholeRequestInTheirCode) {
   } cases[] = {{2, "-e "}, {1, "-j "}, {4, "-S -w "}};
   for (const Case& c : cases) {
     Converted got = play_converted(c.charset);
-    EXPECT_EQ(got.report, completed("subject=[" + kNihon + "]\n"
-                                    "ascii=plain\n"
-                                    "[" + kNa + "]=x\n"
-                                    "typed=[abc]\n"
-                                    "default=[def]\n"
-                                    "r=[" + kNihon + "]\n"
-                                    "s=[" + kSoshin + "]\n"
-                                    "go=[" + kSoshin + "]\n",
+    EXPECT_EQ(got.report, completed("subject=[" + kNihon +
+                                        "]\n"
+                                        "ascii=plain\n"
+                                        "[" +
+                                        kNa +
+                                        "]=x\n"
+                                        "typed=[abc]\n"
+                                        "default=[def]\n"
+                                        "r=[" +
+                                        kNihon +
+                                        "]\n"
+                                        "s=[" +
+                                        kSoshin +
+                                        "]\n"
+                                        "go=[" +
+                                        kSoshin + "]\n",
                                     c.charset))
         << c.option;
     // Seven conversions: three page values, one page name, two typed answers, the submit
@@ -91,7 +99,9 @@ TEST(PageValues, EucJisAndUtf8PagesGetTheWholeRequestInTheirCode) {
 
 TEST(PageValues, ShiftJisPageConvertsNothing) {
   Converted got = play_converted(0);
-  EXPECT_EQ(got.report, completed("subject=" + kNihon + "\nascii=plain\n" + kNa + "=x\ntyped=abc\ndefault=def\n"
-                                  "r=" + kNihon + "\ns=" + kSoshin + "\ngo=" + kSoshin + "\n"));
+  EXPECT_EQ(got.report, completed("subject=" + kNihon + "\nascii=plain\n" + kNa +
+                                  "=x\ntyped=abc\ndefault=def\n"
+                                  "r=" +
+                                  kNihon + "\ns=" + kSoshin + "\ngo=" + kSoshin + "\n"));
   EXPECT_EQ(got.nkf_log, "");
 }

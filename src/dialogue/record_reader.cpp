@@ -140,8 +140,10 @@ bool read_record_head(RecordHead* head) {
   }
   head->kind = bytes[0];
   head->subtype = bytes[1];
-  head->flags = static_cast<std::uint32_t>(get_little_endian(bytes + kRecordFlagsAt, kRecordFieldSize));
-  head->length = static_cast<std::uint32_t>(get_little_endian(bytes + kRecordLengthAt, kRecordFieldSize));
+  head->flags =
+      static_cast<std::uint32_t>(get_little_endian(bytes + kRecordFlagsAt, kRecordFieldSize));
+  head->length =
+      static_cast<std::uint32_t>(get_little_endian(bytes + kRecordLengthAt, kRecordFieldSize));
   r.record_end = r.replay_pos + head->length;
   return true;
 }

@@ -70,9 +70,7 @@ void navigate_forms() {
   }
 }
 
-void show_usage() {
-  console_error_printf("%s", kTextUsage);
-}
+void show_usage() { console_error_printf("%s", kTextUsage); }
 
 int parse_options(int argc, char** argv, bool* page_is_url) {
   for (int i = 1; i < argc; ++i) {

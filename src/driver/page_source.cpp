@@ -146,8 +146,8 @@ bool take_named_charset(const char* page, const std::string& content_type) {
   if (code == kCharsetUnknown) return false;
   charset_code = code;
   charset_locked = true;
-  const bool utf16_mark =
-      len >= 2 && ((start[0] == 0xFE && start[1] == 0xFF) || (start[0] == 0xFF && start[1] == 0xFE));
+  const bool utf16_mark = len >= 2 && ((start[0] == 0xFE && start[1] == 0xFF) ||
+                                       (start[0] == 0xFF && start[1] == 0xFE));
   return code == kCharsetUtf8 && !utf16_mark && std::memchr(start, 0, len) == nullptr;
 }
 

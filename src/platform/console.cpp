@@ -40,32 +40,32 @@ constexpr std::size_t kSequenceMax = 32;
 constexpr int kEsc = 0x1B;
 
 struct ConsoleState {
-  char out[kOutputBufferSize];  // standard output not yet written
-  std::size_t out_len;          // bytes waiting in out
+  char out[kOutputBufferSize];         // standard output not yet written
+  std::size_t out_len;                 // bytes waiting in out
   unsigned char in[kInputBufferSize];  // standard input read but not yet taken
-  std::size_t in_pos;           // next byte of in to take
-  std::size_t in_len;           // bytes held in in
-  bool in_ended;                // standard input has reported its end
-  bool out_utf8;                // standard output is a UTF-8 terminal: out_conv converts
-  Utf8Output out_conv;          // Shift-JIS -> UTF-8 for standard output
-  bool err_utf8;                // standard error is a UTF-8 terminal: err_conv converts
-  Utf8Output err_conv;          // Shift-JIS -> UTF-8 for standard error
-  bool in_utf8;                 // standard input is a UTF-8 terminal: in_conv converts lines
-  Utf8Input in_conv;            // UTF-8 -> Shift-JIS for typed lines
-  std::string shown;            // standard output since its last newline (kept when
-                                // keep_shown)
-  bool keep_shown;              // the current output line is kept: standard input is a
-                                // terminal (for a refused line, a stop and the line editor)
-  bool out_lost;                // standard output took no more: nothing more is written to it
-  bool edits;                   // answers are read by the line editor (console_edits_lines)
-  TextCode code;                // the code of text on the terminal: kUtf8 when in_utf8
+  std::size_t in_pos;                  // next byte of in to take
+  std::size_t in_len;                  // bytes held in in
+  bool in_ended;                       // standard input has reported its end
+  bool out_utf8;                       // standard output is a UTF-8 terminal: out_conv converts
+  Utf8Output out_conv;                 // Shift-JIS -> UTF-8 for standard output
+  bool err_utf8;                       // standard error is a UTF-8 terminal: err_conv converts
+  Utf8Output err_conv;                 // Shift-JIS -> UTF-8 for standard error
+  bool in_utf8;                        // standard input is a UTF-8 terminal: in_conv converts lines
+  Utf8Input in_conv;                   // UTF-8 -> Shift-JIS for typed lines
+  std::string shown;                   // standard output since its last newline (kept when
+                                       // keep_shown)
+  bool keep_shown;                     // the current output line is kept: standard input is a
+                                       // terminal (for a refused line, a stop and the line editor)
+  bool out_lost;  // standard output took no more: nothing more is written to it
+  bool edits;     // answers are read by the line editor (console_edits_lines)
+  TextCode code;  // the code of text on the terminal: kUtf8 when in_utf8
 };
 ConsoleState con;
 
 // The test double of a terminal where lines are edited (set_console_editing).
 struct EditingDouble {
-  bool on;       // the double stands for the terminal
-  int columns;   // its size
+  bool on;      // the double stands for the terminal
+  int columns;  // its size
   int rows;
 };
 EditingDouble editing_double = {false, 0, 0};
@@ -198,7 +198,7 @@ bool read_escape_rest(unsigned char (&sequence)[kSequenceMax], std::size_t* len)
   auto take = [&] { sequence[(*len)++] = static_cast<unsigned char>(con.in[con.in_pos++]); };
   take();
   if (c == '[' && following_byte() == '[') take();  // a function key of the Linux console
-  if (c == 'O' || *len == 2) {  // one letter ends it
+  if (c == 'O' || *len == 2) {                      // one letter ends it
     c = following_byte();
     if (c >= 0x40 && c <= 0x7E) take();
     return true;
@@ -229,8 +229,10 @@ void read_character_rest(unsigned char first, char (&ch)[4], std::size_t* len) {
   *len = 1;
   std::size_t need = 1;
   if (con.code == TextCode::kUtf8) {
-    need = first >= 0xC2 && first <= 0xDF ? 2 : first >= 0xE0 && first <= 0xEF ? 3
-           : first >= 0xF0 && first <= 0xF4 ? 4 : 1;
+    need = first >= 0xC2 && first <= 0xDF   ? 2
+           : first >= 0xE0 && first <= 0xEF ? 3
+           : first >= 0xF0 && first <= 0xF4 ? 4
+                                            : 1;
   } else if (is_sjis_lead(first)) {
     need = 2;
   }
@@ -342,8 +344,7 @@ void console_putc(int c) {
 namespace {
 
 // The text `format` and `args` give, whole however long.
-__attribute__((format(printf, 1, 0)))
-std::string format_text(const char* format, va_list args) {
+__attribute__((format(printf, 1, 0))) std::string format_text(const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
   int n = std::vsnprintf(nullptr, 0, format, args);
@@ -530,7 +531,8 @@ bool console_system_text(std::string_view typed, std::string& sjis, std::size_t*
   for (std::size_t i = 0; i < typed.size(); ++i) {
     char out[2];
     std::size_t n = 0;
-    Utf8InputResult r = utf8_input_feed(&con.in_conv, static_cast<unsigned char>(typed[i]), out, &n);
+    Utf8InputResult r =
+        utf8_input_feed(&con.in_conv, static_cast<unsigned char>(typed[i]), out, &n);
     if (r == Utf8InputResult::kRefused) {
       // A character Shift-JIS lacks goes as `&#N;`, as a browser sends it; bytes that are no
       // UTF-8, and U+FFFD, which stands for such bytes on the screen, are refused.

@@ -80,7 +80,7 @@ class ConsoleLineUtf8 : public ::testing::Test {
 };
 
 TEST_F(ConsoleLineUtf8, ConvertedLinesTable) {
-  const std::string a = "\xE3\x81\x82";     // hiragana a: 3 bytes typed, 2 kept
+  const std::string a = "\xE3\x81\x82";  // hiragana a: 3 bytes typed, 2 kept
   const Case cases[] = {
       {"ASCII", "abc\r", "abc"},
       {"kanji", "\xE6\x9D\xB1\xE4\xBA\xAC", "\x93\x8C\x8B\x9E"},

@@ -14,10 +14,10 @@
 namespace {
 
 // What the hooks saw and give.
-std::string typed;                // what the read hook hands out
-std::size_t typed_pos;            // how much of it was handed out
-std::string written[3];           // what the write hook got, by file descriptor
-std::size_t typed_chunk;          // bytes handed out at most per read (0: all there are)
+std::string typed;        // what the read hook hands out
+std::size_t typed_pos;    // how much of it was handed out
+std::string written[3];   // what the write hook got, by file descriptor
+std::size_t typed_chunk;  // bytes handed out at most per read (0: all there are)
 
 long read_typed(unsigned char* buffer, std::size_t size) {
   if (typed_chunk) size = std::min(size, typed_chunk);
@@ -80,17 +80,19 @@ TEST_F(ConsoleHooks, EscapeSequencesAreOneKey) {
     std::string typed;
     std::vector<int> keys;
   } cases[] = {
-      {"\x1b[C1", {kKeySequence, '1'}},                // right arrow (CSI)
-      {"\x1bOA1", {kKeySequence, '1'}},                // up arrow (SS3)
-      {"\x1b[15~1", {kKeySequence, '1'}},              // F5: parameters, then the final byte
-      {"\x1b[1;5Db", {kKeySequence, 'b'}},             // Ctrl-left: a letter after it stays a key
-      {"\x1b" "5", {27, '5'}},                         // ESC, then a digit of its own
-      {"\x1b\x1b[A", {27, kKeySequence}},              // ESC, then an arrow
-      {"\x1b", {27}},                                  // ESC, then the end of the input
-      {"\x1b[", {kKeySequence}},                       // a sequence cut by the end
+      {"\x1b[C1", {kKeySequence, '1'}},     // right arrow (CSI)
+      {"\x1bOA1", {kKeySequence, '1'}},     // up arrow (SS3)
+      {"\x1b[15~1", {kKeySequence, '1'}},   // F5: parameters, then the final byte
+      {"\x1b[1;5Db", {kKeySequence, 'b'}},  // Ctrl-left: a letter after it stays a key
+      {"\x1b"
+       "5",
+       {27, '5'}},                         // ESC, then a digit of its own
+      {"\x1b\x1b[A", {27, kKeySequence}},  // ESC, then an arrow
+      {"\x1b", {27}},                      // ESC, then the end of the input
+      {"\x1b[", {kKeySequence}},           // a sequence cut by the end
       {"\x1bO", {kKeySequence}},
-      {"\x1b[[A1", {kKeySequence, '1'}},               // F1 of the Linux console
-      {"\x1b[2\n", {kKeySequence, '\r'}},              // a byte no sequence holds stays
+      {"\x1b[[A1", {kKeySequence, '1'}},   // F1 of the Linux console
+      {"\x1b[2\n", {kKeySequence, '\r'}},  // a byte no sequence holds stays
       {"\x1bO\n", {kKeySequence, '\r'}},
       // A sequence that never ends is a key of 32 bytes; the rest is read as keys.
       {"\x1b[" + long_tail + "C",
@@ -142,11 +144,13 @@ TEST_F(ConsoleHooks, LongLinesAndTextsAreWhole) {
 // A longer line is never cut: the program ends with the message that names the limit.
 TEST(ConsoleLimits, ALineOverTheLimitEndsTheProgram) {
   test_support::ChildResult child = test_support::run_child(
-      std::string(kMaxTypedLine + 1, 'a') + "\n", [] {
+      std::string(kMaxTypedLine + 1, 'a') + "\n",
+      [] {
         std::string line;
         console_read_line(line, true);
         console_puts("returned");
-      }, 0);
+      },
+      0);
   EXPECT_EQ(child.code, 255);
   EXPECT_EQ(child.out, "");
   char message[256];
@@ -165,11 +169,15 @@ TEST_F(ConsoleHooks, ShiftJisCharactersAreOneKey) {
     std::string typed;
     std::vector<int> keys;
   } cases[] = {
-      {"\x8E\x71q", {kKeyCharacter, 'q'}},     // 子, then q
-      {"\x8E\x62\x8E\x66" "1", {kKeyCharacter, kKeyCharacter, '1'}},  // 資 (b), 守 (f)
-      {"\xB1q", {0xB1, 'q'}},                  // a half-width kana, one byte
-      {"\x82" "1", {0x82, '1'}},               // a lead byte before a byte that ends nothing
-      {"\x82", {0x82}},                        // a lead byte at the end
+      {"\x8E\x71q", {kKeyCharacter, 'q'}},  // 子, then q
+      {"\x8E\x62\x8E\x66"
+       "1",
+       {kKeyCharacter, kKeyCharacter, '1'}},  // 資 (b), 守 (f)
+      {"\xB1q", {0xB1, 'q'}},                 // a half-width kana, one byte
+      {"\x82"
+       "1",
+       {0x82, '1'}},     // a lead byte before a byte that ends nothing
+      {"\x82", {0x82}},  // a lead byte at the end
   };
   for (const Case& c : cases) {
     typed = c.typed;

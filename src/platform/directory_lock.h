@@ -4,9 +4,9 @@
 #pragma once
 
 enum class DirectoryLock {
-  kTaken,        // this process holds the lock (or the file system has no locks at all)
-  kHeld,         // another run holds it
-  kCannotOpen,   // the working directory cannot be opened to be locked
+  kTaken,       // this process holds the lock (or the file system has no locks at all)
+  kHeld,        // another run holds it
+  kCannotOpen,  // the working directory cannot be opened to be locked
 };
 
 // The environment variable naming the lock's descriptor to the programs a run starts.

@@ -38,13 +38,16 @@ class FreshFileTest : public ::testing::Test {
   // Writes "new" through fresh_file_open(name) in a child running as the unprivileged user
   // 65534; the child's exit code is 0 when the file was made, 1 when it was refused.
   int as_another_user(const std::string& name) const {
-    const test_support::ChildResult child = test_support::run_child("", [&] {
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-      int fd = fresh_file_open(name.c_str());
-      if (fd < 0) ::_exit(1);
-      ssize_t n = ::write(fd, "new", 3);
-      ::_exit(n == 3 ? 0 : 3);
-    }, 0);
+    const test_support::ChildResult child = test_support::run_child(
+        "",
+        [&] {
+          if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+          int fd = fresh_file_open(name.c_str());
+          if (fd < 0) ::_exit(1);
+          ssize_t n = ::write(fd, "new", 3);
+          ::_exit(n == 3 ? 0 : 3);
+        },
+        0);
     return child.code;
   }
 
@@ -62,24 +65,25 @@ TEST_F(FreshFileTest, ReplacesWhatStandsUnderTheName) {
     void (*plant)(const std::string& name, const std::string& target);
   } cases[] = {
       {"nothing", [](const std::string&, const std::string&) {}},
-      {"an old file", [](const std::string& name, const std::string&) {
+      {"an old file",
+       [](const std::string& name, const std::string&) {
          int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0666);
          EXPECT_EQ(::write(fd, "old bytes", 9), 9);
          ::close(fd);
          ::chmod(name.c_str(), 0666);
        }},
-      {"a link", [](const std::string& name, const std::string& to) {
-         EXPECT_EQ(::symlink(to.c_str(), name.c_str()), 0);
-       }},
-      {"a dangling link", [](const std::string& name, const std::string&) {
+      {"a link", [](const std::string& name,
+                    const std::string& to) { EXPECT_EQ(::symlink(to.c_str(), name.c_str()), 0); }},
+      {"a dangling link",
+       [](const std::string& name, const std::string&) {
          EXPECT_EQ(::symlink("/nonexistent/vorna-planted", name.c_str()), 0);
        }},
-      {"a hard link", [](const std::string& name, const std::string& to) {
+      {"a hard link",
+       [](const std::string& name, const std::string& to) {
          EXPECT_EQ(::link(to.c_str(), name.c_str()), 0);
        }},
-      {"a FIFO", [](const std::string& name, const std::string&) {
-         EXPECT_EQ(::mkfifo(name.c_str(), 0666), 0);
-       }},
+      {"a FIFO", [](const std::string& name,
+                    const std::string&) { EXPECT_EQ(::mkfifo(name.c_str(), 0666), 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

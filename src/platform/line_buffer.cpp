@@ -135,8 +135,10 @@ bool line_kill_to_end(LineBuffer* line) {
 
 bool line_delete_word_before(LineBuffer* line) {
   std::size_t start = line->cursor;
-  while (start > 0 && is_blank(*line, char_at(*line, before(*line, start)))) start = before(*line, start);
-  while (start > 0 && !is_blank(*line, char_at(*line, before(*line, start)))) start = before(*line, start);
+  while (start > 0 && is_blank(*line, char_at(*line, before(*line, start))))
+    start = before(*line, start);
+  while (start > 0 && !is_blank(*line, char_at(*line, before(*line, start))))
+    start = before(*line, start);
   if (start == line->cursor) return false;
   line->text.erase(start, line->cursor - start);
   line->cursor = start;

@@ -28,11 +28,17 @@ std::string marked(const LineBuffer& line) {
 // Every edit on whole characters of the code, the cursor after it.
 TEST(LineBuffer, EditsTable) {
   using Edit = std::function<bool(LineBuffer*)>;
-  const Edit left = line_left, right = line_right, before = line_delete_before,
-             at = line_delete_at, to_start = line_kill_to_start, to_end = line_kill_to_end,
+  const Edit left = line_left, right = line_right, before = line_delete_before, at = line_delete_at,
+             to_start = line_kill_to_start, to_end = line_kill_to_end,
              word = line_delete_word_before, up = line_up, down = line_down;
-  const Edit home = [](LineBuffer* l) { line_home(l); return true; };
-  const Edit end = [](LineBuffer* l) { line_end(l); return true; };
+  const Edit home = [](LineBuffer* l) {
+    line_home(l);
+    return true;
+  };
+  const Edit end = [](LineBuffer* l) {
+    line_end(l);
+    return true;
+  };
   struct Case {
     TextCode code;
     std::string before;

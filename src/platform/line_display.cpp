@@ -28,7 +28,8 @@ std::size_t next_char(const LineBuffer& line, std::size_t pos) {
 }
 
 int char_width(const LineBuffer& line, std::size_t pos) {
-  return char_columns(line.code, std::string_view(line.text).substr(pos, next_char(line, pos) - pos));
+  return char_columns(line.code,
+                      std::string_view(line.text).substr(pos, next_char(line, pos) - pos));
 }
 
 // What one row shows of the line [start, end) from `from`: the bytes, the offset where what is
@@ -140,7 +141,8 @@ Rows draw_rows(LineDisplay* display, const LineBuffer& line, std::size_t first_l
       std::size_t from = start;
       if (has_cursor && scroll_cursor_line)
         from = display->scroll = scroll_for(line, start, end, room, display->scroll);
-      RowView view = view_row(line, start, end, from, room, has_cursor ? line.cursor : std::string::npos);
+      RowView view =
+          view_row(line, start, end, from, room, has_cursor ? line.cursor : std::string::npos);
       rows.bytes += view.shown;
       width += view.columns;
       // A character too wide for the whole row: the cursor where the row's text begins.
@@ -184,8 +186,8 @@ std::string go_to_top(LineDisplay* display) {
 
 }  // namespace
 
-void display_start(LineDisplay* display, const std::string& prompt, int prompt_columns,
-                   bool echo, int columns, int rows) {
+void display_start(LineDisplay* display, const std::string& prompt, int prompt_columns, bool echo,
+                   int columns, int rows) {
   display->prompt = prompt;
   display->prompt_columns = prompt_columns;
   display->echo = echo;
@@ -206,8 +208,10 @@ void display_resize(LineDisplay* display, int columns, int rows) {
     // Each row drawn takes as many rows of the new width as its columns need; the cursor
     // went down with the part of its row it stood in.
     int row = 0;
-    for (int i = 0; i < display->cursor_row && i < static_cast<int>(display->row_columns.size()); ++i)
-      row += display->row_columns[i] > columns ? (display->row_columns[i] + columns - 1) / columns : 1;
+    for (int i = 0; i < display->cursor_row && i < static_cast<int>(display->row_columns.size());
+         ++i)
+      row +=
+          display->row_columns[i] > columns ? (display->row_columns[i] + columns - 1) / columns : 1;
     display->cursor_row = row + display->cursor_column / columns;
   }
   display->columns = columns;

@@ -22,8 +22,8 @@ struct Drawn {
 
 // Draws `text` with its cursor at `cursor` (npos: the end) over what `screen` shows after the
 // prompt, frame after frame for each cursor in `cursors`; what the last frame leaves.
-Drawn draw(int columns, const std::string& text, std::vector<std::size_t> cursors,
-           bool echo = true, int rows = 24) {
+Drawn draw(int columns, const std::string& text, std::vector<std::size_t> cursors, bool echo = true,
+           int rows = 24) {
   ScreenModel screen(columns, rows);
   screen.feed(kPrompt);
   LineDisplay display;
@@ -49,7 +49,8 @@ std::string repeat(const std::string& s, int n) {
 // cursor, '<' and '>' where it goes on, wide characters never cut at the edge, the last column
 // never written (a terminal would wrap there).
 TEST(LineDisplay, OneLineScrollsSideways) {
-  const std::string digits = "0123456789012345678901234567890123456789012345678901234567890123456789";
+  const std::string digits =
+      "0123456789012345678901234567890123456789012345678901234567890123456789";
   const std::string kanji = repeat("日本語", 10);  // 60 columns
   const std::size_t end = std::string::npos;
   struct Case {
@@ -64,8 +65,18 @@ TEST(LineDisplay, OneLineScrollsSideways) {
       {"at the end", 40, digits, {end}, kPrompt + "<" + digits.substr(45), 39},
       {"at the start", 40, digits, {0}, kPrompt + digits.substr(0, 25) + ">", 13},
       {"from the end to the start", 40, digits, {end, 0}, kPrompt + digits.substr(0, 25) + ">", 13},
-      {"the view stays while the cursor is in it", 40, digits, {end, 60}, kPrompt + "<" + digits.substr(45), 29},
-      {"left out of the view", 40, digits, {end, 30}, kPrompt + "<" + digits.substr(22, 24) + ">", 22},
+      {"the view stays while the cursor is in it",
+       40,
+       digits,
+       {end, 60},
+       kPrompt + "<" + digits.substr(45),
+       29},
+      {"left out of the view",
+       40,
+       digits,
+       {end, 30},
+       kPrompt + "<" + digits.substr(22, 24) + ">",
+       22},
       {"wide at the end", 40, kanji, {end}, kPrompt + "<" + repeat("日本語", 4), 38},
       {"wide at the start", 40, kanji, {0}, kPrompt + repeat("日本語", 4) + ">", 13},
       // Out at the left: a third of the row stays before the cursor (on 本, offset 30).

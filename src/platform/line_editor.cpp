@@ -18,15 +18,15 @@ constexpr int kBackspace = 0x7F;
 
 // The line being edited, from the prompt's first key to its Enter.
 struct EditSession {
-  LineEditOptions options;         // what kind of line it is
-  std::string initial;             // options.initial as the terminal got it
-  LineBuffer line;                 // the text and its cursor
-  LineDisplay display;             // what is drawn of it on the terminal
-  std::vector<std::string> walk;   // the answers kept before and the text being typed, as
-                                   // Up and Down show them (edits kept until Enter); empty
-                                   // until the first Up
-  std::size_t walk_at;             // which of walk is on the line
-  bool after_ctrl_x;               // the key before was Ctrl-X
+  LineEditOptions options;        // what kind of line it is
+  std::string initial;            // options.initial as the terminal got it
+  LineBuffer line;                // the text and its cursor
+  LineDisplay display;            // what is drawn of it on the terminal
+  std::vector<std::string> walk;  // the answers kept before and the text being typed, as
+                                  // Up and Down show them (edits kept until Enter); empty
+                                  // until the first Up
+  std::size_t walk_at;            // which of walk is on the line
+  bool after_ctrl_x;              // the key before was Ctrl-X
 };
 
 // What a key came to.
@@ -157,7 +157,10 @@ KeyResult apply_key(EditSession& s, int key, const ConsoleKey& typed) {
       break;
     case ctrl('X'): s.after_ctrl_x = true; break;
     case kKeyPasteStart: paste(s); break;
-    case ctrl('L'): display_forget(&s.display); console_write_terminal("\x1b[H\x1b[2J"); break;
+    case ctrl('L'):
+      display_forget(&s.display);
+      console_write_terminal("\x1b[H\x1b[2J");
+      break;
     default: break;  // any other control key, ESC, and keys no prompt knows
   }
   return KeyResult::kGoOn;

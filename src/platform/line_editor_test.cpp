@@ -81,22 +81,27 @@ TEST_F(LineEditor, KeysTable) {
   } cases[] = {
       {"Enter sends the default as it stands", "abcdef", "\r", "abcdef"},
       {"typed at the end", "abcdef", "gh\r", "abcdefgh"},
-      {"edited in the middle", "abcdef", kLeft + kLeft + kLeft + "X" + kRight + ctrl('H') + "\r", "abcXef"},
+      {"edited in the middle", "abcdef", kLeft + kLeft + kLeft + "X" + kRight + ctrl('H') + "\r",
+       "abcXef"},
       {"Ctrl-U clears", "abcdef", ctrl('U') + "\r", ""},
       {"Ctrl-U to the cursor", "abcdef", kLeft + kLeft + ctrl('U') + "\r", "ef"},
       {"Ctrl-K from the cursor", "abcdef", kHome + kRight + ctrl('K') + "\r", "a"},
       {"Home and End", "bcd", kHome + "a" + kEnd + "e\r", "abcde"},
-      {"Ctrl-A, Ctrl-E, Ctrl-B, Ctrl-F", "bd", ctrl('A') + "a" + ctrl('F') + "c" + ctrl('E') + ctrl('B') + ctrl('B') + "_\r", "ab_cd"},
+      {"Ctrl-A, Ctrl-E, Ctrl-B, Ctrl-F", "bd",
+       ctrl('A') + "a" + ctrl('F') + "c" + ctrl('E') + ctrl('B') + ctrl('B') + "_\r", "ab_cd"},
       {"Backspace as 0x7F and 0x08", "abc", "\x7f\x08\r", "a"},
       {"Delete and Ctrl-D under the cursor", "abcd", kHome + kDelete + ctrl('D') + "\r", "cd"},
       {"Ctrl-W a word", "one two", ctrl('W') + "\r", "one "},
       {"arrows and keys no prompt knows are no text", "abc",
-       kLeft + kLeft + "X" + kUp + kDown + "\x1b[15~\x1b[1;5C\x1bOP\x1b[[A\x1bx\x1b\x1b[C" + "\r", "aXbc"},
+       kLeft + kLeft + "X" + kUp + kDown + "\x1b[15~\x1b[1;5C\x1bOP\x1b[[A\x1bx\x1b\x1b[C" + "\r",
+       "aXbc"},
       {"other control keys are no text", "", "a\tb\x01\x05\x0f\x16\r", "ab"},
       {"Ctrl-J is Enter in a one-line field", "x", ctrl('J') + "y\r", "x"},
       {"Alt-Enter does nothing there", "x", kAltEnter + "y\r", "xy"},
-      {"a pasted text loses its line breaks", "", kPasteStart + "one\r\ntwo\nthree\x1b[31m" + kPasteEnd + "\r", "onetwothree[31m"},
-      {"a paste holds what looks like the end's start", "", kPasteStart + "a\x1b[201b" + kPasteEnd + "\r", "a[201b"},
+      {"a pasted text loses its line breaks", "",
+       kPasteStart + "one\r\ntwo\nthree\x1b[31m" + kPasteEnd + "\r", "onetwothree[31m"},
+      {"a paste holds what looks like the end's start", "",
+       kPasteStart + "a\x1b[201b" + kPasteEnd + "\r", "a[201b"},
       {"Backspace over 日本語", "日本語", "\x7f\r", "\x93\xFA\x96\x7B"},
       {"Ctrl-X without Ctrl-E", "ab", ctrl('X') + "c\r", "abc"},
   };
@@ -160,7 +165,9 @@ TEST_F(LineEditor, PasswordIsNeverShown) {
   password.echo = false;
   password.initial = "default";
   std::string line;
-  EXPECT_EQ(edit("hunter2" + kLeft + "\x7f" + kPasteStart + "pasted" + kPasteEnd + "\r", line, password), 0);
+  EXPECT_EQ(
+      edit("hunter2" + kLeft + "\x7f" + kPasteStart + "pasted" + kPasteEnd + "\r", line, password),
+      0);
   EXPECT_EQ(line, "huntepasted2");
   EXPECT_EQ(screen.find("hunter"), std::string::npos);
   EXPECT_EQ(screen.find("default"), std::string::npos);
@@ -177,7 +184,10 @@ TEST_F(LineEditor, ScreenAsTheKeysCome) {
   EXPECT_EQ(line, "\x93\xFA\x8C\xEA");
   EXPECT_EQ(shown_row(1), "入力をどうぞ>日語");
   start(TextCode::kShiftJis);  // a terminal in the C locale gets Shift-JIS
-  EXPECT_EQ(edit("\x8E\x71\x8E\x71" "\x7f\r", line, options), 0);
+  EXPECT_EQ(edit("\x8E\x71\x8E\x71"
+                 "\x7f\r",
+                 line, options),
+            0);
   EXPECT_EQ(line, "\x93\xFA\x96\x7B\x8C\xEA\x8E\x71");  // 日本語子
   EXPECT_EQ(shown_row(1, false), std::string(kPrompt) + "\x93\xFA\x96\x7B\x8C\xEA\x8E\x71");
 }
@@ -207,10 +217,14 @@ TEST_F(LineEditor, RefusedCharacterAndTheEnd) {
 // that Shift-JIS lacks.
 TEST_F(LineEditor, DefaultLeftAsItStandsKeepsItsBytes) {
   LineEditOptions options;
-  options.initial = "a\x9b" "31m\x82";
+  options.initial =
+      "a\x9b"
+      "31m\x82";
   std::string line;
   EXPECT_EQ(edit("\r", line, options), 0);
-  EXPECT_EQ(line, "a\x9b" "31m\x82");
+  EXPECT_EQ(line,
+            "a\x9b"
+            "31m\x82");
   EXPECT_EQ(edit("x\r" + ctrl('E') + ctrl('U') + "ok\r", line, options), 0);
   EXPECT_EQ(line, "ok");
   EXPECT_NE(screen.find("Shift-JIS "), std::string::npos);

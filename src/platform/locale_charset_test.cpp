@@ -63,17 +63,17 @@ TEST_F(LocaleEnvironment, DecidesByTheLocaleThatCounts) {
       {"C.UTF-8", nullptr, nullptr, true},
       {"C", nullptr, nullptr, false},
       {"POSIX", nullptr, nullptr, false},
-      {nullptr, "C.UTF-8", "C", true},      // LC_CTYPE before LANG
-      {nullptr, nullptr, "C.UTF-8", true},  // LANG alone
-      {"C", "C.UTF-8", "C.UTF-8", false},   // LC_ALL before everything
-      {nullptr, nullptr, nullptr, false},   // nothing set: the C locale
+      {nullptr, "C.UTF-8", "C", true},           // LC_CTYPE before LANG
+      {nullptr, nullptr, "C.UTF-8", true},       // LANG alone
+      {"C", "C.UTF-8", "C.UTF-8", false},        // LC_ALL before everything
+      {nullptr, nullptr, nullptr, false},        // nothing set: the C locale
       {"xx_NO.UTF-8", nullptr, nullptr, false},  // a locale that is not installed
   };
   for (const Case& c : cases) {
     set(c.lc_all, c.lc_ctype, c.lang);
-    EXPECT_EQ(locale_is_utf8(), c.utf8) << (c.lc_all ? c.lc_all : "-") << " "
-                                        << (c.lc_ctype ? c.lc_ctype : "-") << " "
-                                        << (c.lang ? c.lang : "-");
+    EXPECT_EQ(locale_is_utf8(), c.utf8)
+        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
+        << (c.lang ? c.lang : "-");
   }
 }
 

@@ -8,7 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-PageFile page_file = {nullptr, 0, 0, nullptr, 0, true, false, -1, false, 0, nullptr, 0, 0, 0, 0, {}};
+PageFile page_file = {nullptr, 0, 0,       nullptr, 0, true, false, -1,
+                      false,   0, nullptr, 0,       0, 0,    0,     {}};
 
 namespace {
 
@@ -76,8 +77,8 @@ void keep_window_around(std::size_t at) {
   std::size_t to = at + 2 * kPageBufferSize;
   if (to > page_file.window_len) to = page_file.window_len;
   for (; page_file.window_ready < to; page_file.window_ready += memory_page_size)
-    static_cast<void>(*static_cast<volatile const unsigned char*>(page_file.window +
-                                                                   page_file.window_ready));
+    static_cast<void>(
+        *static_cast<volatile const unsigned char*>(page_file.window + page_file.window_ready));
 }
 
 // Maps the next part of the file as the source. Returns 1, 0 at the end of the file, or -1
@@ -204,8 +205,8 @@ int page_refill() {
   page_file.pos = page_file.end = 0;
   while (!page_file.source_done) {
     if (page_file.source_left == 0 && !take_source()) break;
-    std::size_t n = page_file.source_left < kPageBufferSize ? page_file.source_left
-                                                           : kPageBufferSize;
+    std::size_t n =
+        page_file.source_left < kPageBufferSize ? page_file.source_left : kPageBufferSize;
     const unsigned char* block = page_file.source;
     page_file.source += n;
     page_file.source_left -= n;

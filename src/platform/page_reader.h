@@ -23,9 +23,9 @@ inline constexpr std::size_t kPageWindowSize = 64 * 1024 * 1024;
 inline constexpr std::size_t kPageStepSize = 512 * 1024;
 
 struct PageFile {
-  const unsigned char* text;  // the block being handed out: in the page itself, or `buffer`
-  std::size_t pos;            // the next byte of `text` to hand out
-  std::size_t end;            // bytes of `text` that hold page text
+  const unsigned char* text;    // the block being handed out: in the page itself, or `buffer`
+  std::size_t pos;              // the next byte of `text` to hand out
+  std::size_t end;              // bytes of `text` that hold page text
   const unsigned char* source;  // the source's bytes not yet taken into a block
   std::size_t source_left;      // bytes left at `source`
   bool source_done;             // the source is exhausted or a Ctrl-Z was met
@@ -37,7 +37,7 @@ struct PageFile {
   std::size_t window_len;       // bytes mapped at `window` (whole memory pages)
   std::size_t window_dropped;   // bytes at the window's start dropped from memory (handed out)
   std::size_t window_ready;     // bytes at the window's start mapped in so far
-  volatile std::sig_atomic_t cut_short;  // the file shrank under its mapping (see page_reader.cpp)
+  volatile std::sig_atomic_t cut_short;   // the file shrank under its mapping (see page_reader.cpp)
   unsigned char buffer[kPageBufferSize];  // a block with its line ends made newlines, or as read
 };
 extern PageFile page_file;
@@ -62,7 +62,6 @@ inline int page_getc() {
 // (page_refill maps it in ahead). A hint only: it never faults, wherever it points. (The
 // address is made as a number: beyond the page's last block it points past the page.)
 inline void page_prefetch_next_block(const unsigned char* p) {
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) +
-                                                   kPageBufferSize),
-                     0, 2);
+  __builtin_prefetch(
+      reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + kPageBufferSize), 0, 2);
 }

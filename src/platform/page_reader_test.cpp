@@ -25,10 +25,12 @@ TEST(PageReader, TextStreamRules) {
   struct Case {
     std::string page, text;
   } cases[] = {
-      {"a\r\nb\r\n", "a\nb\n"},           // CR LF is a newline
-      {"a\rb\rc", "a\nb\nc"},              // a CR alone ends a line too
-      {"a\r\r\nb\n\rc", "a\n\nb\n\nc"},     // each CR LF, CR and LF is one
-      {"ab\x1A" "cd", "ab"},               // Ctrl-Z ends the page
+      {"a\r\nb\r\n", "a\nb\n"},          // CR LF is a newline
+      {"a\rb\rc", "a\nb\nc"},            // a CR alone ends a line too
+      {"a\r\r\nb\n\rc", "a\n\nb\n\nc"},  // each CR LF, CR and LF is one
+      {"ab\x1A"
+       "cd",
+       "ab"},  // Ctrl-Z ends the page
       {"\x1A", ""},
       {std::string("a\0b", 3), std::string("a\0b", 3)},  // NUL is page text
       {"\r\r\r", "\n\n\n"},

@@ -152,4 +152,3 @@ void replace_program(const char* file, const char* const argv[]) {
   try_each_place(file, const_cast<char* const*>(argv));
   ignore_write_signals();  // still this program: its writes fail with their messages again
 }
-

@@ -39,9 +39,9 @@ TEST(ProgramHooks, StandInForTheOutsidePrograms) {
   EXPECT_EQ(run_program("httpget", httpget), -1);
   replace_program("esewww", viewer);
   set_program_hooks(nullptr, nullptr);
-  EXPECT_EQ(started, (std::vector<std::string>{"run nkf nkf.exe -e",
-                                               "run httpget httpget.exe @__ORDER_",
-                                               "replace esewww esewww.exe file:///__BODY__"}));
+  EXPECT_EQ(started,
+            (std::vector<std::string>{"run nkf nkf.exe -e", "run httpget httpget.exe @__ORDER_",
+                                      "replace esewww esewww.exe file:///__BODY__"}));
   const char* missing[] = {"no-such-program.exe", nullptr};
   EXPECT_EQ(run_program("vorna-no-such-program", missing), -1);  // the real one again
 }

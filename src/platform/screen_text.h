@@ -21,10 +21,10 @@ enum ScreenCode {
 inline constexpr std::size_t kScreenHeld = 4;  // bytes of an unfinished character kept
 
 struct ScreenText {
-  ScreenCode code;                   // how the console reads bytes
-  unsigned char held[kScreenHeld];   // the start of a character split by the buffer's end
-  std::size_t held_len;              // bytes in `held`
-  std::size_t need;                  // bytes the held character still needs
+  ScreenCode code;                  // how the console reads bytes
+  unsigned char held[kScreenHeld];  // the start of a character split by the buffer's end
+  std::size_t held_len;             // bytes in `held`
+  std::size_t need;                 // bytes the held character still needs
 };
 
 // The console's code: UTF-8 when the locale's character set is UTF-8 (locale_charset.h).

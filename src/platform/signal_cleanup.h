@@ -1,7 +1,8 @@
 // The files that must not outlive the program unless they were finished: a typed answer on
 // its way through nkf, the text in the user's editor, the request files while they are written
-// and, for a send, until it is over. Every signal that ends the program and every end through end_program (a fatal error
-// included) removes the files listed then. Owns copies of the names; touches only those files.
+// and, for a send, until it is over. Every signal that ends the program and every end through
+// end_program (a fatal error included) removes the files listed then. Owns copies of the names;
+// touches only those files.
 #pragma once
 
 // Lists exactly `first` and `second` (nullptr for none), forgetting the names listed before.

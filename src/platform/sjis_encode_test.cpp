@@ -28,10 +28,11 @@ TEST(SjisEncode, JapaneseLookAlikesAsNkfConvertsThem) {
       {0x2225, "\x81\x61"}, {0x2016, "\x81\x61"},  // ∥ and ‖
       {0x00A2, "\x81\x91"}, {0x00A3, "\x81\x92"}, {0x00AC, "\x81\xCA"},  // ¢ £ ¬
       {0x00A5, "\x81\x8F"}, {0xFF71, "\x83\x41"},  // ¥ and half-width ｱ: nkf's, not CP932's
-      {0x3042, "\x82\xA0"}, {0x2460, "\x87\x40"}, {'A', "A"},
-      {0x00E9, ""}, {0x20AC, ""}, {0x2122, ""}, {0x1F600, ""}, {0x2713, ""},
+      {0x3042, "\x82\xA0"}, {0x2460, "\x87\x40"}, {'A', "A"},           {0x00E9, ""},
+      {0x20AC, ""},         {0x2122, ""},         {0x1F600, ""},        {0x2713, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(sjis(c.c), c.bytes) << std::hex << static_cast<unsigned long>(c.c);
+  for (const Case& c : cases)
+    EXPECT_EQ(sjis(c.c), c.bytes) << std::hex << static_cast<unsigned long>(c.c);
 }
 
 // Every character of the first three planes as the real nkf converts it, one a line: what nkf
@@ -67,7 +68,9 @@ TEST(SjisEncode, AgreesWithNkfOnEveryCharacter) {
 TEST(SjisEncode, WhatShiftJisLacksBecomesADecimalReference) {
   EXPECT_EQ(sjis_with_references("Caf\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80 \xEF\xBD\x9E"),
             "Caf&#233; &#8364;&#128512; \x81\x60");
-  EXPECT_EQ(sjis_with_references("a\xFF" "b\xE3\x81"), "a&#65533;b&#65533;&#65533;");
+  EXPECT_EQ(sjis_with_references("a\xFF"
+                                 "b\xE3\x81"),
+            "a&#65533;b&#65533;&#65533;");
   EXPECT_EQ(sjis_with_references(""), "");
 }
 

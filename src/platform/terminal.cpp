@@ -15,9 +15,9 @@
 namespace {
 
 struct TerminalState {
-  bool is_tty;             // standard input is a terminal
-  bool saved;              // `original` holds the start-up settings
-  struct termios original; // the settings at start-up, put back on every way out
+  bool is_tty;                 // standard input is a terminal
+  bool saved;                  // `original` holds the start-up settings
+  struct termios original;     // the settings at start-up, put back on every way out
   volatile TerminalMode mode;  // the mode the prompt wants; set before the terminal is changed,
                                // so that a continue after a stop applies the newest one
   volatile std::sig_atomic_t paste_on;   // bracketed paste is on (standard output was told)

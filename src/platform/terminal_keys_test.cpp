@@ -11,11 +11,25 @@ TEST(TerminalKeys, SequencesTable) {
     std::string after_esc;
     int key;
   } cases[] = {
-      {"[A", kKeyUp},      {"[B", kKeyDown},      {"[C", kKeyRight},    {"[D", kKeyLeft},
-      {"OA", kKeyUp},      {"OD", kKeyLeft},      {"[H", kKeyHome},     {"[F", kKeyEnd},
-      {"OH", kKeyHome},    {"OF", kKeyEnd},       {"[1~", kKeyHome},    {"[4~", kKeyEnd},
-      {"[7~", kKeyHome},   {"[8~", kKeyEnd},      {"[3~", kKeyDelete},  {"[200~", kKeyPasteStart},
-      {"[1;5D", kKeyLeft}, {"[1;2H", kKeyHome},   {"[3;5~", kKeyDelete},
+      {"[A", kKeyUp},
+      {"[B", kKeyDown},
+      {"[C", kKeyRight},
+      {"[D", kKeyLeft},
+      {"OA", kKeyUp},
+      {"OD", kKeyLeft},
+      {"[H", kKeyHome},
+      {"[F", kKeyEnd},
+      {"OH", kKeyHome},
+      {"OF", kKeyEnd},
+      {"[1~", kKeyHome},
+      {"[4~", kKeyEnd},
+      {"[7~", kKeyHome},
+      {"[8~", kKeyEnd},
+      {"[3~", kKeyDelete},
+      {"[200~", kKeyPasteStart},
+      {"[1;5D", kKeyLeft},
+      {"[1;2H", kKeyHome},
+      {"[3;5~", kKeyDelete},
       {"[2~", kKeySequence},     // Insert
       {"[15~", kKeySequence},    // F5
       {"[[A", kKeySequence},     // F1 of the Linux console
@@ -23,7 +37,8 @@ TEST(TerminalKeys, SequencesTable) {
       {"[2A", kKeySequence},     // a cursor movement no key sends
       {"[?1;2c", kKeySequence},  // a terminal's answer
       {"[201~", kKeySequence},   // a paste's end outside a paste
-      {"[", kKeySequence},       {"O", kKeySequence},
+      {"[", kKeySequence},
+      {"O", kKeySequence},
       {"[99999999~", kKeySequence},
   };
   for (const Case& c : cases) {

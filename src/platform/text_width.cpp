@@ -51,8 +51,10 @@ struct CodePoint {
 CodePoint decode_utf8(std::string_view text, std::size_t pos) {
   unsigned char lead = static_cast<unsigned char>(text[pos]);
   if (lead < 0x80) return {lead, 1};
-  std::size_t len = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                    : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  std::size_t len = lead >= 0xC2 && lead <= 0xDF   ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
   if (len == 0 || pos + len > text.size()) return {0, 0};
   char32_t value = lead & (0x7F >> len);
   for (std::size_t i = 1; i < len; ++i) {
@@ -129,7 +131,7 @@ std::size_t char_start_before(TextCode code, std::string_view text, std::size_t 
 
 int char_columns(TextCode code, std::string_view ch) {
   unsigned char first = static_cast<unsigned char>(ch[0]);
-  if (first < 0x20 || first == 0x7F) return 2;  // ^X
+  if (first < 0x20 || first == 0x7F) return 2;                     // ^X
   if (code == TextCode::kShiftJis) return ch.size() == 2 ? 2 : 1;  // a byte, or its '?'
   // The first code point decides: the marks that combine with it take no column.
   CodePoint cp = decode_utf8(ch, 0);
@@ -195,7 +197,8 @@ int system_text_columns(TextCode code, std::string_view sjis) {
   for (std::size_t pos = 0; pos < shown.size();) {
     std::size_t next = utf8_char_end(shown, pos);
     unsigned char c = static_cast<unsigned char>(shown[pos]);
-    if (c >= 0x20 && c != 0x7F) columns += char_columns(TextCode::kUtf8, shown.substr(pos, next - pos));
+    if (c >= 0x20 && c != 0x7F)
+      columns += char_columns(TextCode::kUtf8, shown.substr(pos, next - pos));
     pos = next;
   }
   return columns;

@@ -32,18 +32,45 @@ TEST(TextWidth, CharactersColumnsAndHowTheyAreShown) {
   } cases[] = {
       {TextCode::kUtf8, "a日本語", {"a", "日", "本", "語"}, {1, 2, 2, 2}, "a日本語"},
       {TextCode::kUtf8, "○ｱ", {"○", "ｱ"}, {1, 1}, "○ｱ"},  // an ambiguous mark, half-width kana
-      {TextCode::kUtf8, "e\xCC\x81x", {"e\xCC\x81", "x"}, {1, 1}, "e\xCC\x81x"},  // a combining accent
+      {TextCode::kUtf8,
+       "e\xCC\x81x",
+       {"e\xCC\x81", "x"},
+       {1, 1},
+       "e\xCC\x81x"},  // a combining accent
       {TextCode::kUtf8, "\t\x1B\x7F", {"\t", "\x1B", "\x7F"}, {2, 2, 2}, "^I^[^?"},
       {TextCode::kUtf8, "\xC2\x9B", {"\xC2\x9B"}, {1}, "\xEF\xBF\xBD"},  // C1 CSI
       // Bidi controls (a UTF-8 page's default may hold them): none of them turns the line.
-      {TextCode::kUtf8, "a\xE2\x80\xAE\xE2\x81\xA6\xD8\x9C", {"a", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xD8\x9C"},
-       {1, 1, 1, 1}, "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {TextCode::kUtf8, "\xE6\x97x\xFF", {"\xE6", "\x97", "x", "\xFF"}, {1, 1, 1, 1},
+      {TextCode::kUtf8,
+       "a\xE2\x80\xAE\xE2\x81\xA6\xD8\x9C",
+       {"a", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xD8\x9C"},
+       {1, 1, 1, 1},
+       "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {TextCode::kUtf8,
+       "\xE6\x97x\xFF",
+       {"\xE6", "\x97", "x", "\xFF"},
+       {1, 1, 1, 1},
        "\xEF\xBF\xBD\xEF\xBF\xBDx\xEF\xBF\xBD"},  // a cut character, a stray byte
-      {TextCode::kShiftJis, "a\x93\xFA\x96\x7B", {"a", "\x93\xFA", "\x96\x7B"}, {1, 2, 2}, "a\x93\xFA\x96\x7B"},
-      {TextCode::kShiftJis, "\x8E\x71" "q", {"\x8E\x71", "q"}, {2, 1}, "\x8E\x71q"},  // 子: 'q' is its 2nd byte
-      {TextCode::kShiftJis, "\xB1\x82", {"\xB1", "\x82"}, {1, 1}, "\xB1?"},  // kana; a lead byte alone
-      {TextCode::kShiftJis, "\x80\xA0\xFD\x1B", {"\x80", "\xA0", "\xFD", "\x1B"}, {1, 1, 1, 2}, "???^["},
+      {TextCode::kShiftJis,
+       "a\x93\xFA\x96\x7B",
+       {"a", "\x93\xFA", "\x96\x7B"},
+       {1, 2, 2},
+       "a\x93\xFA\x96\x7B"},
+      {TextCode::kShiftJis,
+       "\x8E\x71"
+       "q",
+       {"\x8E\x71", "q"},
+       {2, 1},
+       "\x8E\x71q"},  // 子: 'q' is its 2nd byte
+      {TextCode::kShiftJis,
+       "\xB1\x82",
+       {"\xB1", "\x82"},
+       {1, 1},
+       "\xB1?"},  // kana; a lead byte alone
+      {TextCode::kShiftJis,
+       "\x80\xA0\xFD\x1B",
+       {"\x80", "\xA0", "\xFD", "\x1B"},
+       {1, 1, 1, 2},
+       "???^["},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));

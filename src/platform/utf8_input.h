@@ -8,10 +8,10 @@
 #include <cstddef>
 
 struct Utf8Input {
-  iconv_t cd;                  // UTF-8 -> system charset; (iconv_t)-1 while closed
-  unsigned char sequence[4];   // the bytes of the character being read
-  std::size_t have;            // bytes of it held in `sequence`
-  std::size_t need;            // bytes the character has in all (0: between characters)
+  iconv_t cd;                 // UTF-8 -> system charset; (iconv_t)-1 while closed
+  unsigned char sequence[4];  // the bytes of the character being read
+  std::size_t have;           // bytes of it held in `sequence`
+  std::size_t need;           // bytes the character has in all (0: between characters)
 };
 
 enum class Utf8InputResult {

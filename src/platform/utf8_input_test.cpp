@@ -67,7 +67,10 @@ TEST_F(Utf8InputTest, CharactersTable) {
       {"surrogate", "\xED\xA0\x80", "REFUSED"},
       {"past U+10FFFF", "\xF4\x90\x80\x80", "REFUSED"},
       {"0xFF", "\xFF", "REFUSED"},
-      {"character broken off by ASCII", "\xE3\x81" "a", "REFUSED"},
+      {"character broken off by ASCII",
+       "\xE3\x81"
+       "a",
+       "REFUSED"},
       {"text ends inside a character", "a\xE3\x81", "REFUSED"},
   };
   for (const Case& c : cases) EXPECT_EQ(convert(c.utf8), c.sjis) << c.what;

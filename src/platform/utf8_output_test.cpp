@@ -83,8 +83,11 @@ TEST_F(Utf8OutputTest, CharactersTable) {
       {"lead before 0xFD", "\x82\xFD", kFffd + kFffd},
       {"lead at the end", "ab\x82", "ab" + kFffd},
       {"a lead byte is also a trail byte", "\x82\x82\xA0", "\xEF\xBD\x82" + kFffd},
-      {"invalid bytes never stop the output", "\xFF" "a\x80" "b\x82\xA0", kFffd + "a" + kFffd +
-                                                                        "b\xE3\x81\x82"},
+      {"invalid bytes never stop the output",
+       "\xFF"
+       "a\x80"
+       "b\x82\xA0",
+       kFffd + "a" + kFffd + "b\xE3\x81\x82"},
   };
   for (const Case& c : cases) EXPECT_EQ(convert(c.sjis), c.utf8) << c.what;
 }
@@ -143,8 +146,14 @@ TEST(Utf8OutputC1, ControlsFromTheTableAreNotWritten) {
   Utf8Output conv;
   ASSERT_TRUE(utf8_output_open(&conv, "ISO-8859-1"));
   char out[utf8_output_room(8)];
-  std::size_t n = utf8_output_convert(&conv, "a\x80" "b\xA0" "c", 5, out);
-  EXPECT_EQ(std::string(out, n), "ab\xC2\xA0" "c");  // U+0080 gone, U+00A0 is no control
+  std::size_t n = utf8_output_convert(&conv,
+                                      "a\x80"
+                                      "b\xA0"
+                                      "c",
+                                      5, out);
+  EXPECT_EQ(std::string(out, n),
+            "ab\xC2\xA0"
+            "c");                                      // U+0080 gone, U+00A0 is no control
   n = utf8_output_convert(&conv, "\x81\x9F", 2, out);  // a pair that yields U+0081 U+009F
   EXPECT_EQ(std::string(out, n), "");
   n = utf8_output_convert(&conv, "\x81\xC0", 2, out);  // U+0081 U+00C0: the second stays

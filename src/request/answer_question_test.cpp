@@ -19,13 +19,20 @@ TEST(AnswerQuestion, TheChoiceALineNames) {
     bool names;
     AnswerChoice choice;
   } cases[] = {
-      {"", true, AnswerChoice::kView},      {" ", true, AnswerChoice::kView},
-      {"0", true, AnswerChoice::kView},     {" 0\t", true, AnswerChoice::kView},
-      {"1", true, AnswerChoice::kFillIn},   {"  1 ", true, AnswerChoice::kFillIn},
-      {"3", true, AnswerChoice::kEnd},      {"2", false, {}},
-      {"4", false, {}},                     {"01", false, {}},
-      {"1 1", false, {}},                   {"+1", false, {}},
-      {"q", false, {}},                     {"1x", false, {}},
+      {"", true, AnswerChoice::kView},
+      {" ", true, AnswerChoice::kView},
+      {"0", true, AnswerChoice::kView},
+      {" 0\t", true, AnswerChoice::kView},
+      {"1", true, AnswerChoice::kFillIn},
+      {"  1 ", true, AnswerChoice::kFillIn},
+      {"3", true, AnswerChoice::kEnd},
+      {"2", false, {}},
+      {"4", false, {}},
+      {"01", false, {}},
+      {"1 1", false, {}},
+      {"+1", false, {}},
+      {"q", false, {}},
+      {"1x", false, {}},
   };
   for (const Case& c : cases) {
     AnswerChoice choice = AnswerChoice::kEnd;
@@ -61,12 +68,8 @@ TEST_F(AskAnswerTest, AskedUntilALineChooses) {
     int code;
     int asked;
   } cases[] = {
-      {"1\n", 1, 1},
-      {"\n", 0, 1},
-      {"3\n", 3, 1},
-      {"2\nx\n1\n", 1, 3},
-      {"", 0, 1},
-      {"5\n", 0, 2},  // then the input ends
+      {"1\n", 1, 1},       {"\n", 0, 1}, {"3\n", 3, 1},
+      {"2\nx\n1\n", 1, 3}, {"", 0, 1},   {"5\n", 0, 2},  // then the input ends
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

@@ -29,7 +29,8 @@ void remove_temporaries() {
 bool write_as_text(int fd, const std::string& text) {
   for (std::size_t start = 0;;) {
     const std::size_t newline = text.find('\n', start);
-    if (newline == std::string::npos) return write_all(fd, text.data() + start, text.size() - start);
+    if (newline == std::string::npos)
+      return write_all(fd, text.data() + start, text.size() - start);
     if (!write_all(fd, text.data() + start, newline - start) || !write_all(fd, "\r\n", 2))
       return false;
     start = newline + 1;
@@ -53,7 +54,8 @@ void write_input_file(const std::string& text) {
 }
 
 void create_output_file() {
-  if (fresh_file_make(kConversionOutput) != 0) conversion_failed(kTextCannotOpenFile, kConversionOutput);
+  if (fresh_file_make(kConversionOutput) != 0)
+    conversion_failed(kTextCannotOpenFile, kConversionOutput);
 }
 
 bool has_high_byte(const std::string& text) {
@@ -66,13 +68,19 @@ bool has_high_byte(const std::string& text) {
 
 std::string convert_value(const std::string& text) {
   if (charset_code == kCharsetSjis) return text;
-  signal_cleanup_set(kConversionInput, kConversionOutput);  // a signal meanwhile takes the files with it
+  signal_cleanup_set(kConversionInput,
+                     kConversionOutput);  // a signal meanwhile takes the files with it
   write_input_file(text);
   create_output_file();
   // For UTF-8 the input is declared Shift-JIS, so that nkf never guesses it.
-  const char* utf8_argv[] = {"nkf.exe", "-S", "-w", "-O", kConversionInput, kConversionOutput, nullptr};
-  const char* jis_euc_argv[] = {"nkf.exe", charset_code == kCharsetEuc ? "-e" : "-j", "-O",
-                                kConversionInput, kConversionOutput, nullptr};
+  const char* utf8_argv[] = {"nkf.exe",         "-S",   "-w", "-O", kConversionInput,
+                             kConversionOutput, nullptr};
+  const char* jis_euc_argv[] = {"nkf.exe",
+                                charset_code == kCharsetEuc ? "-e" : "-j",
+                                "-O",
+                                kConversionInput,
+                                kConversionOutput,
+                                nullptr};
   if (run_program("nkf", charset_code == kCharsetUtf8 ? utf8_argv : jis_euc_argv) != 0) {
     remove_temporaries();
     fatal_error("%s", kTextNkfFailed);

@@ -14,8 +14,8 @@
 #include "common/limits.h"
 #include "common/texts.h"
 #include "platform/fatal.h"
-#include "testing/request_support.h"
 #include "testing/memory_limits.h"
+#include "testing/request_support.h"
 
 namespace request_test {
 namespace {
@@ -90,9 +90,13 @@ TEST_F(ConvertValueTest, RunsNkfWithTheCodesOption) {
     forget_calls("nkf");
     ::unlink((bin_ + "/modes").c_str());
     charset_code = c.code;
-    EXPECT_EQ(convert_value("\x83" "e\x83X\x83g abc"), "converted\x82\xA0");
+    EXPECT_EQ(convert_value("\x83"
+                            "e\x83X\x83g abc"),
+              "converted\x82\xA0");
     EXPECT_EQ(calls("nkf"), std::vector<Argv>{c.argv});
-    EXPECT_EQ(read_file(bin_ + "/nkf_input"), "\x83" "e\x83X\x83g abc");
+    EXPECT_EQ(read_file(bin_ + "/nkf_input"),
+              "\x83"
+              "e\x83X\x83g abc");
     EXPECT_EQ(read_file(bin_ + "/modes"), "600 __TMP___\n600 __TMP2__\n");
     EXPECT_TRUE(listing().empty());
   }
@@ -140,7 +144,10 @@ TEST_F(ConvertValueTest, DropsOnlyATrailingCtrlZ) {
     std::string file, text;
   } cases[] = {
       {"ab\x1A", "ab"},
-      {"a\x1A" "b", "a\x1A" "b"},
+      {"a\x1A"
+       "b",
+       "a\x1A"
+       "b"},
       {"\x1A", ""},
       {"\x1A\x1A", "\x1A"},
       {"", ""},
@@ -180,9 +187,14 @@ TEST(ConvertValue, LineEndsBecomeCrLf) {
   const struct {
     std::string text, sent;
   } cases[] = {
-      {"one\ntwo", "one\r\ntwo"},   {"one\r\ntwo", "one\r\ntwo"}, {"one\rtwo", "one\r\ntwo"},
-      {"\n\n", "\r\n\r\n"},          {"\r\r\n", "\r\n\r\n"},        {"a\n\x82\xA0\n", "a\r\n\x82\xA0\r\n"},
-      {"", ""},                      {"plain", "plain"},
+      {"one\ntwo", "one\r\ntwo"},
+      {"one\r\ntwo", "one\r\ntwo"},
+      {"one\rtwo", "one\r\ntwo"},
+      {"\n\n", "\r\n\r\n"},
+      {"\r\r\n", "\r\n\r\n"},
+      {"a\n\x82\xA0\n", "a\r\n\x82\xA0\r\n"},
+      {"", ""},
+      {"plain", "plain"},
   };
   for (const auto& c : cases) {
     std::string text = c.text;
@@ -354,10 +366,10 @@ TEST_F(ConvertValueTest, PageValuesAreConvertedOnlyWhenNotAscii) {
 TEST_F(ConvertValueTest, RealNkfConvertsAJapaneseAnswer) {
   const std::string nkf = test_support::real_nkf();
   if (nkf.empty()) GTEST_SKIP() << "no nkf on PATH (" << test_support::search_path() << ")";
-  fake_program("nkf",
-               "'" + nkf + "' \"$@\"; status=$?\n"
-               "stat -c '%a %n' __TMP___ __TMP2__ >> \"$VORNA_FAKE_BIN/modes\"\n"
-               "exit $status");
+  fake_program("nkf", "'" + nkf +
+                          "' \"$@\"; status=$?\n"
+                          "stat -c '%a %n' __TMP___ __TMP2__ >> \"$VORNA_FAKE_BIN/modes\"\n"
+                          "exit $status");
   const std::string word = "\x93\xFA\x96\x7B\x8C\xEA";
   struct Case {
     std::int16_t code;

@@ -29,11 +29,11 @@ TEST(FieldTable, HoldsEveryPairInOrder) {
   field_table_create(&table);
   EXPECT_TRUE(walk(&table).empty());
   const int count = 100000;
-  for (int i = 0; i < count; ++i)
-    field_table_add(&table, "n", std::to_string(i).c_str());
+  for (int i = 0; i < count; ++i) field_table_add(&table, "n", std::to_string(i).c_str());
   auto pairs = walk(&table);
   ASSERT_EQ(pairs.size(), static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) EXPECT_EQ(pairs[i], std::make_pair(std::string("n"), std::to_string(i)));
+  for (int i = 0; i < count; ++i)
+    EXPECT_EQ(pairs[i], std::make_pair(std::string("n"), std::to_string(i)));
   EXPECT_EQ(walk(&table), pairs);  // rewinding yields the same pairs again
   field_table_free(&table);
   EXPECT_TRUE(table.slots.empty());
@@ -92,13 +92,17 @@ TEST(FieldTable, NoPairIsDroppedWithoutAWord) {
   EXPECT_EQ(walk(&table), (std::vector<P>{{"after", "free"}, {"kept", "slot"}}));
   field_table_free(&table);
 
-  if (test_support::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator does not return null";
+  if (test_support::kAddressSanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator does not return null";
   const std::string big(32 << 20, 'x');
-  test_support::ChildResult child = test_support::run_child("", [&] {
-    FieldTable full = {};
-    test_support::limit_address_space(16 << 20);
-    field_table_add(&full, "n", big.c_str());
-  }, 97);
+  test_support::ChildResult child = test_support::run_child(
+      "",
+      [&] {
+        FieldTable full = {};
+        test_support::limit_address_space(16 << 20);
+        field_table_add(&full, "n", big.c_str());
+      },
+      97);
   EXPECT_EQ(child.code, 255);
   EXPECT_EQ(child.err, std::string("[") + kTextNoMemory + "]\a\n");
 }

@@ -46,7 +46,8 @@ void write_normalized(const char* text, bool escape_name, std::FILE* out) {
 bool ascii_equal_folded(const std::string& text, const char* lower) {
   if (text.size() != std::strlen(lower)) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    const char c =
+        text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
     if (c != lower[i]) return false;
   }
   return true;

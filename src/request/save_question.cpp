@@ -44,9 +44,9 @@ bool save_name_may_be_used(const std::string& name, FormMethod method) {
   // A local page is a file of its own; a fetched one is tmp_url.$$$, a working file.
   const char* page = is_url(form_target.page_argument) ? nullptr : form_target.page_argument;
   for (int i = 0; i < count; ++i) {
-    const char* refusal = is_working_file(names[i].c_str())             ? kTextPageIsWorkingFile
+    const char* refusal = is_working_file(names[i].c_str())              ? kTextPageIsWorkingFile
                           : page && is_same_file(names[i].c_str(), page) ? kTextSaveIsThePage
-                                                                          : nullptr;
+                                                                         : nullptr;
     if (refusal) {
       show_about(refusal, names[i]);
       console_puts("\n");

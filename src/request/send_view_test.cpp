@@ -44,7 +44,8 @@ TEST_F(SendViewTest, ViewAnswerReplacesTheProgramByTheBrowser) {
   } cases[] = {
       {"", {"esewww.exe", "file:///__BODY__", "-R__HEAD__"}},
       {"https://h.example/mail/confirm.php?a=1",
-       {"esewww.exe", "file:///__BODY__", "-R__HEAD__", "-Bhttps://h.example/mail/confirm.php?a=1"}},
+       {"esewww.exe", "file:///__BODY__", "-R__HEAD__",
+        "-Bhttps://h.example/mail/confirm.php?a=1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.base_url);

@@ -77,7 +77,7 @@ void read_order_name(FormMethod method) {
 }  // namespace
 
 Step submission_menu(FieldTable* table, const std::string& url, FormMethod method,
-                             FormEncoding encoding) {
+                     FormEncoding encoding) {
   reset_order_state();
   // Keys typed ahead (a second Enter at the last field) must not send the form.
   console_discard_typeahead();

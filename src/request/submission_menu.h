@@ -15,4 +15,4 @@
 // body's, by the form's enctype). Returns kGoOn when the user chose the next form, kAnswered
 // once the form was sent (the table is freed for both); save and quit end the program.
 Step submission_menu(FieldTable* table, const std::string& url, FormMethod method,
-                             FormEncoding encoding = FormEncoding::kUrlencoded);
+                     FormEncoding encoding = FormEncoding::kUrlencoded);

@@ -25,7 +25,8 @@ using Argv = std::vector<std::string>;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // A page read from a file: no Referer, and the Origin "null".
-constexpr char kHeaderFile[] = "Content-Type: application/x-www-form-urlencoded\r\nOrigin: null\r\n";
+constexpr char kHeaderFile[] =
+    "Content-Type: application/x-www-form-urlencoded\r\nOrigin: null\r\n";
 
 std::string get_order(const std::string& name, const std::string& uri) {
   return "Method: GET\r\nCookie-Jar: " + name +
@@ -34,8 +35,8 @@ std::string get_order(const std::string& name, const std::string& uri) {
 }
 
 std::string post_order(const std::string& name, const std::string& uri) {
-  return "Method: POST\r\nRequest-Entity-Header: " + name + ".hed\r\nRequest-Entity-Body: " +
-         name + ".bod\r\nCookie-Jar: " + name +
+  return "Method: POST\r\nRequest-Entity-Header: " + name + ".hed\r\nRequest-Entity-Body: " + name +
+         ".bod\r\nCookie-Jar: " + name +
          ".jar\r\nResponse-Header: __HEAD__\r\nResponse-Entity-Body: __BODY__\r\nURI: " + uri +
          "\r\n";
 }
@@ -58,8 +59,7 @@ std::string save_output() { return menu_output() + kTextSaveNamePrompt + ">"; }
 // Fills a table with `pairs`.
 void fill(FieldTable* table, const Pairs& pairs) {
   field_table_create(table);
-  for (const auto& [name, value] : pairs)
-    field_table_add(table, name.c_str(), value.c_str());
+  for (const auto& [name, value] : pairs) field_table_add(table, name.c_str(), value.c_str());
 }
 
 // What url_encode or write_query writes, through a real stream.
@@ -83,9 +83,9 @@ TEST(UrlEncode, OnlyLettersAndDigitsPass) {
       {"a+b", "a%2Bb"},
       {"x.y-z_w", "x%2Ey%2Dz%5Fw"},
       {"*", "%2A"},
-      {"\x82\xA0", "%82%A0"},                    // Shift-JIS, upper-case digits, no sign
+      {"\x82\xA0", "%82%A0"},  // Shift-JIS, upper-case digits, no sign
       {"\x93\xFA\x96\x7B", "%93%FA%96%7B"},
-      {"\x1B$B", "%1B%24B"},                     // a JIS escape
+      {"\x1B$B", "%1B%24B"},  // a JIS escape
       {"\x01\t\r\n\x7F\xFF", "%01%09%0D%0A%7F%FF"},
       {"%=&?/~", "%25%3D%26%3F%2F%7E"},
       {"", ""},
@@ -158,8 +158,7 @@ class SubmissionMenuTest : public ScratchTest {
   std::vector<std::string> request_files() {
     std::vector<std::string> left;
     for (const std::string& name : listing())
-      if (name != "__HEAD__" && name != "__BODY__" && name != kCookieJarFile)
-        left.push_back(name);
+      if (name != "__HEAD__" && name != "__BODY__" && name != kCookieJarFile) left.push_back(name);
     return left;
   }
 };
@@ -254,9 +253,9 @@ TEST_F(SubmissionMenuTest, AFetchedPagesCookiesRefererOriginAndEnctype) {
     }
     std::string boundary = header.substr(header.find("boundary=") + 9);
     boundary.erase(boundary.find("\r\n"));
-    EXPECT_EQ(read_file("r.bod"), "--" + boundary +
-                                      "\r\nContent-Disposition: form-data; name=\"q\"\r\n\r\na b\r\n--" +
-                                      boundary + "--\r\n");
+    EXPECT_EQ(read_file("r.bod"),
+              "--" + boundary + "\r\nContent-Disposition: form-data; name=\"q\"\r\n\r\na b\r\n--" +
+                  boundary + "--\r\n");
   }
 }
 
@@ -298,7 +297,8 @@ TEST_F(SubmissionMenuTest, TheAnswersCookiesStayWithTheRun) {
   EXPECT_EQ(read_file(kCookieJarFile), kAnswerCookie);
 
   write_file(kCookieJarFile, jar, 0600);
-  fake_program("httpget", "printf 'h\\tFALSE\\t/\\tFALSE\\t0\\tlost\\t1\\n' >> __ORDER_.jar; exit 1");
+  fake_program("httpget",
+               "printf 'h\\tFALSE\\t/\\tFALSE\\t0\\tlost\\t1\\n' >> __ORDER_.jar; exit 1");
   child = menu({{"q", "v"}}, "http://h/", kGet, "0\n");
   EXPECT_EQ(child.code, 255);
   EXPECT_EQ(read_file(kCookieJarFile), jar);
@@ -314,7 +314,10 @@ TEST_F(SubmissionMenuTest, SaveWritesUnderTheTypedName) {
     Pairs pairs;
     std::vector<std::pair<std::string, std::string>> files;  // path and content
   } cases[] = {
-      {kGet, "saved", {{"q", "x"}}, {{"saved", get_order("saved", "http://h/?q=x")}, {"saved.jar", ""}}},
+      {kGet,
+       "saved",
+       {{"q", "x"}},
+       {{"saved", get_order("saved", "http://h/?q=x")}, {"saved.jar", ""}}},
       {kGet, "saved", {}, {{"saved", get_order("saved", "http://h/?")}, {"saved.jar", ""}}},
       {kPost,
        "my req",
@@ -467,11 +470,10 @@ TEST_F(SubmissionMenuTest, MenuAnswers) {
         EXPECT_EQ(read_file(bin_ + "/sent"), get_order("__ORDER_", "http://h/?q=v"));
         EXPECT_TRUE(sent());
         break;
-      case kNext:  // returns with the table freed, nothing written
+      case kNext:   // returns with the table freed, nothing written
       case kRetry:  // asked again, then 2
-        EXPECT_EQ(child.out, c.outcome == kNext
-                                 ? menu_output()
-                                 : menu_output() + kTextMenuRetry + menu_output());
+        EXPECT_EQ(child.out, c.outcome == kNext ? menu_output()
+                                                : menu_output() + kTextMenuRetry + menu_output());
         EXPECT_EQ(child.code, kReturned);
         EXPECT_TRUE(listing().empty());
         EXPECT_FALSE(sent());
@@ -562,7 +564,7 @@ TEST_F(SubmissionMenuTest, RequestFileThatCannotBeCreated) {
     std::string directory, input;
   } cases[] = {
       {"__ORDER_", "0\n"}, {"__ORDER_.hed", "0\n"}, {"__ORDER_.jar", "0\n"}, {"r", "1\nr\n"},
-      {"r.bod", "1\nr\n"}, {"r.hed", "1\nr\n"}, {"r.jar", "1\nr\n"},
+      {"r.bod", "1\nr\n"}, {"r.hed", "1\nr\n"},     {"r.jar", "1\nr\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory);
@@ -658,8 +660,8 @@ TEST_F(SubmissionMenuTest, FailedSendRemovesTheOrderFiles) {
     EXPECT_EQ(child.code, 255);
     EXPECT_EQ(child.err, fatal_text(c.message));
     EXPECT_EQ(sent(), c.sends);
-    EXPECT_EQ(listing(), c.obstacle ? std::vector<std::string>{c.obstacle}
-                                    : std::vector<std::string>{});
+    EXPECT_EQ(listing(),
+              c.obstacle ? std::vector<std::string>{c.obstacle} : std::vector<std::string>{});
     EXPECT_TRUE(calls("esewww").empty());
     if (c.obstacle) ::rmdir(c.obstacle);
   }
@@ -701,14 +703,29 @@ TEST_F(SubmissionMenuTest, SavingOverAFileAsksFirst) {
   } cases[] = {
       {"yes", kGet, {"r"}, "1\nr\ny\n", ask_r, "r", {}},
       {"YES, with blanks", kGet, {"r"}, "1\nr\n YES \n", ask_r, "r", {}},
-      {"no: another name", kGet, {"r"}, "1\nr\nn\ns\n", ask_r + kTextSaveNamePrompt + ">", "s",
+      {"no: another name",
+       kGet,
+       {"r"},
+       "1\nr\nn\ns\n",
+       ask_r + kTextSaveNamePrompt + ">",
+       "s",
        {"r"}},
-      {"Enter alone is no", kGet, {"r"}, "1\nr\n\ns\n", ask_r + kTextSaveNamePrompt + ">", "s",
+      {"Enter alone is no",
+       kGet,
+       {"r"},
+       "1\nr\n\ns\n",
+       ask_r + kTextSaveNamePrompt + ">",
+       "s",
        {"r"}},
       {"a companion of a POST", kPost, {"r.bod"}, "1\nr\ny\n", ask_bod, "r", {}},
       {"the jar of a GET", kGet, {"r.jar"}, "1\nr\ny\n", ask_jar, "r", {}},
-      {"the jar of a POST, kept", kPost, {"r.jar"}, "1\nr\nn\ns\n",
-       ask_jar + kTextSaveNamePrompt + ">", "s", {"r.jar"}},
+      {"the jar of a POST, kept",
+       kPost,
+       {"r.jar"},
+       "1\nr\nn\ns\n",
+       ask_jar + kTextSaveNamePrompt + ">",
+       "s",
+       {"r.jar"}},
       {"a GET has no body or header", kGet, {"r.bod"}, "1\nr\n", "", "r", {"r.bod"}},
   };
   for (const Case& c : cases) {
@@ -719,7 +736,7 @@ TEST_F(SubmissionMenuTest, SavingOverAFileAsksFirst) {
     EXPECT_EQ(child.code, 0);
     EXPECT_EQ(child.out, save_output() + c.out);
     EXPECT_EQ(read_file(c.saved), c.method == kPost ? post_order(c.saved, "http://h/")
-                                                : get_order(c.saved, "http://h/?q=v"));
+                                                    : get_order(c.saved, "http://h/?q=v"));
     for (const std::string& name : c.kept) EXPECT_EQ(read_file(name), "old") << name;
   }
   // Input that ends at the question saves nothing over the file.

@@ -21,7 +21,6 @@ struct UrlParts {
   Component scheme, authority, path, query;
 };
 
-
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool is_scheme_char(char c) {

@@ -15,9 +15,9 @@ namespace {
 // The names of the files vorna writes in the working directory, the form files aside
 // (is_form_file_name: any number of them).
 constexpr const char* kWorkingFiles[] = {
-    kFetchedPage, kLocationFile, kContentTypeFile, kCookieJarFile, kConvertedPage,
-    kConversionInput, kConversionOutput, kDefaultOrderName, "__ORDER_.bod", "__ORDER_.hed",
-    "__ORDER_.jar", kResponseHeaderFile, kResponseBodyFile, kResponseUrlFile};
+    kFetchedPage,     kLocationFile,       kContentTypeFile,  kCookieJarFile,  kConvertedPage,
+    kConversionInput, kConversionOutput,   kDefaultOrderName, "__ORDER_.bod",  "__ORDER_.hed",
+    "__ORDER_.jar",   kResponseHeaderFile, kResponseBodyFile, kResponseUrlFile};
 
 bool same_directory(const char* a, const char* b) {
   struct stat sa, sb;

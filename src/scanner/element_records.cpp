@@ -13,8 +13,8 @@
 #include "platform/sjis_encode.h"
 #include "scanner/disabled_scope.h"
 #include "scanner/foreign_controls.h"
-#include "scanner/scan_options.h"
 #include "scanner/form_files.h"
+#include "scanner/scan_options.h"
 #include "scanner/tag_names.h"
 #include "scanner/tag_reader.h"
 #include "scanner/text_runs.h"
@@ -52,8 +52,8 @@ enum class Role : std::uint8_t {
 };
 
 struct KeptAttribute {
-  std::uint8_t tag;          // the tag code it belongs to
-  std::string_view name;     // its name in lower case
+  std::uint8_t tag;       // the tag code it belongs to
+  std::string_view name;  // its name in lower case
   Role role;
   unsigned char string_tag;  // kString: the string's tag
   std::uint32_t flag;        // kFlag, kMark: the flag it sets
@@ -137,9 +137,9 @@ struct TypeLetter {
   unsigned char letter;
 };
 constexpr TypeLetter kTypeLetters[] = {
-    {"text", kTypeText},         {"password", kTypePassword}, {"hidden", kTypeHidden},
-    {"submit", kTypeSubmit},     {"checkbox", kTypeCheckbox}, {"radio", kTypeRadio},
-    {"reset", kTypeReset},       {"image", kTypeImage},       {"file", kTypeFile},
+    {"text", kTypeText},     {"password", kTypePassword}, {"hidden", kTypeHidden},
+    {"submit", kTypeSubmit}, {"checkbox", kTypeCheckbox}, {"radio", kTypeRadio},
+    {"reset", kTypeReset},   {"image", kTypeImage},       {"file", kTypeFile},
     {"button", kTypeButton},
 };
 // The longest value compared whole (type and method values, the digits of a size).
@@ -148,10 +148,10 @@ constexpr std::size_t kMaxComparedValue = 8;
 // Where the bytes of an attribute value go, after its character references are decoded.
 struct ValueTarget {
   Role role;
-  bool keep;                               // kString: the string is placed
-  unsigned char word[kMaxComparedValue];   // kType, kMethod, kSize: the value's first bytes,
-                                           // folded
-  std::size_t len;                         // bytes of the value so far
+  bool keep;                              // kString: the string is placed
+  unsigned char word[kMaxComparedValue];  // kType, kMethod, kSize: the value's first bytes,
+                                          // folded
+  std::size_t len;                        // bytes of the value so far
 };
 
 // `marks` collects the kMark flags of the tag.
@@ -217,7 +217,9 @@ void finish_value(ValueTarget& target) {
                             : value_is(target, "button") ? kTypeButton
                                                          : kTypeSubmit;
       break;
-    case Role::kMethod: form_file.record[1] = value_is(target, "post") ? kMethodPost : kMethodGet; break;
+    case Role::kMethod:
+      form_file.record[1] = value_is(target, "post") ? kMethodPost : kMethodGet;
+      break;
     case Role::kSize:
       if (size_above_one(target)) record_add_flags(kFlagListBox);
       break;
@@ -230,8 +232,9 @@ void finish_value(ValueTarget& target) {
 // A Shift-JIS page (every converted page) gets the characters Shift-JIS holds, as nkf would
 // have converted them, and `&#N;` for the others, which is what a browser sends for them (a
 // number that is no character is U+FFFD); the five of markup and nbsp (a blank there) and
-// numbers up to 0x7F are the bytes they always were. Any other reference stays as written. A reference is held from its '&' until it is decided; between the '&' and the ';'
-// it has at most the longest name of the table, or "#x" and eight digits.
+// numbers up to 0x7F are the bytes they always were. Any other reference stays as written. A
+// reference is held from its '&' until it is decided; between the '&' and the ';' it has at most
+// the longest name of the table, or "#x" and eight digits.
 constexpr std::size_t kMaxReferenceBody = 32;
 constexpr std::size_t kMaxReferenceDigits = 8;
 struct NamedReference {
@@ -247,8 +250,8 @@ constexpr std::size_t kLongestReferenceName = 31;
 static_assert(kMaxReferenceBody >= kLongestReferenceName, "the longest name of the table fits");
 
 struct PendingReference {
-  bool open;                                // an '&' has been read and is held
-  unsigned char body[kMaxReferenceBody];    // the bytes after it so far
+  bool open;                              // an '&' has been read and is held
+  unsigned char body[kMaxReferenceBody];  // the bytes after it so far
   std::size_t len;
 };
 
@@ -458,7 +461,8 @@ std::uint32_t read_attributes(std::uint8_t tag) {
 }
 
 // Reads textarea content into the open string: the bytes before "</textarea" (any case), but
-// for one newline right after the start tag, with character references decoded as in values. Returns true at "</textarea", false when the page ended first.
+// for one newline right after the start tag, with character references decoded as in values.
+// Returns true at "</textarea", false when the page ended first.
 bool read_textarea_content() {
   ValueTarget target = {Role::kContent, true, {}, 0};
   PendingReference ref = {};

@@ -1,6 +1,6 @@
 // The element record writers: read the attributes of a form, input, select, option, textarea
-// or button tag whose name has just been read and assemble its record for the form data file; and the
-// charset test of a meta tag met before a form, which may set charset_code. Owns nothing.
+// or button tag whose name has just been read and assemble its record for the form data file; and
+// the charset test of a meta tag met before a form, which may set charset_code. Owns nothing.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 void write_form_header();
 // A control whose form attribute names another form, or outside a form, goes to the pair of
 // foreign controls (scanner/foreign_controls.h); one outside a form without it gives nothing.
-void write_input_record();   // sets has_text_field for subtype 't'
+void write_input_record();  // sets has_text_field for subtype 't'
 // 0; 1 when the select went to the pair of foreign controls, which is still in hand for its
 // options (end_foreign_control ends it); -1 when it gets no record (it has no name, or
 // belongs to no form).

@@ -26,7 +26,8 @@ TEST(ElementRecords, FormHeader) {
   } cases[] = {
       {"<form method=post action=\"/cgi/q\">", 'p', {"a/cgi/q"}},
       {"<form>", 'g', {"a"}},
-      {"<form action=/x method=GET enctype=\"multipart/form-data\">", 'g',
+      {"<form action=/x method=GET enctype=\"multipart/form-data\">",
+       'g',
        {"a/x", "emultipart/form-data"}},
       {"<form accept-charset=euc-jp action=/x>", 'g', {"ceuc-jp", "a/x"}},  // names count whole
       {"<form accept-chars=x action=/x>", 'g', {"a/x"}},
@@ -91,7 +92,8 @@ TEST(ElementRecords, Input) {
       {"<input type=text title=Name>", input('t', 0, {"l"}) + E},
       {"<input type=hidden tabindex=1 name=h>", input('h', 0, {"nh", "l"}) + E},
       {"<input type=hidden type=text>", input('h', 0, {"l"}) + E},  // the first type counts
-      {"<input type=image name=go alt=\"Search now\">", input('i', 0, {"ngo", "tSearch now", "l"}) + E},
+      {"<input type=image name=go alt=\"Search now\">",
+       input('i', 0, {"ngo", "tSearch now", "l"}) + E},
       {"<input name=a disabled>", input('t', kDisabled, {"na", "l"}) + E},
       {"<input name=a disabled=false>", input('t', kDisabled, {"na", "l"}) + E},
       {"<input name=a data-disabled>", input('t', 0, {"na", "l"}) + E},
@@ -126,8 +128,10 @@ TEST(ElementRecords, Input) {
 TEST(ElementRecords, InputLabels) {
   const std::string E = "\0"s;
   const RecordCase cases[] = {
-      {"<input type=checkbox name=c>Apple pie", input('c', 0, {"nc", "von", "lApple "}) + "pie" + E},
-      {"<input type=radio name=r value=1>no thanks", input('a', 0, {"nr", "v1", "lno "}) + "thanks" + E},
+      {"<input type=checkbox name=c>Apple pie",
+       input('c', 0, {"nc", "von", "lApple "}) + "pie" + E},
+      {"<input type=radio name=r value=1>no thanks",
+       input('a', 0, {"nr", "v1", "lno "}) + "thanks" + E},
       {"<input name=a>very\ngood", input('t', 0, {"na", "lvery\n"}) + "good" + E},
       {"<input name=a> x", input('t', 0, {"na", "l "}) + "x" + E},
       {"<input name=a><input name=b>", input('t', 0, {"na", "l"}) + input('t', 0, {"nb", "l"}) + E},
@@ -144,13 +148,33 @@ TEST(ElementRecords, TypeValues) {
     const char* type;
     char letter;
   } cases[] = {
-      {"text", 't'},     {"password", 'p'}, {"hidden", 'h'},   {"submit", 's'},
-      {"checkbox", 'c'}, {"radio", 'a'},    {"reset", 'e'},    {"image", 'i'},
-      {"file", 'f'},     {"button", 'b'},   {"TEXT", 't'},     {"Hidden", 'h'},
-      {"email", 't'},    {"search", 't'},   {"tel", 't'},      {"url", 't'},
-      {"number", 't'},   {"date", 't'},     {"datetime-local", 't'}, {"range", 't'},
-      {"", 't'},         {"submits", 't'},  {" hidden", 't'},  {"passwords", 't'},
-      {"rad", 't'},      {"r", 't'},        {"hidden\n", 't'},
+      {"text", 't'},
+      {"password", 'p'},
+      {"hidden", 'h'},
+      {"submit", 's'},
+      {"checkbox", 'c'},
+      {"radio", 'a'},
+      {"reset", 'e'},
+      {"image", 'i'},
+      {"file", 'f'},
+      {"button", 'b'},
+      {"TEXT", 't'},
+      {"Hidden", 'h'},
+      {"email", 't'},
+      {"search", 't'},
+      {"tel", 't'},
+      {"url", 't'},
+      {"number", 't'},
+      {"date", 't'},
+      {"datetime-local", 't'},
+      {"range", 't'},
+      {"", 't'},
+      {"submits", 't'},
+      {" hidden", 't'},
+      {"passwords", 't'},
+      {"rad", 't'},
+      {"r", 't'},
+      {"hidden\n", 't'},
   };
   const std::size_t subtype_at = kSignature.size() + header('g', {"a"}).size() + 2;
   for (const Case& c : cases) {
@@ -170,7 +194,8 @@ TEST(AttributeLoop, Cases) {
       {"<input name=a\ntype=hidden>", input('h', 0, {"na", "l"}) + E},
       {"<input\ntype=radio name=x>", input('a', 0, {"nx", "von", "l"}) + E},
       {"<input\ttype=hidden\tname=t>", input('h', 0, {"nt", "l"}) + E},
-      {"<input\n  type=\"hidden\"\n  name=\"h\"\n  value=\"1\"\n>", input('h', 0, {"nh", "v1", "l"}) + E},
+      {"<input\n  type=\"hidden\"\n  name=\"h\"\n  value=\"1\"\n>",
+       input('h', 0, {"nh", "v1", "l"}) + E},
       {"<inputs type=hidden>", input('h', 0, {"l"}) + E},  // the rest of a longer name goes
       {"<input name\n=\n\"a\">", input('t', 0, {"na", "l"}) + E},
       {"<input name\t=\tb type = hidden>", input('h', 0, {"nb", "l"}) + E},
@@ -179,7 +204,8 @@ TEST(AttributeLoop, Cases) {
       {"<input name=\" a\">", input('t', 0, {"n a", "l"}) + E},  // blanks inside quotes are kept
       {"<input name=q value=\"x>y\">", input('t', 0, {"nq", "vx>y", "l"}) + E},
       {"<input name=q value='a>b' type=hidden>", input('h', 0, {"nq", "va>b", "l"}) + E},
-      {"<input value='say \"hi\"' name=\"it's\">", input('t', 0, {"vsay \"hi\"", "nit's", "l"}) + E},
+      {"<input value='say \"hi\"' name=\"it's\">",
+       input('t', 0, {"vsay \"hi\"", "nit's", "l"}) + E},
       {"<input value=\"a\nb\tc  d\">", input('t', 0, {"va\nb\tc  d", "l"}) + E},  // as it stands
       {"<input name=a\tb>", input('t', 0, {"na", "l"}) + E},  // a tab ends an unquoted value
       {"<input name=a\"b'c>", input('t', 0, {"na\"b'c", "l"}) + E},
@@ -220,7 +246,8 @@ TEST(AttributeLoop, CharacterReferences) {
       {"&#127;&#1;", "\x7F\x01"},
       {"&#128;&#0;&#x80;&#xFF;&#12354;", "&#8364;&#65533;&#8364;&#255;\x82\xA0"},
       {"&AMP;&Lt;&copy;&hellip;", "&\x81\xE1&#169;\x81\x63"},
-      {"&#xFF5E;&#x2225;&#x2015;&#xFF0D;&yen;&#xFF71;", "\x81\x60\x81\x61\x81\x5C\x81\x7C\x81\x8F\x83\x41"},
+      {"&#xFF5E;&#x2225;&#x2015;&#xFF0D;&yen;&#xFF71;",
+       "\x81\x60\x81\x61\x81\x5C\x81\x7C\x81\x8F\x83\x41"},
       {"&#x2713;&eacute;&#128512;&NotEqualTilde;", "&#10003;&#233;&#128512;&#8770;&#824;"},
       {"&#xD800;&#x110000;&copyx;", "&#65533;&#65533;&copyx;"},
       {"&amp x&lt", "&amp x&lt"},  // without ';'
@@ -241,7 +268,8 @@ TEST(AttributeLoop, CharacterReferences) {
   // A UTF-8 page that was not converted: every character in UTF-8.
   const Case utf8_cases[] = {
       {"A&amp;B&nbsp;&lt;", "A&B\xC2\xA0<"},
-      {"&#x2713;&eacute;&copy;&euro;&trade;", "\xE2\x9C\x93\xC3\xA9\xC2\xA9\xE2\x82\xAC\xE2\x84\xA2"},
+      {"&#x2713;&eacute;&copy;&euro;&trade;",
+       "\xE2\x9C\x93\xC3\xA9\xC2\xA9\xE2\x82\xAC\xE2\x84\xA2"},
       {"&#128512;&#x1F600;&#xFF5E;", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xEF\xBD\x9E"},
       {"&#128;&#0;&#xD800;", "\xE2\x82\xAC\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"&CounterClockwiseContourIntegral;&NotEqualTilde;", "\xE2\x88\xB3\xE2\x89\x82\xCC\xB8"},
@@ -251,7 +279,8 @@ TEST(AttributeLoop, CharacterReferences) {
   for (const Case& c : utf8_cases) {
     const std::string tag = "<input value=\"" + c.value + "\">";
     Scan s = scan("<form>" + tag + "</form>");
-    const std::string want = "VF\x02U" + header('g', {"a"}) + input('t', 0, {"v" + c.placed, "l"}) + "\0"s;
+    const std::string want =
+        "VF\x02U" + header('g', {"a"}) + input('t', 0, {"v" + c.placed, "l"}) + "\0"s;
     EXPECT_EQ(to_hex(s.data.empty() ? "" : s.data[0]), to_hex(want)) << tag;
   }
   scan_options.utf8_page = 0;
@@ -270,9 +299,15 @@ TEST(ElementRecords, OnlyTextInputsMakeATextField) {
     std::string tag;
     bool text_field;
   } cases[] = {
-      {"<input>", true},         {"<input name=q>", true},         {"<input type=TEXT>", true},
-      {"<input type=tel>", true}, {"<input type=password>", false}, {"<input title=x>", true},
-      {"<input type=hidden>", false}, {"<input type=email>", true}, {"<input type=search>", true},
+      {"<input>", true},
+      {"<input name=q>", true},
+      {"<input type=TEXT>", true},
+      {"<input type=tel>", true},
+      {"<input type=password>", false},
+      {"<input title=x>", true},
+      {"<input type=hidden>", false},
+      {"<input type=email>", true},
+      {"<input type=search>", true},
       {"<input type=submit>", false},
   };
   for (const Case& c : cases) {
@@ -334,7 +369,8 @@ TEST(ElementRecords, Textarea) {
       {"<TEXTAREA NAME=m ROWS=4 cols=40 value=z>t</TextArea>",
        input('t', kTextarea, {"nm", "vt", "l"}) + E},
       {"<textarea name=a name=b>t</textarea>", input('t', kTextarea, {"na", "vt", "l"}) + E},
-      {"<textarea name=a disabled>t</textarea>", input('t', kTextarea | kDisabled, {"na", "vt", "l"}) + E},
+      {"<textarea name=a disabled>t</textarea>",
+       input('t', kTextarea | kDisabled, {"na", "vt", "l"}) + E},
       {"<textarea\nname='a>b'\n>x</textarea>", input('t', kTextarea, {"na>b", "vx", "l"}) + E},
       {"<textareas name=m>x</textarea>", input('t', kTextarea, {"nm", "vx", "l"}) + E},
       {"<textarea name=m>\n\nab\ncd\n</textarea>",
@@ -342,9 +378,11 @@ TEST(ElementRecords, Textarea) {
       {"<textarea name=m> \nab</textarea>", input('t', kTextarea, {"nm", "v \nab", "l"}) + E},
       {"<textarea name=m>a<b>&amp;<input name=x><!--</textarea>-->",
        input('t', kTextarea, {"nm", "va<b>&<input name=x><!--", "l-->"}) + E},
-      {"<textarea name=m>a</textar</textarea>", input('t', kTextarea, {"nm", "va</textar", "l"}) + E},
+      {"<textarea name=m>a</textar</textarea>",
+       input('t', kTextarea, {"nm", "va</textar", "l"}) + E},
       {"<textarea name=m>a<</TEXTAREA>", input('t', kTextarea, {"nm", "va<", "l"}) + E},
-      {"<textarea name=m>a<</textarea\n>b c", input('t', kTextarea, {"nm", "va<", "lb "}) + "c" + E},
+      {"<textarea name=m>a<</textarea\n>b c",
+       input('t', kTextarea, {"nm", "va<", "lb "}) + "c" + E},
       {"<textarea name=m>a</textareax y>b", input('t', kTextarea, {"nm", "va", "lb"}) + E},
       {"<textarea name=m>a\0b\0</textarea>"s, input('t', kTextarea, {"nm", "vab", "l"}) + E},
       {"<textarea name=m>&lt;p&gt;&#65;&copy;&am</textarea>",
@@ -356,7 +394,8 @@ TEST(ElementRecords, Textarea) {
       {"<textarea name=m>x</textarea><input name=n>",
        input('t', kTextarea, {"nm", "vx", "l"}) + input('t', 0, {"nn", "l"}) + E},
       // Long content and long names are whole.
-      {"<textarea name=m>" + x200 + "</textarea>", input('t', kTextarea, {"nm", "v" + x200, "l"}) + E},
+      {"<textarea name=m>" + x200 + "</textarea>",
+       input('t', kTextarea, {"nm", "v" + x200, "l"}) + E},
       {"<textarea name=" + x200 + " name=" + x200 + ">abc</textarea>",
        input('t', kTextarea, {"n" + x200, "vabc", "l"}) + E},
   };
@@ -380,7 +419,8 @@ TEST(ElementRecords, ButtonElements) {
       {"<button type=reset>R</button>", input('e', kButton, {"lR"}) + E},
       {"<button type=button name=b>B</button>", input('b', kButton, {"nb", "lB"}) + E},
       {"<button name=a disabled>", input('s', kButton | kDisabled, {"na", "l"}) + E},
-      {"<button name=a>x<input name=q>", input('s', kButton, {"na", "lx"}) + input('t', 0, {"nq", "l"}) + E},
+      {"<button name=a>x<input name=q>",
+       input('s', kButton, {"na", "lx"}) + input('t', 0, {"nq", "l"}) + E},
   };
   expect_bodies(cases, std::size(cases));
 }
@@ -417,7 +457,8 @@ TEST(ElementRecords, LongStringsAreWhole) {
   EXPECT_EQ(s.data[0], data_file(header('g', {"a" + x5000})));
   const std::string E = "\0"s;
   const RecordCase cases[] = {
-      {"<input name=" + x200 + " value=" + x200 + ">", input('t', 0, {"n" + x200, "v" + x200, "l"}) + E},
+      {"<input name=" + x200 + " value=" + x200 + ">",
+       input('t', 0, {"n" + x200, "v" + x200, "l"}) + E},
       {"<input type=checkbox name=" + n120 + ">", input('c', 0, {"n" + n120, "von", "l"}) + E},
       {"<input value=\"" + x200 + "&amp;\">", input('t', 0, {"v" + x200 + "&", "l"}) + E},
       {"<option value=" + x200 + " value=" + x200 + " value=" + x200 + ">",
@@ -439,11 +480,11 @@ TEST(MetaCharset, Cases) {
       {"<meta charset=x-euc-jis>", 1},  // euc, then jis
       {"<meta content=\"charset=ISO-8859-1\">", 3},
       {"<meta name=keywords content=\"shift_jis euc\">", 3},  // no "charset"
-      {"<meta content=\"shift; charset=utf-8\">", 4},          // shift only before charset
+      {"<meta content=\"shift; charset=utf-8\">", 4},         // shift only before charset
       {"<meta charset=UTF8>", 4},
       {"<meta content=\"utf-8\">", 3},
       {"<meta content=\"sjis\" charset=\"shift_jis\">", 0},
-      {"<meta content=\"sjis\" charset=\"sjis\">", 3},         // the first sjis comes first
+      {"<meta content=\"sjis\" charset=\"sjis\">", 3},  // the first sjis comes first
       // the charset test sees the first 128 bytes; the rest is page text before a form
       {"<meta content=\"" + std::string(110, 'x') + "\" charset=euc-jp>", 3},
       {"<meta content=\"" + std::string(100, 'x') + "\" charset=euc-jp>", 2},
@@ -452,7 +493,7 @@ TEST(MetaCharset, Cases) {
       {"<meta charset=euc-jp><meta charset=iso-8859-1>", 2},
       {"<meta charset=euc-jp><form></form><meta charset=shift_jis>", 0},
       {"<form><meta charset=euc-jp></form>", 3},  // not inside a form
-      {"<meta x><html>charset=euc-jp>", 3},  // only the meta tag's own bytes count
+      {"<meta x><html>charset=euc-jp>", 3},       // only the meta tag's own bytes count
   };
   for (const Case& c : cases) {
     charset_code = kCharsetUnknown;

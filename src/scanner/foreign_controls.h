@@ -10,12 +10,12 @@
 #include "scanner/text_runs.h"
 
 struct ForeignState {
-  bool in_form;            // a form is being written
-  std::string form_id;     // its id attribute ("" for none)
-  bool active;             // the pair of foreign controls is in form_file now
-  bool created;            // the pair has been created in this scan
-  FormFileState other;     // the write state not in form_file: the form's or the pair's
-  TextRunState other_text; // the text-run writer's state that goes with it
+  bool in_form;             // a form is being written
+  std::string form_id;      // its id attribute ("" for none)
+  bool active;              // the pair of foreign controls is in form_file now
+  bool created;             // the pair has been created in this scan
+  FormFileState other;      // the write state not in form_file: the form's or the pair's
+  TextRunState other_text;  // the text-run writer's state that goes with it
 };
 extern ForeignState foreign;
 

@@ -32,37 +32,33 @@ TEST(ForeignControls, GoToThePairAfterTheirOwner) {
        "<input type=hidden name=a value=1 form=f><form id=f><input name=b></form>",
        input('t', 0, {"nb", "l"}) + "\0"s,
        kSignature + owner("f", 0) + input('h', 0, {"na", "v1", "of", "l"}) + "\0"s},
-      {"an input after its form",
-       "<form id=f></form><input name=a form=f>",
-       "\0"s, kSignature + owner("f", 1) + input('t', 0, {"na", "of", "l"}) + "\0"s},
+      {"an input after its form", "<form id=f></form><input name=a form=f>", "\0"s,
+       kSignature + owner("f", 1) + input('t', 0, {"na", "of", "l"}) + "\0"s},
       // The 0 that ended the form's text run before the control stays there.
       {"an input of another form inside a form",
        "<form id=f><input name=a form=g><input name=b></form>",
        "\0"s + input('t', 0, {"nb", "l"}) + "\0"s,
        kSignature + owner("g", 1) + input('t', 0, {"na", "og", "l"}) + "\0"s},
-      {"an input naming its own form stays",
-       "<form id=f><input name=a form=f></form>", input('t', 0, {"na", "of", "l"}) + "\0"s, ""},
+      {"an input naming its own form stays", "<form id=f><input name=a form=f></form>",
+       input('t', 0, {"na", "of", "l"}) + "\0"s, ""},
       {"an input without a form attribute outside forms is none",
        "<input name=z><form><input name=b></form>", input('t', 0, {"nb", "l"}) + "\0"s, ""},
-      {"an empty form attribute names no form",
-       "<form><input name=a form=\"\"></form>", "\0\0"s,
+      {"an empty form attribute names no form", "<form><input name=a form=\"\"></form>", "\0\0"s,
        kSignature + owner("", 1) + input('t', 0, {"na", "o", "l"}) + "\0"s},
       {"a select with its options, in a form",
-       "<form id=f><select name=s form=g><option>x<option value=2>y</select>z</form>",
-       "\0z\0"s,
-       kSignature + owner("g", 1) + record(0x20, 0, 0, {"ns", "og"}) +
-           option(0, {"lx"}) + option(0, {"v2", "ly"}) + "\0\0"s},
+       "<form id=f><select name=s form=g><option>x<option value=2>y</select>z</form>", "\0z\0"s,
+       kSignature + owner("g", 1) + record(0x20, 0, 0, {"ns", "og"}) + option(0, {"lx"}) +
+           option(0, {"v2", "ly"}) + "\0\0"s},
       {"a select outside forms, ended by another field",
-       "<select name=s form=f><option>x<input name=t form=f><form id=f></form>",
-       "\0"s,
-       kSignature + owner("f", 0) + record(0x20, 0, 0, {"ns", "of"}) +
-           option(0, {"lx"}) + "\0"s + owner("f", 0) + input('t', 0, {"nt", "of", "l"}) + "\0"s},
+       "<select name=s form=f><option>x<input name=t form=f><form id=f></form>", "\0"s,
+       kSignature + owner("f", 0) + record(0x20, 0, 0, {"ns", "of"}) + option(0, {"lx"}) + "\0"s +
+           owner("f", 0) + input('t', 0, {"nt", "of", "l"}) + "\0"s},
       {"a textarea and a button",
        "<textarea name=m form=f>a<b></textarea><button name=go form=f>Go</button><form id=f>"
        "</form>",
        "\0"s,
-       kSignature + owner("f", 0) + input('t', 2, {"nm", "of", "va<b>", "l"}) +
-           owner("f", 0) + input('s', 8, {"ngo", "of", "l"}) + "\0"s},
+       kSignature + owner("f", 0) + input('t', 2, {"nm", "of", "va<b>", "l"}) + owner("f", 0) +
+           input('s', 8, {"ngo", "of", "l"}) + "\0"s},
   };
   for (const Case& c : cases) {
     Scan s = scan(c.page, true);

@@ -98,9 +98,9 @@ void open_form_files(int form_number) {
   form_file.data_pos = form_file.record_count = 0;
   form_file.data_file = create_form_file(form_file_name('d', form_number));
   form_file.index_file = create_form_file(form_file_name('i', form_number));
-  const unsigned char signature[kFormSignatureSize] = {kFormSignature[0], kFormSignature[1],
-                                                       kFormFormatVersion,
-                                                       scan_options.utf8_page ? kFormCodeUtf8 : kFormCodeSjis};
+  const unsigned char signature[kFormSignatureSize] = {
+      kFormSignature[0], kFormSignature[1], kFormFormatVersion,
+      scan_options.utf8_page ? kFormCodeUtf8 : kFormCodeSjis};
   data_write(signature, sizeof signature);
 }
 
@@ -242,6 +242,4 @@ void commit_record() {
   form_file.record_open = false;
 }
 
-void drop_record() {
-  form_file.record_open = form_file.string_open = false;
-}
+void drop_record() { form_file.record_open = form_file.string_open = false; }

@@ -52,8 +52,8 @@ std::string form_file_name(char which, int form_number);
 void open_form_files(int form_number);
 // Ends the data file with its final 0 byte and closes both files; the index keeps its entries
 // only when every_form or has_text_field is set, else it is left empty. Ends the program
-// (ExitCode::kFailure) when either file was not written whole. (A record held for its label is ended
-// by the text-run writer before.)
+// (ExitCode::kFailure) when either file was not written whole. (A record held for its label is
+// ended by the text-run writer before.)
 void close_form_files(int form_number);
 // Puts what has been written of both files on disk (before the program ends in a form): the
 // data file as far as it was written, the index with the records in it; the same for the

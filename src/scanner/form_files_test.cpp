@@ -25,32 +25,32 @@ const std::string kExampleForm =
     "<select name=p><option value=1>Tokyo<option selected>Osaka</select>\n"
     "</form>\n";
 
-const std::string kExampleData = hex(
-    "56 46 02 53"                       // signature: "VF", version 2, Shift-JIS
-    "00"                                // the empty text run before the header
-    "00 70 00000000 08000000"           // 5: form header, post; 8 bytes of strings
-    "61 2F 63 67 69 2F 71 00"           //    'a' /cgi/q
-    "0A 4E 61 6D 65 3A 20 00"           // 23: "\nName: "
-    "10 74 00000000 07000000"           // 31: input, a text field
-    "6E 6E 6D 00 6C 0A 00"              //    'n' nm, 'l' its label: the newline
-    "00"                                //    the empty text run before the break
-    "06 00 00000000 00000000"           // 49: break record
-    "53 65 78 3A 20 00"                 // 59: "Sex: "
-    "10 61 01000000 0A000000"           // 65: radio, checked
-    "6E 73 78 00 76 6D 00 6C 20 00"     //    'n' sx, 'v' m, 'l' the blank
-    "4D 0A 00"                          // 85: "M\n"
-    "10 63 00000000 0D000000"           // 88: checkbox
-    "6E 6F 6B 00 76 6F 6E 00 6C 4F 4B 0A 00"  // 'n' ok, 'v' on (the default), 'l' "OK\n"
-    "00"                                //    the empty text run before the select
-    "20 00 00000000 03000000 6E 70 00"  // 112: select, 'n' p
-    "00"
-    "30 00 00000000 0A000000"           // 126: option
-    "76 31 00 6C 54 6F 6B 79 6F 00"     //    'v' 1, 'l' Tokyo
-    "00"
-    "30 00 01000000 07000000"           // 147: option, selected
-    "6C 4F 73 61 6B 61 00"              //    'l' Osaka
-    "00"                                // 164: written for the end-of-select tag
-    "0A 00");                           // "\n" and the final 0
+const std::string kExampleData =
+    hex("56 46 02 53"                             // signature: "VF", version 2, Shift-JIS
+        "00"                                      // the empty text run before the header
+        "00 70 00000000 08000000"                 // 5: form header, post; 8 bytes of strings
+        "61 2F 63 67 69 2F 71 00"                 //    'a' /cgi/q
+        "0A 4E 61 6D 65 3A 20 00"                 // 23: "\nName: "
+        "10 74 00000000 07000000"                 // 31: input, a text field
+        "6E 6E 6D 00 6C 0A 00"                    //    'n' nm, 'l' its label: the newline
+        "00"                                      //    the empty text run before the break
+        "06 00 00000000 00000000"                 // 49: break record
+        "53 65 78 3A 20 00"                       // 59: "Sex: "
+        "10 61 01000000 0A000000"                 // 65: radio, checked
+        "6E 73 78 00 76 6D 00 6C 20 00"           //    'n' sx, 'v' m, 'l' the blank
+        "4D 0A 00"                                // 85: "M\n"
+        "10 63 00000000 0D000000"                 // 88: checkbox
+        "6E 6F 6B 00 76 6F 6E 00 6C 4F 4B 0A 00"  // 'n' ok, 'v' on (the default), 'l' "OK\n"
+        "00"                                      //    the empty text run before the select
+        "20 00 00000000 03000000 6E 70 00"        // 112: select, 'n' p
+        "00"
+        "30 00 00000000 0A000000"        // 126: option
+        "76 31 00 6C 54 6F 6B 79 6F 00"  //    'v' 1, 'l' Tokyo
+        "00"
+        "30 00 01000000 07000000"  // 147: option, selected
+        "6C 4F 73 61 6B 61 00"     //    'l' Osaka
+        "00"                       // 164: written for the end-of-select tag
+        "0A 00");                  // "\n" and the final 0
 
 TEST(FormFiles, WorkedExampleByteForByte) {
   ASSERT_EQ(kExampleData.size(), 167u);
@@ -120,7 +120,8 @@ TEST(FormFiles, FormsWithoutEndTagAreClosedTheSameWay) {
 // The first 26 forms have letters, the ones after them numbers: every form gets its pair.
 TEST(FormFiles, FormsPastTheTwentySixthAreNumbered) {
   std::string page;
-  for (int i = 1; i <= 30; ++i) page += "<form action=/f" + std::to_string(i) + "><input name=q></form>";
+  for (int i = 1; i <= 30; ++i)
+    page += "<form action=/f" + std::to_string(i) + "><input name=q></form>";
   Scan s = scan(page);
   ASSERT_EQ(s.forms, 30);
   for (const char* name : {"tmp_dA.$$$", "tmp_iZ.$$$", "tmp_d27.$$$", "tmp_i30.$$$"})
@@ -143,8 +144,8 @@ TEST(FormFiles, FormFileNamesAreKnownWhateverTheirNumber) {
     EXPECT_TRUE(is_form_file_name(name)) << name;
   for (const char* name :
        {"tmp_d5.$$$", "tmp_d26.$$$", "tmp_d027.$$$", "tmp_d+27.$$$", "tmp_d-27.$$$", "tmp_d00.$$$",
-        "tmp_d-0.$$$", "tmp_da.$$$", "tmp_dAB.$$$", "tmp_x27.$$$", "tmp_d27.$$", "tmp_d27.$$$x", "tmp_d.$$$",
-        "tmp_d", "xmp_d27.$$$", "tmp_d2147483648.$$$", "", "tmp_d27", "tmp_txt.$$$"})
+        "tmp_d-0.$$$", "tmp_da.$$$", "tmp_dAB.$$$", "tmp_x27.$$$", "tmp_d27.$$", "tmp_d27.$$$x",
+        "tmp_d.$$$", "tmp_d", "xmp_d27.$$$", "tmp_d2147483648.$$$", "", "tmp_d27", "tmp_txt.$$$"})
     EXPECT_FALSE(is_form_file_name(name)) << name;
 }
 
@@ -210,7 +211,8 @@ TEST(FormFiles, ManyRecordsAndLargeDataFiles) {
   ASSERT_EQ(s.forms, 1);
   std::string inside;
   for (int i = 0; i < inputs; ++i) inside += input('t', 0, {"na", "l"});
-  inside += brk() + "x" + std::string(70000, 'y') + select_record(0, "s") + option(0, {"lz"}) + "\0"s;
+  inside +=
+      brk() + "x" + std::string(70000, 'y') + select_record(0, "s") + option(0, {"lz"}) + "\0"s;
   EXPECT_EQ(s.data[0], bare_form(inside));
   ASSERT_EQ(s.index[0].size(), (1 + inputs + 3) * kIndexEntrySize);
   // The last entry: the option, its 13 bytes before the end-of-select 0 and the final 0.
@@ -220,7 +222,8 @@ TEST(FormFiles, ManyRecordsAndLargeDataFiles) {
 // A select of 100,000 options: one record each, in page order.
 TEST(FormFiles, ASelectOfAHundredThousandOptions) {
   std::string page = "<form><select name=s>";
-  for (int i = 0; i < 100000; ++i) page += "<option value=" + std::to_string(i) + (i == 77777 ? " selected>" : ">");
+  for (int i = 0; i < 100000; ++i)
+    page += "<option value=" + std::to_string(i) + (i == 77777 ? " selected>" : ">");
   page += "</select><input name=t></form>";
   Scan s = scan(page);
   ASSERT_EQ(s.forms, 1);

@@ -88,7 +88,8 @@ inline std::string check_record(const std::string& data, std::size_t k, std::uin
         return "a damaged select";
       breach = strings("no");
       if (!breach.empty()) return breach;
-      if (std::count(seen.begin(), seen.end(), kStringName) != 1) return "a select without one name";
+      if (std::count(seen.begin(), seen.end(), kStringName) != 1)
+        return "a select without one name";
       return "";
     case kKindOption:
       if (subtype != 0 || (flags & ~std::uint64_t{kFlagSelected | kFlagDisabled}))
@@ -111,20 +112,22 @@ inline std::string check_record(const std::string& data, std::size_t k, std::uin
 // The whole pair, a form's or (`foreign`) the pair of foreign controls. Returns "" when it is
 // sound, else what is wrong and where; `text_field` is set when the pair has an input record
 // of subtype 't'.
-inline std::string check_pair(const std::string& data, const std::string& index,
-                              bool* text_field, bool foreign = false) {
+inline std::string check_pair(const std::string& data, const std::string& index, bool* text_field,
+                              bool foreign = false) {
   *text_field = false;
   if (data.size() < kFirstRecordOffset + 1) return "a data file too short for its header";
   if (data.compare(0, 2, reinterpret_cast<const char*>(kFormSignature), 2) != 0 ||
-      static_cast<unsigned char>(data[2]) != kFormFormatVersion || (data[3] != kFormCodeSjis && data[3] != kFormCodeUtf8))
+      static_cast<unsigned char>(data[2]) != kFormFormatVersion ||
+      (data[3] != kFormCodeSjis && data[3] != kFormCodeUtf8))
     return "a data file without its signature";
   if (data[kFirstRecordOffset - 1] != 0 || data.back() != 0)
     return "a data file that does not begin and end with 0";
   if (index.size() % kIndexEntrySize != 0) return "an index file of the wrong size";
   const std::size_t count = index.size() / kIndexEntrySize;
   auto entry = [&](std::size_t i) {
-    return get_little_endian(reinterpret_cast<const unsigned char*>(index.data()) + i * kIndexEntrySize,
-                             kIndexEntrySize);
+    return get_little_endian(
+        reinterpret_cast<const unsigned char*>(index.data()) + i * kIndexEntrySize,
+        kIndexEntrySize);
   };
   std::uint64_t previous = 0;
   for (std::size_t k = 0; k < count; ++k) {
@@ -135,7 +138,8 @@ inline std::string check_pair(const std::string& data, const std::string& index,
     if (limit > data.size() || (k + 1 < count && entry(k + 1) > data.size()))
       return "an offset past the data file";
     std::string breach = check_record(data, k, off, limit, text_field, foreign);
-    if (!breach.empty()) return "record " + std::to_string(k) + " at " + std::to_string(off) + ": " + breach;
+    if (!breach.empty())
+      return "record " + std::to_string(k) + " at " + std::to_string(off) + ": " + breach;
     previous = off;
   }
   return "";

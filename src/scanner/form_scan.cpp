@@ -100,7 +100,7 @@ bool find_form() {
       case kTagSelect: next = take_field_outside_forms(code); break;
       case kTagForm: return true;
       case kTagFormEnd: skip_to('>'); break;  // a select's options may end at one
-      default: return false;  // an html end tag or the end of the page
+      default: return false;                  // an html end tag or the end of the page
     }
     code = next ? next : next_tag_before_form();
   }
@@ -109,7 +109,8 @@ bool find_form() {
 // Acts on one tag inside the form. `next` gets the code of a tag already read that is to be
 // acted on next (one that ended a select of another form), else stays 0. One case a tag, read
 // as a table: longer than a function should be, and clearer whole.
-TagEffect handle_form_tag(std::uint8_t code, std::uint8_t* next) {  // NOLINT(readability-function-size)
+TagEffect handle_form_tag(std::uint8_t code,
+                          std::uint8_t* next) {  // NOLINT(readability-function-size)
   switch (code) {
     case kTagComment: skip_comment(); break;
     case kTagBr:
@@ -141,7 +142,7 @@ TagEffect handle_form_tag(std::uint8_t code, std::uint8_t* next) {  // NOLINT(re
       }
       break;
     }
-    case kTagMeta:  // nothing of a meta tag belongs to the form
+    case kTagMeta:    // nothing of a meta tag belongs to the form
     case kTagAnchor:  // a link's text is the page's, and a field inside it the form's
     case kTagAnchorEnd:
     case kTagLegend:
@@ -176,9 +177,7 @@ TagEffect handle_form_tag(std::uint8_t code, std::uint8_t* next) {  // NOLINT(re
       skip_to('>');
       break;
     case kTagHtmlEnd:
-    case kTagEndOfPage:
-      close_form();
-      return TagEffect::kPageOver;
+    case kTagEndOfPage: close_form(); return TagEffect::kPageOver;
     default:
       console_printf("!!! ILLIGAL RETURN VALUE %d !!!\n", code);
       end_program(ExitCode::kFailure);

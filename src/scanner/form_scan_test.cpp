@@ -8,9 +8,9 @@
 #include "common/texts.h"
 #include "platform/page_reader.h"
 #include "scanner/form_files.h"
-#include "testing/scan_support.h"
 #include "scanner/tag_reader.h"
 #include "scanner/text_runs.h"
+#include "testing/scan_support.h"
 
 using namespace scan_test;
 
@@ -81,7 +81,9 @@ TEST(FormScan, ExtractionLoop) {
       {"<form><input name=a><textarea name=m>\nabc",
        {bare_form(na + input('t', kTextarea, {"nm", "vabc", "l"}))},
        2},
-      {"<form><textarea name=m>a</texta", {bare_form(input('t', kTextarea, {"nm", "va</texta", "l"}))}, 1},
+      {"<form><textarea name=m>a</texta",
+       {bare_form(input('t', kTextarea, {"nm", "va</texta", "l"}))},
+       1},
       {"<form><textarea name=m>a&am", {bare_form(input('t', kTextarea, {"nm", "va&am", "l"}))}, 1},
       {"<form><textarea name=m>", {bare_form(input('t', kTextarea, {"nm", "v", "l"}))}, 1},
       {"<form><textarea name=m></form><form>b</form>",
@@ -142,15 +144,18 @@ TEST(FormScan, ResetClearsTheState) {
 // still read.
 TEST(FormScan, EveryFormOfAPage) {
   std::string page;
-  for (int i = 1; i <= 40; ++i) page += "<form action=" + std::to_string(i) + "><input name=q></form>";
+  for (int i = 1; i <= 40; ++i)
+    page += "<form action=" + std::to_string(i) + "><input name=q></form>";
   charset_code = kCharsetUnknown;
   Scan s = scan(page + "<meta charset=euc-jp>");
   EXPECT_EQ(charset_code, kCharsetEuc);
   charset_code = kCharsetUnknown;
   ASSERT_EQ(s.forms, 40);
   EXPECT_EQ(s.names.size(), 80u);
-  EXPECT_EQ(to_hex(s.data[25]), to_hex(data_file(header('g', {"a26"}) + input('t', 0, {"nq", "l"}))));
-  EXPECT_EQ(to_hex(s.data[39]), to_hex(data_file(header('g', {"a40"}) + input('t', 0, {"nq", "l"}))));
+  EXPECT_EQ(to_hex(s.data[25]),
+            to_hex(data_file(header('g', {"a26"}) + input('t', 0, {"nq", "l"}))));
+  EXPECT_EQ(to_hex(s.data[39]),
+            to_hex(data_file(header('g', {"a40"}) + input('t', 0, {"nq", "l"}))));
   EXPECT_EQ(s.out.size(), 40u);
 }
 

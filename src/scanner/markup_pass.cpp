@@ -79,8 +79,8 @@ inline BlockMasks block_masks_sse2(const unsigned char* p) {
     __m128i name = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(l1, f), _mm_cmpeq_epi8(l1, m)),
                                 _mm_or_si128(_mm_cmpeq_epi8(b1, gt), _mm_cmpeq_epi8(b1, bang)));
     const __m128i second_e = _mm_cmpeq_epi8(l2, e);
-    name = _mm_or_si128(name, _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(l1, t),
-                                                         _mm_cmpeq_epi8(l1, s)), second_e));
+    name = _mm_or_si128(
+        name, _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(l1, t), _mm_cmpeq_epi8(l1, s)), second_e));
     name = _mm_or_si128(name, _mm_and_si128(_mm_cmpeq_epi8(l1, i), _mm_cmpeq_epi8(l2, n)));
     name = _mm_or_si128(name, _mm_and_si128(_mm_cmpeq_epi8(l1, b), _mm_cmpeq_epi8(l2, u)));
     __m128i end_name = _mm_and_si128(_mm_cmpeq_epi8(b1, slash),
@@ -129,10 +129,10 @@ __attribute__((target("avx2"))) inline BlockMasks block_masks_avx2(const unsigne
     const __m256i second_ok =
         _mm256_or_si256(_mm256_cmpeq_epi8(l2, _mm256_shuffle_epi8(second, index)),
                         _mm256_shuffle_epi8(any_second, index));
-    __m256i name = _mm256_and_si256(_mm256_cmpeq_epi8(l1, _mm256_shuffle_epi8(first, index)),
-                                    second_ok);
-    name = _mm256_or_si256(
-        name, _mm256_or_si256(_mm256_cmpeq_epi8(b1, gt), _mm256_cmpeq_epi8(b1, bang)));
+    __m256i name =
+        _mm256_and_si256(_mm256_cmpeq_epi8(l1, _mm256_shuffle_epi8(first, index)), second_ok);
+    name = _mm256_or_si256(name,
+                           _mm256_or_si256(_mm256_cmpeq_epi8(b1, gt), _mm256_cmpeq_epi8(b1, bang)));
     __m256i end_name =
         _mm256_and_si256(_mm256_cmpeq_epi8(b1, slash),
                          _mm256_or_si256(_mm256_cmpeq_epi8(l2, h), _mm256_cmpeq_epi8(b2, gt)));

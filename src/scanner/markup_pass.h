@@ -1,7 +1,7 @@
 // The pass over markup before a form: text and tags that cannot matter there are passed over
 // 64 bytes of the page block at a time (AVX2, SSE2 or byte by byte), and only form, meta and field
-// (input, select, textarea, button) start tags, comments and html end tags are handed back. Owns block_scan; reads page_file,
-// writes nothing.
+// (input, select, textarea, button) start tags, comments and html end tags are handed back. Owns
+// block_scan; reads page_file, writes nothing.
 #pragma once
 
 #include <cstddef>

@@ -66,12 +66,48 @@ TEST(PageScan, CorpusInvariants) {
 TEST(PageScan, GeneratedPagesKeepTheInvariants) {
   static const std::string long_text(200, 'y');
   const char* pieces[] = {
-      "<form action=/a method=post>", "<form>", "</form>", "<input name=n>", "<input type=radio",
-      " name=r", " value=\"v w\"", " checked", ">", "<select name=s>", "<select>", "<option",
-      "<option value=1 selected>", "</select>", "<br>", "<p>", "<table>", "<tr>", "<a href=x>",
-      "</a>", "</a ", "<!--", "-->", "&amp;", "&", "\"", "=", " ", "\n", "\t", "text", "x",
-      "\x82\xA0", long_text.c_str(), "<meta charset=euc-jp>", "<", "</", "/",
-      "<form id=f>", " form=f", " form=g", "<input name=o form=f>",
+      "<form action=/a method=post>",
+      "<form>",
+      "</form>",
+      "<input name=n>",
+      "<input type=radio",
+      " name=r",
+      " value=\"v w\"",
+      " checked",
+      ">",
+      "<select name=s>",
+      "<select>",
+      "<option",
+      "<option value=1 selected>",
+      "</select>",
+      "<br>",
+      "<p>",
+      "<table>",
+      "<tr>",
+      "<a href=x>",
+      "</a>",
+      "</a ",
+      "<!--",
+      "-->",
+      "&amp;",
+      "&",
+      "\"",
+      "=",
+      " ",
+      "\n",
+      "\t",
+      "text",
+      "x",
+      "\x82\xA0",
+      long_text.c_str(),
+      "<meta charset=euc-jp>",
+      "<",
+      "</",
+      "/",
+      "<form id=f>",
+      " form=f",
+      " form=g",
+      "<input name=o form=f>",
   };
   std::mt19937 random(20240501);
   set_end_program_hook([](int) { throw std::runtime_error("end of page in a tag"); });
@@ -84,7 +120,8 @@ TEST(PageScan, GeneratedPagesKeepTheInvariants) {
       try {
         Scan s = scan(page, every);
         const std::string where = "generated page " + std::to_string(n);
-        for (int f = 0; f < s.forms; ++f, ++forms_checked) check_form_pair(s.data[f], s.index[f], where);
+        for (int f = 0; f < s.forms; ++f, ++forms_checked)
+          check_form_pair(s.data[f], s.index[f], where);
         if (!s.foreign.empty()) {
           check_form_pair(s.foreign, s.foreign_index, where + " foreign controls", true);
           ++foreign_checked;

@@ -18,8 +18,8 @@
 #include "scanner/form_scan.h"
 #include "scanner/markup_pass.h"
 #include "scanner/scan_reference.h"
-#include "testing/scan_support.h"
 #include "scanner/tag_reader.h"
+#include "testing/scan_support.h"
 
 using namespace scan_test;
 
@@ -101,8 +101,9 @@ std::string first_difference(const std::string& want, const std::string& got) {
   while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
   std::size_t from = at < 16 ? 0 : at - 16;
   return "sizes " + std::to_string(want.size()) + "/" + std::to_string(got.size()) +
-         ", first difference at " + std::to_string(at) + "\n  reference: " +
-         to_hex(want.substr(from, 40)) + "\n  scanner:   " + to_hex(got.substr(from, 40));
+         ", first difference at " + std::to_string(at) +
+         "\n  reference: " + to_hex(want.substr(from, 40)) +
+         "\n  scanner:   " + to_hex(got.substr(from, 40));
 }
 
 // Scans `page` both ways; returns whether they agree, reporting the first disagreement.
@@ -125,8 +126,10 @@ bool same_scan(const std::string& page, bool every, const std::string& where, bo
     differ("charset " + std::to_string(want.charset) + " / " + std::to_string(got.charset));
   for (const auto& [name, bytes] : want.files) {
     auto it = got.files.find(name);
-    if (it == got.files.end()) differ(name + " was not written");
-    else if (it->second != bytes) differ(name + ": " + first_difference(bytes, it->second));
+    if (it == got.files.end())
+      differ(name + " was not written");
+    else if (it->second != bytes)
+      differ(name + ": " + first_difference(bytes, it->second));
   }
   for (const auto& entry : got.files)
     if (!want.files.count(entry.first)) differ(entry.first + " should not exist");
@@ -186,7 +189,8 @@ const char* const kInsideSnippets[] = {
     "<input name=Naam value size=\"35\" onclick=\"return a>b\" checked>z",
     "<input value=\"&#65;&#x42;&#128;&amp&lt;&nbsp;&&amp;\" name='&quot;q&apos;' =x />",
     "<input value=\"Caf&eacute; &#x2713;&#128512;&#xFF5E;&yen;&NotEqualTilde;&#0;&Eacute\">x",
-    "<option value='&CounterClockwiseContourIntegral;&CounterClockwiseContourIntegralx;'>\xE2\x82\xAC",
+    "<option "
+    "value='&CounterClockwiseContourIntegral;&CounterClockwiseContourIntegralx;'>\xE2\x82\xAC",
     "<select\nname='s'\tmultiple><option\tvalue=\"1\"\nselected>A<option value='2'>B</select>",
     "<inputs/type=hidden><input disabled/name=d><input name=\"\"value=''>",
     "<textarea name=m rows=3>\nline &amp; <b>x</b></textar</TEXTAREA >label more",
@@ -254,8 +258,9 @@ TEST(ScanDifferential, SnippetsAcrossTheBufferBoundary) {
     for (std::size_t before = 0; before <= s.size() + 1; ++before, kind = (kind + 1) % 4) {
       std::string page = filler(kind, kPageBufferSize - before) + s + form + "x</form>";
       ++pages;
-      if (!same_scan(page, true, "outside: " + s + " filler " + std::to_string(kind) +
-                                     " boundary " + std::to_string(before) + " bytes before"))
+      if (!same_scan(page, true,
+                     "outside: " + s + " filler " + std::to_string(kind) + " boundary " +
+                         std::to_string(before) + " bytes before"))
         return;
     }
   }
@@ -267,14 +272,25 @@ TEST(ScanDifferential, SnippetsAcrossTheBufferBoundary) {
 // place of such a block, after text alone or after a dull tag, with ordinary markup after it.
 TEST(ScanDifferential, MarkupAtEveryPlaceOfABlock) {
   const char* const snippets[] = {
-      "<b title=\"<form action=1>\">", "<a href=x <form action=2>", "<>x<form action=3>y>",
-      "</>x<form action=4>y>", "<<form action=5>>", "</<form action=6>>", "<FORM action=7>",
-      "<Meta charset=euc-jp>", "</HTML>", "<font><form action=8>", "<td x=\"<br>\"<form>",
-      "<!-- <form action=9> -->", "<p><form action=10>", "</h1><form action=11>",
+      "<b title=\"<form action=1>\">",
+      "<a href=x <form action=2>",
+      "<>x<form action=3>y>",
+      "</>x<form action=4>y>",
+      "<<form action=5>>",
+      "</<form action=6>>",
+      "<FORM action=7>",
+      "<Meta charset=euc-jp>",
+      "</HTML>",
+      "<font><form action=8>",
+      "<td x=\"<br>\"<form>",
+      "<!-- <form action=9> -->",
+      "<p><form action=10>",
+      "</h1><form action=11>",
       "<img src=\"a.gif\" alt=\">\"><form action=12>",
       "<textarea><form action=13></textarea><form action=14>",
       "<TEXTAREA x=\"<form action=15>\"><</textarea><form action=16>",
-      "<te><tex><template><form action=17>", "<title>t</title><textareax>&</textarea><form>",
+      "<te><tex><template><form action=17>",
+      "<title>t</title><textareax>&</textarea><form>",
   };
   std::string after;
   while (after.size() < 300) after += "<div><span>x</span></div>\n";
@@ -304,8 +320,8 @@ TEST(ScanDifferential, PagesEndingAtEveryByte) {
     const std::string page = "<form action=/f>" + std::string(snippet);
     for (std::size_t cut = 0; cut <= page.size(); ++cut)
       for (bool every : {false, true})
-        if (!same_scan(page.substr(0, cut), every, "cut after " + std::to_string(cut) + ": " +
-                                                       page))
+        if (!same_scan(page.substr(0, cut), every,
+                       "cut after " + std::to_string(cut) + ": " + page))
           return;
   }
   for (const char* snippet : kOutsideSnippets) {
@@ -337,8 +353,8 @@ TEST(ScanDifferential, CarriageReturnsAndCtrlZ) {
 // buffers, forms fill their data files and offset tables, and pages hold more than 26 forms.
 TEST(ScanDifferential, GeneratedPages) {
   const std::string long_text(5000, 'y'), long_comment = "<!--" + std::string(20000, 'c') + "-->";
-  const std::string long_value = "<input name=\"" + std::string(300, 'n') + "\" value=" +
-                                 std::string(200, 'v') + " type=checkbox>";
+  const std::string long_value = "<input name=\"" + std::string(300, 'n') +
+                                 "\" value=" + std::string(200, 'v') + " type=checkbox>";
   const std::string many_inputs = [] {
     std::string s;
     for (int i = 0; i < 300; ++i) s += "<input type=hidden name=h value=" + std::to_string(i) + ">";
@@ -346,25 +362,104 @@ TEST(ScanDifferential, GeneratedPages) {
   }();
   const std::string blanks(3000, ' ');
   const std::string pieces[] = {
-      "<form action=/a method=post>", "<form>", "</form>", "<FORM ACTION=\"/b\" METHOD=GET>",
-      "<input name=n>", "<input type=radio", " name=r", " value=\"v w\"", " checked", ">",
-      "<select name=s>", "<select>", "<option", "<option value=1 selected>", "</select>",
-      "<br>", "<p>", "<p ", "<table>", "<tr>", "<td>", "</td>", "<a href=x>", "</a>", "</a ",
-      "<!--", "-->", "&amp;", "&", ";", "\"", "=", " ", "\n", "\t", "\r", "\r\n", "text", "x",
-      "<button name=b value=1>", "<button type=reset>", "</button>", "<fieldset disabled>",
-      "</fieldset>", "<legend>", "</legend>", "<optgroup disabled>", "</optgroup>", " disabled",
-      "<select name=l size=5>", "<input type=image name=i alt=Go>", "<!-->", "<!DOCTYPE html>",
-      " form=f", "<form id=f>", "<form id=g action=/g>", "<input name=o form=f>",
-      "<select name=fs form=g>", "<textarea name=ft form=f>", "</textarea>",
+      "<form action=/a method=post>",
+      "<form>",
+      "</form>",
+      "<FORM ACTION=\"/b\" METHOD=GET>",
+      "<input name=n>",
+      "<input type=radio",
+      " name=r",
+      " value=\"v w\"",
+      " checked",
+      ">",
+      "<select name=s>",
+      "<select>",
+      "<option",
+      "<option value=1 selected>",
+      "</select>",
+      "<br>",
+      "<p>",
+      "<p ",
+      "<table>",
+      "<tr>",
+      "<td>",
+      "</td>",
+      "<a href=x>",
+      "</a>",
+      "</a ",
+      "<!--",
+      "-->",
+      "&amp;",
+      "&",
+      ";",
+      "\"",
+      "=",
+      " ",
+      "\n",
+      "\t",
+      "\r",
+      "\r\n",
+      "text",
+      "x",
+      "<button name=b value=1>",
+      "<button type=reset>",
+      "</button>",
+      "<fieldset disabled>",
+      "</fieldset>",
+      "<legend>",
+      "</legend>",
+      "<optgroup disabled>",
+      "</optgroup>",
+      " disabled",
+      "<select name=l size=5>",
+      "<input type=image name=i alt=Go>",
+      "<!-->",
+      "<!DOCTYPE html>",
+      " form=f",
+      "<form id=f>",
+      "<form id=g action=/g>",
+      "<input name=o form=f>",
+      "<select name=fs form=g>",
+      "<textarea name=ft form=f>",
+      "</textarea>",
       "<button name=fb form=g>",
-      "\x82\xA0", "\x93\xFA", "<meta charset=euc-jp>", "<meta content=\"x; charset=sjis\">", "<",
+      "\x82\xA0",
+      "\x93\xFA",
+      "<meta charset=euc-jp>",
+      "<meta content=\"x; charset=sjis\">",
+      "<",
       "<meta charset=utf-8>",
       // UTF-8, whole and broken, and references beyond ASCII
-      "Caf\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBD\x9E", "\xE3\x81", "\xC2\x80",
-      "&#x2713;", "&eacute;", "&#128512;", "&#0;", "&#xD800;", "&euro", "&CounterClockwiseContourIntegral;",
-      "&#xFF5E;", "&yen;", "&nbsp;", "<input name=u value=\"&#233;&copy;&NotEqualTilde;\">",
-      "</", "/", "<div class=\"c\">", "</html>", "<b>", "<font>", "<img src=\"a.gif\">",
-      std::string(1, '\0'), long_text, long_comment, long_value, many_inputs, blanks,
+      "Caf\xC3\xA9",
+      "\xE2\x82\xAC",
+      "\xF0\x9F\x98\x80",
+      "\xEF\xBD\x9E",
+      "\xE3\x81",
+      "\xC2\x80",
+      "&#x2713;",
+      "&eacute;",
+      "&#128512;",
+      "&#0;",
+      "&#xD800;",
+      "&euro",
+      "&CounterClockwiseContourIntegral;",
+      "&#xFF5E;",
+      "&yen;",
+      "&nbsp;",
+      "<input name=u value=\"&#233;&copy;&NotEqualTilde;\">",
+      "</",
+      "/",
+      "<div class=\"c\">",
+      "</html>",
+      "<b>",
+      "<font>",
+      "<img src=\"a.gif\">",
+      std::string(1, '\0'),
+      long_text,
+      long_comment,
+      long_value,
+      many_inputs,
+      blanks,
   };
   std::mt19937 random(20240611);
   int big_pages = 0, ended_in_tag = 0, forms = 0;
@@ -418,28 +513,62 @@ class MarkupGenerator {
   }
 
  private:
-  static constexpr const char* kFormNames[] = {"action", "ACTION", "method", "Method", "enctype",
-                                               "accept-charset", "autocomplete", "actions", "id"};
-  static constexpr const char* kInputNames[] = {"type", "TYPE", "name", "Name", "value", "VALUE",
-                                                "checked", "class", "title", "tabindex", "vspace",
-                                                "size", "readonly", "namex", "nam", "onclick"};
-  static constexpr const char* kSelectNames[] = {"name", "NAME", "multiple", "size", "names",
-                                                 "onchange", "m"};
-  static constexpr const char* kOptionNames[] = {"value", "Value", "selected", "style", "label",
-                                                 "selectedx", "v"};
-  static constexpr const char* kTextareaNames[] = {"name", "NAME", "rows", "cols", "value",
-                                                   "names", "wrap"};
+  static constexpr const char* kFormNames[] = {"action",       "ACTION",  "method",
+                                               "Method",       "enctype", "accept-charset",
+                                               "autocomplete", "actions", "id"};
+  static constexpr const char* kInputNames[] = {
+      "type",  "TYPE",     "name",   "Name", "value",    "VALUE", "checked", "class",
+      "title", "tabindex", "vspace", "size", "readonly", "namex", "nam",     "onclick"};
+  static constexpr const char* kSelectNames[] = {"name",  "NAME",     "multiple", "size",
+                                                 "names", "onchange", "m"};
+  static constexpr const char* kOptionNames[] = {"value", "Value",     "selected", "style",
+                                                 "label", "selectedx", "v"};
+  static constexpr const char* kTextareaNames[] = {"name",  "NAME",  "rows", "cols",
+                                                   "value", "names", "wrap"};
   static constexpr const char* kValues[] = {
-      "", "a", "a b", "x>y", "post", "POST", "get", "text", "password", "hidden", "submit",
-      "checkbox", "radio", "reset", "image", "file", "button", "search", "email", "Hidden",
-      "multipart/form-data", "A&amp;B", "&#65;&#x3e;", "&lt;&gt;&quot;&apos;&nbsp;", "&amp",
-      "&#128;&copy;&#0;", "&#127;&#x7f;&#1;&#X41;", "&&amp;;", "a\"b", "it's", "/cgi/q?a=1&b=2",
-      "\x82\xA0\x93\xFA", "line\nbreak\ttab", "=", "/", "on",
+      "",
+      "a",
+      "a b",
+      "x>y",
+      "post",
+      "POST",
+      "get",
+      "text",
+      "password",
+      "hidden",
+      "submit",
+      "checkbox",
+      "radio",
+      "reset",
+      "image",
+      "file",
+      "button",
+      "search",
+      "email",
+      "Hidden",
+      "multipart/form-data",
+      "A&amp;B",
+      "&#65;&#x3e;",
+      "&lt;&gt;&quot;&apos;&nbsp;",
+      "&amp",
+      "&#128;&copy;&#0;",
+      "&#127;&#x7f;&#1;&#X41;",
+      "&&amp;;",
+      "a\"b",
+      "it's",
+      "/cgi/q?a=1&b=2",
+      "\x82\xA0\x93\xFA",
+      "line\nbreak\ttab",
+      "=",
+      "/",
+      "on",
   };
 
   int pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
   template <std::size_t N>
-  const char* any(const char* const (&pool)[N]) { return pool[random_() % N]; }
+  const char* any(const char* const (&pool)[N]) {
+    return pool[random_() % N];
+  }
 
   std::string blanks(int at_least) {
     static const char kBlanks[] = {' ', '\t', '\n'};
@@ -489,8 +618,8 @@ class MarkupGenerator {
   // What follows a textarea start tag: its content, now and then without its end tag.
   std::string textarea_content() {
     static const char* const kContent[] = {
-        "", "\n", "\nline\nline", "a &amp; b &#65;&#x3C;", "<input name=z>", "</textar",
-        "<", "&", "\0", "<b>x</b>", "&lt;/textarea>", "</form>", "\x82\xA0", "\n\n",
+        "",  "\n", "\nline\nline", "a &amp; b &#65;&#x3C;", "<input name=z>", "</textar", "<",
+        "&", "\0", "<b>x</b>",     "&lt;/textarea>",        "</form>",        "\x82\xA0", "\n\n",
     };
     std::string out;
     for (int n = pick(4); n > 0; --n) out += kContent[pick(14)];

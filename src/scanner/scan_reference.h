@@ -34,10 +34,9 @@ namespace detail {
 constexpr int kNameWidth = 8;
 constexpr int kTags = 24;
 constexpr const char* kNames[kTags] = {
-    "!--     ", "br      ", "form    ", "input   ", "option  ", "select  ", "meta    ",
-    "a       ", "p       ", "table   ", "tr      ", "textarea", "button  ", "fieldset",
-    "legend  ", "optgroup", "a       ", "form    ", "select  ", "html    ", "button  ",
-    "fieldset", "legend  ", "optgroup",
+    "!--     ", "br      ", "form    ", "input   ", "option  ", "select  ", "meta    ", "a       ",
+    "p       ", "table   ", "tr      ", "textarea", "button  ", "fieldset", "legend  ", "optgroup",
+    "a       ", "form    ", "select  ", "html    ", "button  ", "fieldset", "legend  ", "optgroup",
 };
 constexpr int kEndTags = 16;
 constexpr int kP = 8;
@@ -49,7 +48,7 @@ constexpr int kPageEnd = 255;
 const std::string kSignature = "VF\x02S";  // 'V' 'F', the version, Shift-JIS
 constexpr std::size_t kHead = 10;          // kind, subtype, flags (4), length (4)
 
-struct EndInTag {};        // thrown where the real scanner ends the program
+struct EndInTag {};  // thrown where the real scanner ends the program
 struct StringTooLong {};
 struct RecordTooLong {};
 
@@ -338,11 +337,12 @@ struct Scanner {
       if (utf8) return utf8_of(c);
       return sjis_with_references(utf8_of(c));
     }
-    if (body.size() > 32 || body.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz"
-                                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+    if (body.size() > 32 ||
+        body.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz"
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
       return "";
-    const std::string_view named_chars = named_reference(
-        reinterpret_cast<const unsigned char*>(body.data()), body.size());
+    const std::string_view named_chars =
+        named_reference(reinterpret_cast<const unsigned char*>(body.data()), body.size());
     if (named_chars.empty()) return "";
     return utf8 ? std::string(named_chars) : sjis_with_references(named_chars);
   }
@@ -414,9 +414,8 @@ struct Scanner {
   }
   static char type_letter(const std::string& value) {
     const std::map<std::string, char> letters = {
-        {"text", 't'},     {"password", 'p'}, {"hidden", 'h'}, {"submit", 's'},
-        {"checkbox", 'c'}, {"radio", 'a'},    {"reset", 'e'},  {"image", 'i'},
-        {"file", 'f'},     {"button", 'b'},
+        {"text", 't'},  {"password", 'p'}, {"hidden", 'h'}, {"submit", 's'}, {"checkbox", 'c'},
+        {"radio", 'a'}, {"reset", 'e'},    {"image", 'i'},  {"file", 'f'},   {"button", 'b'},
     };
     auto it = letters.find(lower(value));
     return it == letters.end() ? 't' : it->second;
@@ -431,10 +430,13 @@ struct Scanner {
       if (std::find(seen.begin(), seen.end(), n) != seen.end()) continue;
       seen.push_back(n);
       if (n == "disabled") {
-        if (tag == "fieldset" || tag == "optgroup") disabled = true;
-        else if (tag != "form") set_flag(kFlagDisabled);
+        if (tag == "fieldset" || tag == "optgroup")
+          disabled = true;
+        else if (tag != "form")
+          set_flag(kFlagDisabled);
       }
-      if (n == "form" && (tag == "input" || tag == "select" || tag == "textarea" || tag == "button"))
+      if (n == "form" &&
+          (tag == "input" || tag == "select" || tag == "textarea" || tag == "button"))
         place('o', a.value);
       if (tag == "form") {
         if (n == "action") place('a', a.value);
@@ -457,7 +459,8 @@ struct Scanner {
       } else if (tag == "textarea") {
         if (n == "name") place('n', a.value);
       } else if (tag == "button") {
-        if (n == "type") rec[1] = lower(a.value) == "reset" ? 'e' : lower(a.value) == "button" ? 'b' : 's';
+        if (n == "type")
+          rec[1] = lower(a.value) == "reset" ? 'e' : lower(a.value) == "button" ? 'b' : 's';
         if (n == "name" || n == "value") place(n[0], a.value);
       }
     }
@@ -641,7 +644,14 @@ struct Scanner {
           disabled_optgroup = false;
           skip_to('>');
           return 0;
-        case 3: case 5: case 11: case 12: case 2: case 17: case 19: case kPageEnd:
+        case 3:
+        case 5:
+        case 11:
+        case 12:
+        case 2:
+        case 17:
+        case 19:
+        case kPageEnd:
           put_text(0);
           disabled_optgroup = false;
           return code;

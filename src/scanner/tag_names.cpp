@@ -11,6 +11,7 @@ namespace {
 constexpr int kTagNameLength = 8;
 constexpr int kFirstEndTag = kTagAnchorEnd;
 constexpr int kTagTableSize = kTagOptgroupEnd + 1;
+// clang-format off
 constexpr char kTagNames[kTagTableSize][kTagNameLength + 1] = {
     "!--     ", "br      ", "form    ", "input   ", "option  ", "select  ", "meta    ",
     "a       ", "p       ", "table   ", "tr      ", "textarea", "button  ", "fieldset",
@@ -18,6 +19,7 @@ constexpr char kTagNames[kTagTableSize][kTagNameLength + 1] = {
     "a       ", "form    ", "select  ", "html    ", "button  ", "fieldset", "legend  ",
     "optgroup",                                                                 // end tags
 };
+// clang-format on
 
 // Name matching. The name after '<' (or "</") is compared letter by letter with the table:
 // the candidate is the first entry of the half that agrees with every character read so far;
@@ -31,20 +33,22 @@ constexpr char kTagNames[kTagTableSize][kTagNameLength + 1] = {
 // a name costs a table step per byte read instead of searches through the table. A state is
 // the start of a name (after '<' or after "</") or a candidate with the count of characters
 // read; a step either gives the next state or one of the results.
-constexpr int kNameStart = 0;       // after '<': a '/' leads to the end tags
-constexpr int kNameEndStart = 1;    // after "</"
-constexpr int kFirstNode = 2;       // candidate `cand` with `pos` characters read (1 to 7)
-constexpr int node_state(int cand, int pos) { return kFirstNode + cand * (kTagNameLength - 1) + pos - 1; }
+constexpr int kNameStart = 0;     // after '<': a '/' leads to the end tags
+constexpr int kNameEndStart = 1;  // after "</"
+constexpr int kFirstNode = 2;     // candidate `cand` with `pos` characters read (1 to 7)
+constexpr int node_state(int cand, int pos) {
+  return kFirstNode + cand * (kTagNameLength - 1) + pos - 1;
+}
 constexpr int kNameStates = node_state(kTagTableSize - 1, kTagNameLength - 1) + 1;
-constexpr int kResultTag = 192;     // 192 + code: the name of tag `code` is complete
-constexpr int kResultOver = 250;    // unrecognised, and the '>' just read ended the tag
-constexpr int kResultOpen = 251;    // unrecognised: the tag stays open through its '>'
+constexpr int kResultTag = 192;   // 192 + code: the name of tag `code` is complete
+constexpr int kResultOver = 250;  // unrecognised, and the '>' just read ended the tag
+constexpr int kResultOpen = 251;  // unrecognised: the tag stays open through its '>'
 static_assert(kNameStates <= kResultTag && kResultTag + kTagTableSize <= kResultOver,
               "states and results share one byte");
-constexpr int kMaxClasses = 32;     // the names' letters, '/', '>', blank and the rest
+constexpr int kMaxClasses = 32;  // the names' letters, '/', '>', blank and the rest
 
 struct NameAutomaton {
-  std::uint8_t byte_class[256];   // bytes that act alike in names share a class
+  std::uint8_t byte_class[256];       // bytes that act alike in names share a class
   unsigned char sample[kMaxClasses];  // one folded byte of each class
   int classes;
   std::uint8_t step[kNameStates][kMaxClasses];  // state and class -> state or result

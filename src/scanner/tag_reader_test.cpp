@@ -7,8 +7,8 @@
 #include "platform/exit.h"
 #include "platform/page_reader.h"
 #include "scanner/markup_pass.h"
-#include "testing/scan_support.h"
 #include "scanner/text_runs.h"
+#include "testing/scan_support.h"
 
 using namespace scan_test;
 
@@ -114,16 +114,27 @@ TEST(TagRecognizer, BeforeAFormOnlyFormMetaAndHtmlEndCount) {
   // Each with markup after it too, so that the search by blocks meets it, not the byte-by-byte
   // reading near the end of the buffer.
   const std::string pages[] = {
-      "", "text only", "<br><p>x<table><tr><a href=x>y</a><form action=1>",
-      markup + "<!-- <form action=9> -->" + markup, markup + "<!DOCTYPE html>" + markup,
-      markup + "<FORM action=2>" + markup, markup + "<meta charset=x>" + markup,
+      "",
+      "text only",
+      "<br><p>x<table><tr><a href=x>y</a><form action=1>",
+      markup + "<!-- <form action=9> -->" + markup,
+      markup + "<!DOCTYPE html>" + markup,
+      markup + "<FORM action=2>" + markup,
+      markup + "<meta charset=x>" + markup,
       markup + "</HTML>" + markup,
       markup + "<b title=\"<form action=3>\">" + markup + "<form action=4>",
-      markup + "<a title=\"<form action=5>\">" + markup, markup + "<>x<form action=6>y>z" + markup,
-      markup + "</>x<form action=7>y>z" + markup, markup + "</h3><font><form action=8>" + markup,
-      markup + "<td x=\"<br>\"<form>" + markup, markup + "<td x=\"y", markup + "<fo", markup,
-      markup + "<textarea name=t>" + markup, markup + "<TEXTAREA>" + markup,
-      markup + "<tEmplate><tex><title>x</title><table><te>" + markup, markup + "<te",
+      markup + "<a title=\"<form action=5>\">" + markup,
+      markup + "<>x<form action=6>y>z" + markup,
+      markup + "</>x<form action=7>y>z" + markup,
+      markup + "</h3><font><form action=8>" + markup,
+      markup + "<td x=\"<br>\"<form>" + markup,
+      markup + "<td x=\"y",
+      markup + "<fo",
+      markup,
+      markup + "<textarea name=t>" + markup,
+      markup + "<TEXTAREA>" + markup,
+      markup + "<tEmplate><tex><title>x</title><table><te>" + markup,
+      markup + "<te",
   };
   const BlockScan fastest = fastest_block_scan();
   for (BlockScan way : {BlockScan::kBytes, BlockScan::kSse2, BlockScan::kAvx2}) {
@@ -133,8 +144,8 @@ TEST(TagRecognizer, BeforeAFormOnlyFormMetaAndHtmlEndCount) {
       page_open_memory(page.data(), page.size());
       std::uint8_t want;
       do want = next_tag(false);
-      while (want != kTagForm && want != kTagMeta && want != kTagTextarea &&
-             want != kTagComment && want != kTagHtmlEnd && want != kTagEndOfPage);
+      while (want != kTagForm && want != kTagMeta && want != kTagTextarea && want != kTagComment &&
+             want != kTagHtmlEnd && want != kTagEndOfPage);
       const std::string want_rest = rest_of_page();
       page_open_memory(page.data(), page.size());
       EXPECT_EQ(next_tag_before_form(), want) << page << " way " << static_cast<int>(way);
@@ -164,7 +175,7 @@ TEST(TextRuns, Cases) {
   } cases[] = {
       {"A&amp;B &nbsp;C", "AB C\0"s},
       {"AT&T rocks", "ATks\0"s},  // five bytes after '&', none of them ';'
-      {"&lt;&gt;", "&gt;\0"s},     // an '&' right after an entity is text
+      {"&lt;&gt;", "&gt;\0"s},    // an '&' right after an entity is text
       {"a&;b", "ab\0"s},
       {"a < b > c", "a c\0"s},
       {"x \t\n y", "x y\0"s},
@@ -175,7 +186,8 @@ TEST(TextRuns, Cases) {
       {"Text<br>More", "TextMore\0"s},
       {"Text<br><br>More", "Text"s + br + "More\0"s},
       {"Text<br> <br> \nMore", "Text "s + br + "More\0"s},
-      {"<p>  <input name=a>", " " + input('t', 0, {"na", "l"}) + "\0"s},  // a record cancels the break
+      {"<p>  <input name=a>",
+       " " + input('t', 0, {"na", "l"}) + "\0"s},  // a record cancels the break
       {"<p>Q1", br + "Q1\0"s},
       {"<P>Q1", br + "Q1\0"s},
       {"<p align=center>Q1", br + "Q1\0"s},
@@ -185,7 +197,8 @@ TEST(TextRuns, Cases) {
       {"<input type=checkbox name=c>Apple pie\n",
        input('c', 0, {"nc", "von", "lApple "}) + "pie\n\0"s},
       {"<input type=hidden name=h value=1><select name=s><option>Tokyo Osaka",
-       input('h', 0, {"nh", "v1", "l"}) + select_record(0, "s") + option(0, {"lTokyo Osaka"}) + "\0"s},
+       input('h', 0, {"nh", "v1", "l"}) + select_record(0, "s") + option(0, {"lTokyo Osaka"}) +
+           "\0"s},
       {"x <input name=a> y", "x " + input('t', 0, {"na", "l "}) + "y\0"s},
       {"<input name=a>\n\nz", input('t', 0, {"na", "l\n"}) + "z\0"s},
       {"<input name=a><br><br>x", input('t', 0, {"na", "l"}) + br + "x\0"s},
@@ -266,8 +279,8 @@ TEST(TagReaderDeathTest, EndOfPageInsideATag) {
       "<select><option>x",  // the skip over a select without a name
       "<select id=x></sel",
       "</select",
-      "<textarea name=\"m",        // a textarea start tag
-      "<textarea>x</textarea",     // the rest of its end tag
+      "<textarea name=\"m",     // a textarea start tag
+      "<textarea>x</textarea",  // the rest of its end tag
   };
   for (const char* ending : endings) {
     TempDir dir;

@@ -217,7 +217,8 @@ inline std::string table_pairs() {
   field_table_rewind(&field_table);
   const char* name;
   const char* value;
-  while (field_table_next(&field_table, &name, &value) == 0) lines += std::string(name) + "=" + value + "\n";
+  while (field_table_next(&field_table, &name, &value) == 0)
+    lines += std::string(name) + "=" + value + "\n";
   return lines;
 }
 
@@ -274,7 +275,9 @@ inline std::string format(const char* fmt, ...) {
 // How many times `part` occurs in `text`.
 inline int count_of(const std::string& text, const std::string& part) {
   int n = 0;
-  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + part.size())) ++n;
+  for (std::size_t p = text.find(part); p != std::string::npos;
+       p = text.find(part, p + part.size()))
+    ++n;
   return n;
 }
 

@@ -63,10 +63,14 @@ class ScratchTest : public ::testing::Test {
   // Puts a fake program `name` first on PATH. Each run records its argument vector and then
   // runs `script` under /bin/sh with the same arguments ($1, $2, ...); $VORNA_FAKE_BIN names
   // the bin directory.
-  void fake_program(const std::string& name, const std::string& script) { fakes_->add(name, script); }
+  void fake_program(const std::string& name, const std::string& script) {
+    fakes_->add(name, script);
+  }
 
   // The argument vectors of every run of the fake program `name`, in order.
-  std::vector<std::vector<std::string>> calls(const std::string& name) { return fakes_->calls(name); }
+  std::vector<std::vector<std::string>> calls(const std::string& name) {
+    return fakes_->calls(name);
+  }
 
   // Forgets the runs of the fake program `name` recorded so far.
   void forget_calls(const std::string& name) { fakes_->forget(name); }

@@ -59,7 +59,8 @@ inline std::string record(unsigned char kind, unsigned char subtype, std::uint32
 inline std::string header(char method, std::initializer_list<std::string> strings) {
   return record(0x00, static_cast<unsigned char>(method), 0, strings);
 }
-inline std::string input(char type, std::uint32_t flags, std::initializer_list<std::string> strings) {
+inline std::string input(char type, std::uint32_t flags,
+                         std::initializer_list<std::string> strings) {
   return record(0x10, static_cast<unsigned char>(type), flags, strings);
 }
 inline std::string select_record(std::uint32_t flags, const std::string& name) {

@@ -12,7 +12,10 @@ namespace test_support {
 class ScreenModel {
  public:
   ScreenModel(int columns, int rows, bool utf8 = true)
-      : columns_(columns), rows_(rows), utf8_(utf8), cells_(rows, std::vector<std::string>(columns)) {}
+      : columns_(columns),
+        rows_(rows),
+        utf8_(utf8),
+        cells_(rows, std::vector<std::string>(columns)) {}
 
   void feed(const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size();) i = step(bytes, i);
@@ -20,7 +23,8 @@ class ScreenModel {
   // Row `y` as it reads, without the blanks at its end.
   std::string row(int y) const {
     std::string out;
-    for (const std::string& cell : cells_[y]) out += cell.empty() ? " " : cell == "\x01" ? "" : cell;
+    for (const std::string& cell : cells_[y])
+      out += cell.empty() ? " " : cell == "\x01" ? "" : cell;
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
   }
@@ -40,15 +44,26 @@ class ScreenModel {
            (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
            (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6);
   }
-  int number(const std::string& digits, int none) { return digits.empty() ? none : std::stoi(digits); }
+  int number(const std::string& digits, int none) {
+    return digits.empty() ? none : std::stoi(digits);
+  }
 
   std::size_t step(const std::string& b, std::size_t i) {
     unsigned char c = static_cast<unsigned char>(b[i]);
     if (c == 0x1B) return escape(b, i + 1);
-    if (c == '\r') { x_ = 0; return i + 1; }
-    if (c == '\n') { line_feed(); return i + 1; }
+    if (c == '\r') {
+      x_ = 0;
+      return i + 1;
+    }
+    if (c == '\n') {
+      line_feed();
+      return i + 1;
+    }
     if (c == '\a') return i + 1;
-    if (c == '\b') { if (x_ > 0) --x_; return i + 1; }
+    if (c == '\b') {
+      if (x_ > 0) --x_;
+      return i + 1;
+    }
     std::size_t len = 1;
     int width = 1;
     if (utf8_) {
@@ -69,7 +84,10 @@ class ScreenModel {
       return;
     }
     if (x_ + width > columns_ - 1) wrapped_ = true;  // the last column: a real terminal wraps
-    if (x_ + width > columns_) { x_ = 0; line_feed(); }
+    if (x_ + width > columns_) {
+      x_ = 0;
+      line_feed();
+    }
     cells_[y_][x_] = ch;
     if (width == 2) cells_[y_][x_ + 1] = "\x01";  // the second half of a wide character
     x_ += width;
@@ -87,7 +105,8 @@ class ScreenModel {
     if (i >= b.size() || b[i] != '[') return i;
     std::size_t j = i + 1;
     std::string params;
-    while (j < b.size() && ((b[j] >= '0' && b[j] <= '9') || b[j] == ';' || b[j] == '?')) params += b[j++];
+    while (j < b.size() && ((b[j] >= '0' && b[j] <= '9') || b[j] == ';' || b[j] == '?'))
+      params += b[j++];
     if (j >= b.size()) return j;
     char final = b[j];
     int n = params.empty() || params[0] == '?' ? 1 : number(params, 1);
@@ -96,15 +115,22 @@ class ScreenModel {
       case 'B': y_ = y_ + n >= rows_ ? rows_ - 1 : y_ + n; break;
       case 'C': x_ = x_ + n >= columns_ ? columns_ - 1 : x_ + n; break;
       case 'D': x_ = x_ - n < 0 ? 0 : x_ - n; break;
-      case 'H': x_ = 0; y_ = 0; break;
-      case 'K': for (int x = x_; x < columns_; ++x) cells_[y_][x].clear(); break;
+      case 'H':
+        x_ = 0;
+        y_ = 0;
+        break;
+      case 'K':
+        for (int x = x_; x < columns_; ++x) cells_[y_][x].clear();
+        break;
       case 'J':
         if (params == "2") {
-          for (auto& r : cells_) for (auto& cell : r) cell.clear();
+          for (auto& r : cells_)
+            for (auto& cell : r) cell.clear();
           break;
         }
         for (int x = x_; x < columns_; ++x) cells_[y_][x].clear();
-        for (int y = y_ + 1; y < rows_; ++y) for (auto& cell : cells_[y]) cell.clear();
+        for (int y = y_ + 1; y < rows_; ++y)
+          for (auto& cell : cells_[y]) cell.clear();
         break;
       default: break;  // modes (bracketed paste) change nothing on the screen
     }

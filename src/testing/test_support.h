@@ -114,7 +114,8 @@ class TempDir {
 // also when the body in between throws.
 class Redirect {
  public:
-  Redirect(int fd, const char* path) : Redirect(fd, ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600), true) {}
+  Redirect(int fd, const char* path)
+      : Redirect(fd, ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600), true) {}
   Redirect(int fd, int to) : Redirect(fd, to, false) {}
   ~Redirect() {
     console_flush();
@@ -152,7 +153,8 @@ std::string capture_output(int fd, Body body) {
   std::string bytes;
   char buf[4096];
   ::lseek(to, 0, SEEK_SET);
-  for (ssize_t n; (n = ::read(to, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(to, buf, sizeof buf)) > 0;)
+    bytes.append(buf, static_cast<std::size_t>(n));
   ::close(to);
   return bytes;
 }
@@ -303,7 +305,8 @@ class FakePrograms {
     std::string kept;
     std::size_t start = 0;
     for (std::size_t end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1)
-      if (bytes.compare(start, prefix.size(), prefix) != 0) kept += bytes.substr(start, end + 1 - start);
+      if (bytes.compare(start, prefix.size(), prefix) != 0)
+        kept += bytes.substr(start, end + 1 - start);
     write_file(log_, kept);
   }
 
@@ -319,7 +322,8 @@ inline std::string real_nkf() {
   const std::string dirs = search_path();
   for (std::size_t start = 0;;) {
     std::size_t colon = dirs.find(':', start);
-    std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    std::string dir =
+        dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
     std::string candidate = (dir.empty() ? "." : dir) + "/nkf";
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     if (colon == std::string::npos) return "";

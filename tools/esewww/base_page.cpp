@@ -20,7 +20,8 @@ enum class BodyStart { kPlain, kUtf8Bom, kUtf16Bom };
 BodyStart body_start(const unsigned char* bytes, std::size_t len) {
   if (len >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
     return BodyStart::kUtf8Bom;
-  if (len >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+  if (len >= 2 &&
+      ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
     return BodyStart::kUtf16Bom;
   return BodyStart::kPlain;
 }

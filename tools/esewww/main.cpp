@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "base_page.h"
-#include "response_header.h"
 #include "platform/screen_text.h"
+#include "response_header.h"
 #include "viewer.h"
 
 namespace {

@@ -66,7 +66,8 @@ void parse_content_type(const char* value, ResponseInfo* info) {
   while (*end == ';') {
     const char* name = skip_blanks(end + 1);
     end = name + std::strcspn(name, ";");
-    const char* equals = static_cast<const char*>(std::memchr(name, '=', static_cast<std::size_t>(end - name)));
+    const char* equals =
+        static_cast<const char*>(std::memchr(name, '=', static_cast<std::size_t>(end - name)));
     if (equals == nullptr) continue;
     if (static_cast<std::size_t>(trim_end(name, equals) - name) != 7 ||
         strncasecmp(name, "charset", 7) != 0)

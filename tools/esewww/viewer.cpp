@@ -32,8 +32,7 @@ bool write_out(const char* bytes, std::size_t len, ScreenText* screen) {
 // w3m writes to the console itself, so it writes in the console's code, as vorna does: UTF-8
 // on a terminal whose locale is UTF-8, Shift-JIS everywhere else.
 const char* console_charset() {
-  return screen_code_of_console() == kScreenUtf8 && isatty(STDOUT_FILENO) ? "UTF-8"
-                                                                           : "Shift_JIS";
+  return screen_code_of_console() == kScreenUtf8 && isatty(STDOUT_FILENO) ? "UTF-8" : "Shift_JIS";
 }
 
 }  // namespace
@@ -92,7 +91,8 @@ int show_as_text(const char* body_path, const ResponseInfo* info) {
   }
   char buffer[kChunkSize];
   std::size_t got;
-  while (ok && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = write_out(buffer, got, tame);
+  while (ok && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+    ok = write_out(buffer, got, tame);
   ok = ok && std::ferror(in) == 0;
   std::fclose(in);
   if (std::fflush(stdout) != 0) ok = false;

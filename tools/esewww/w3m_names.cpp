@@ -12,6 +12,7 @@ struct CharsetAlias {
   const char* name;   // w3m's name of the code
 };
 
+// clang-format off
 const CharsetAlias kAliases[] = {
     {"shift_jis", "Shift_JIS"},  {"shift-jis", "Shift_JIS"},   {"sjis", "Shift_JIS"},
     {"x-sjis", "Shift_JIS"},     {"x-shift_jis", "Shift_JIS"}, {"ms_kanji", "Shift_JIS"},
@@ -22,6 +23,7 @@ const CharsetAlias kAliases[] = {
     {"csiso2022jp", "ISO-2022-JP"},                            {"jis", "ISO-2022-JP"},
     {"utf-8", "UTF-8"},          {"utf8", "UTF-8"},
 };
+// clang-format on
 
 constexpr std::size_t kMaxCharsetName = 40;
 

@@ -14,7 +14,7 @@ constexpr int kSlots = 4;  // at most three at once (a response and the jar; or 
                            // of the fetch and the location file), one spare
 
 struct CleanupState {
-  char paths[kSlots][kPathSize];      // the files to remove
+  char paths[kSlots][kPathSize];       // the files to remove
   volatile sig_atomic_t used[kSlots];  // 1 while paths[i] is to be removed
 };
 

@@ -55,7 +55,8 @@ TEST(Companions, ResponseFilesBesideTheOrder) {
     ASSERT_TRUE(beside_order(c.order, "__HEAD__", out, sizeof out)) << c.order;
     EXPECT_STREQ(out, c.path);
   }
-  EXPECT_FALSE(beside_order(std::string(60, 'd').append("/x").c_str(), "__HEAD__", out, sizeof out));
+  EXPECT_FALSE(
+      beside_order(std::string(60, 'd').append("/x").c_str(), "__HEAD__", out, sizeof out));
 }
 
 }  // namespace

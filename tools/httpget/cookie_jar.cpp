@@ -40,9 +40,10 @@ int cookie_jar_read(const char* path, curl_slist** lines, char* reason, std::siz
   bool failed = text == nullptr || std::ferror(in) != 0;
   std::fclose(in);
   if (failed || len > kMaxCookieJar || std::memchr(text, '\0', len) != nullptr) {
-    format_reason(reason, reason_size, failed ? "%s: cannot read cookie jar"
-                                     : len > kMaxCookieJar ? "%s: cookie jar too large"
-                                                           : "%s: not a cookie jar",
+    format_reason(reason, reason_size,
+                  failed                ? "%s: cannot read cookie jar"
+                  : len > kMaxCookieJar ? "%s: cookie jar too large"
+                                        : "%s: not a cookie jar",
                   path);
     std::free(text);
     return -1;

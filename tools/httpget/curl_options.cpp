@@ -15,8 +15,7 @@ int curl_options_result(const CurlOptions* options, char* reason, std::size_t re
   bool unknown = options->refusal == CURLE_UNKNOWN_OPTION || options->refusal == CURLE_NOT_BUILT_IN;
   format_reason(reason, reason_size, "libcurl %s refused the option %s (%s)%s%s%s",
                 curl_version_info(CURLVERSION_NOW)->version, options->refused,
-                curl_easy_strerror(options->refusal),
-                unknown ? "; httpget needs libcurl " : "", unknown ? HTTPGET_CURL_VERSION_TEXT : "",
-                unknown ? " or later" : "");
+                curl_easy_strerror(options->refusal), unknown ? "; httpget needs libcurl " : "",
+                unknown ? HTTPGET_CURL_VERSION_TEXT : "", unknown ? " or later" : "");
   return -1;
 }

@@ -17,9 +17,9 @@
 #endif
 
 struct CurlOptions {
-  CURL* curl;            // the handle the options are set on
-  CURLcode refusal;      // the first option's refusal, CURLE_OK while none was refused
-  const char* refused;   // the name of that option, as the code writes it
+  CURL* curl;           // the handle the options are set on
+  CURLcode refusal;     // the first option's refusal, CURLE_OK while none was refused
+  const char* refused;  // the name of that option, as the code writes it
 };
 
 inline CurlOptions curl_options_start(CURL* curl) { return CurlOptions{curl, CURLE_OK, nullptr}; }

@@ -32,8 +32,7 @@ int finish(OutputFile* body, const TransferResult* result, char* reason) {
   return outcome;
 }
 
-int fetch(const char* url, OutputFile* body, const TransferLimits* limits,
-          TransferResult* result) {
+int fetch(const char* url, OutputFile* body, const TransferLimits* limits, TransferResult* result) {
   TransferRequest request = {url, false, nullptr, 0, nullptr, nullptr, nullptr, limits};
   if (transfer_run(&request, body, nullptr, result) != 0) return -1;
   if (result->status < 200 || result->status > 299) {

@@ -25,8 +25,7 @@ int set_hop(CURL* curl, const TransferRequest* request, const Hop& hop, double r
   curl_options_set(o, CURLOPT_URL, hop.url);
   if (hop.post) {
     curl_options_set(o, CURLOPT_POST, 1L);
-    curl_options_set(o, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(request->body_size));
+    curl_options_set(o, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body_size));
     curl_options_set(o, CURLOPT_POSTFIELDS, request->body);
     curl_options_set(o, CURLOPT_HTTPHEADER, request->headers);
   } else {
@@ -71,8 +70,8 @@ int run_hops(CURL* curl, const TransferRequest* request, double deadline, HopsRe
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     const char* location = nullptr;
     curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
-    RedirectStep step = redirect_step(status, hop.post, hop.url, location, result->reason,
-                                      kReasonSize);
+    RedirectStep step =
+        redirect_step(status, hop.post, hop.url, location, result->reason, kReasonSize);
     if (step == RedirectStep::kFinal) return 0;
     result->refused = true;
     if (step == RedirectStep::kRefuse) return -1;

@@ -12,8 +12,7 @@
 
 int location_remove(char* reason, std::size_t reason_size) {
   if (unlink(kLocationFile) == 0 || errno == ENOENT) return 0;
-  format_reason(reason, reason_size, "%s: cannot remove: %s", kLocationFile,
-                std::strerror(errno));
+  format_reason(reason, reason_size, "%s: cannot remove: %s", kLocationFile, std::strerror(errno));
   return -1;
 }
 
@@ -36,8 +35,7 @@ int location_write(const char* url, char* reason, std::size_t reason_size) {
   if (error != 0) {
     unlink(kLocationFile);
     cleanup_drop(slot);
-    format_reason(reason, reason_size, "%s: cannot write: %s", kLocationFile,
-                  std::strerror(error));
+    format_reason(reason, reason_size, "%s: cannot write: %s", kLocationFile, std::strerror(error));
     return -2;
   }
   return slot;

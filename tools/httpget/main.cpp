@@ -18,9 +18,10 @@
 namespace {
 
 int usage() {
-  std::fputs("usage: httpget [--max-bytes N] [--timeout SECONDS] URL FILE\n"
-             "       httpget [--max-bytes N] [--timeout SECONDS] @ORDER\n",
-             stderr);
+  std::fputs(
+      "usage: httpget [--max-bytes N] [--timeout SECONDS] URL FILE\n"
+      "       httpget [--max-bytes N] [--timeout SECONDS] @ORDER\n",
+      stderr);
   return kExitUsage;
 }
 
@@ -42,14 +43,16 @@ int main(int argc, char** argv) {
   if (!order && left != 2) return usage();
   DirectoryLock lock = directory_lock_join();
   if (lock == DirectoryLock::kHeld)
-    return report_failure("another run of vorna or httpget is at work in this directory; "
-                          "nothing was done (try again once it has ended)");
+    return report_failure(
+        "another run of vorna or httpget is at work in this directory; "
+        "nothing was done (try again once it has ended)");
   if (lock == DirectoryLock::kCannotOpen) {
     format_reason(reason, kReasonSize, "cannot open the working directory to lock it: %s",
                   std::strerror(errno));
     return report_failure(reason);
   }
-  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return report_failure("cannot set up libcurl");
+  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+    return report_failure("cannot set up libcurl");
   int status = order ? run_order(args[0] + 1, &limits) : run_fetch(args[0], args[1], &limits);
   curl_global_cleanup();
   return status;

@@ -37,11 +37,10 @@ void discard_stores(Stores* stores) {
 // never be fetched only to be lost. 0, or -1 with a reason and none left open.
 int open_stores(const Order* order, Stores* stores, char* reason) {
   stores->jar.stream = nullptr;
-  if (output_open(&stores->header, order->response_header, kOutputPrivate, reason,
-                  kReasonSize) != 0)
+  if (output_open(&stores->header, order->response_header, kOutputPrivate, reason, kReasonSize) !=
+      0)
     return -1;
-  if (output_open(&stores->body, order->response_body, kOutputPrivate, reason, kReasonSize) !=
-      0) {
+  if (output_open(&stores->body, order->response_body, kOutputPrivate, reason, kReasonSize) != 0) {
     output_discard(&stores->header);
     return -1;
   }
@@ -63,8 +62,7 @@ int open_stores(const Order* order, Stores* stores, char* reason) {
 // Puts the answer in place: the cookies it set into the jar, then its URL, then both response
 // files, so that the three response files appear only together. 0, or -1 with a reason (what
 // was put in place of them is taken away again).
-int commit_stores(const Order* order, Stores* stores, const TransferResult* result,
-                  char* reason) {
+int commit_stores(const Order* order, Stores* stores, const TransferResult* result, char* reason) {
   if (order->cookie_jar != nullptr &&
       cookie_jar_finish(&stores->jar, result->cookies, reason, kReasonSize) != 0)
     return -1;
@@ -88,8 +86,8 @@ SendOutcome send(const Order* order, const RequestEntity* entity, curl_slist* co
   Stores stores;
   if (open_stores(order, &stores, reason) != 0) return kNotSent;
   SendOutcome outcome = kSentAndStored;
-  TransferRequest request = {order->uri, order->post, entity->body, entity->body_size,
-                             entity->headers, order->referer, cookies, limits};
+  TransferRequest request = {order->uri,      order->post,    entity->body, entity->body_size,
+                             entity->headers, order->referer, cookies,      limits};
   TransferResult result;
   if (transfer_run(&request, &stores.body, &stores.header, &result) != 0) {
     format_reason(reason, kReasonSize, "%s", result.reason);

@@ -17,8 +17,15 @@ namespace {
 
 // The fields of an order line; the enumerators index kFieldNames.
 enum Field {
-  kMethod, kRequestHeader, kRequestBody, kCookieJar, kResponseHeader, kResponseBody, kReferer,
-  kUri, kFields
+  kMethod,
+  kRequestHeader,
+  kRequestBody,
+  kCookieJar,
+  kResponseHeader,
+  kResponseBody,
+  kReferer,
+  kUri,
+  kFields
 };
 
 const char* const kFieldNames[kFields] = {
@@ -60,8 +67,7 @@ long read_order_text(const char* path, char** text, char* reason, std::size_t re
     return -1;
   }
   if (len > kMaxOrderFile) {
-    format_reason(reason, reason_size, "%s: order file larger than %zu bytes", path,
-                  kMaxOrderFile);
+    format_reason(reason, reason_size, "%s: order file larger than %zu bytes", path, kMaxOrderFile);
     return -1;
   }
   (*text)[len] = '\0';
@@ -96,7 +102,8 @@ int collect_fields(char* text, long len, const char* path, char* values[kFields]
   char* end = text + len;
   int line_number = 0;
   for (char* line = text; line < end;) {
-    char* newline = static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+    char* newline =
+        static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
     char* line_end = newline != nullptr ? newline : end;
     char* next = newline != nullptr ? newline + 1 : end;
     line_number++;
@@ -111,8 +118,7 @@ int collect_fields(char* text, long len, const char* path, char* values[kFields]
       char* value = nullptr;
       Field field = split_line(line, &value);
       if (field == kFields) {
-        format_reason(reason, reason_size, "%s: line %d is not an order line", path,
-                      line_number);
+        format_reason(reason, reason_size, "%s: line %d is not an order line", path, line_number);
         return -1;
       }
       if (values[field] != nullptr) {
@@ -179,17 +185,17 @@ int check_files(char* values[kFields], const char* path, Order* order, char* rea
     bool own = f.suffix != nullptr ? names_own_companion(value, path, f.suffix)
                                    : std::strcmp(value, f.name) == 0;
     char* to = order->paths[f.file];
-    bool fits = f.suffix != nullptr
-                    ? std::snprintf(to, kPathSize, "%s%s", path, f.suffix) < static_cast<int>(kPathSize)
-                    : beside_order(path, f.name, to, kPathSize);
+    bool fits = f.suffix != nullptr ? std::snprintf(to, kPathSize, "%s%s", path, f.suffix) <
+                                          static_cast<int>(kPathSize)
+                                    : beside_order(path, f.name, to, kPathSize);
     if (!own) {
       if (f.suffix != nullptr)
         format_reason(reason, reason_size,
                       "%s: %s names \"%s\", not the order's own %s%s; nothing is sent", path,
                       kFieldNames[f.field], value, path, f.suffix);
       else
-        format_reason(reason, reason_size, "%s: %s names \"%s\", not %s; nothing is sent",
-                      path, kFieldNames[f.field], value, f.name);
+        format_reason(reason, reason_size, "%s: %s names \"%s\", not %s; nothing is sent", path,
+                      kFieldNames[f.field], value, f.name);
       return -1;
     }
     if (!fits) {

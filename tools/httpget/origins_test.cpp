@@ -37,12 +37,9 @@ TEST(Origins, SameOnlyWhenSchemeHostAndPortAgree) {
     const char* b;
     bool same;
   } cases[] = {
-      {"http://h/a", "http://H:80/b?c", true},
-      {"https://h/a", "https://h:443/", true},
-      {"http://h/", "https://h/", false},
-      {"http://h/", "http://h:8080/", false},
-      {"http://h/", "http://g/", false},
-      {"http://a.h/", "http://h/", false},
+      {"http://h/a", "http://H:80/b?c", true}, {"https://h/a", "https://h:443/", true},
+      {"http://h/", "https://h/", false},      {"http://h/", "http://h:8080/", false},
+      {"http://h/", "http://g/", false},       {"http://a.h/", "http://h/", false},
       {"http://h/", "ftp://h/", false},
   };
   for (const Case& c : cases) EXPECT_EQ(same_origin(c.a, c.b), c.same) << c.a << " " << c.b;

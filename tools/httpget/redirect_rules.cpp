@@ -15,8 +15,8 @@ bool is_scheme(const char* url, const char* scheme_and_colon) {
 
 }  // namespace
 
-RedirectStep redirect_step(long status, bool post, const char* from, const char* to,
-                           char* reason, std::size_t reason_size) {
+RedirectStep redirect_step(long status, bool post, const char* from, const char* to, char* reason,
+                           std::size_t reason_size) {
   bool keeps_method = status == 307 || status == 308;
   bool redirect = keeps_method || status == 301 || status == 302 || status == 303;
   if (!redirect || to == nullptr) return RedirectStep::kFinal;

@@ -16,5 +16,5 @@ enum class RedirectStep {
 
 // The step after an answer with `status` to a request (`post` or GET) to `from`; `to` is
 // where the answer's Location points, made absolute, or nullptr when it has none.
-RedirectStep redirect_step(long status, bool post, const char* from, const char* to,
-                           char* reason, std::size_t reason_size);
+RedirectStep redirect_step(long status, bool post, const char* from, const char* to, char* reason,
+                           std::size_t reason_size);

@@ -28,8 +28,8 @@ TEST(RedirectRules, StepsAsBrowsersTakeThem) {
       {308, true, "https://h/a", "https://h:443/b", kFollowSame},
       {307, false, "http://h/a", "http://g/b", kFollowSame},  // a GET carries nothing
       {307, true, "http://h/a", "http://g/b", kRefuse},
-      {308, true, "http://h/a", "https://h/b", kRefuse},       // another origin: https
-      {307, true, "https://h/a", "http://h/b", kRefuse},       // https left
+      {308, true, "http://h/a", "https://h/b", kRefuse},  // another origin: https
+      {307, true, "https://h/a", "http://h/b", kRefuse},  // https left
       {302, false, "https://h/a", "http://h/b", kRefuse},
       {301, false, "HTTPS://h/a", "HTTP://h/b", kRefuse},
       {302, false, "http://h/a", "ftp://h/b", kRefuse},

@@ -14,8 +14,7 @@ std::FILE* open_regular_file(const char* path, const char* what, char* reason,
   // O_NONBLOCK: opening a FIFO that no one writes to would wait for a writer otherwise.
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    format_reason(reason, reason_size, "%s: cannot open %s: %s", path, what,
-                  std::strerror(errno));
+    format_reason(reason, reason_size, "%s: cannot open %s: %s", path, what, std::strerror(errno));
     return nullptr;
   }
   struct stat st;
@@ -25,11 +24,10 @@ std::FILE* open_regular_file(const char* path, const char* what, char* reason,
     return nullptr;
   }
   int flags = fcntl(fd, F_GETFL);
-  std::FILE* in = flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr
-                                                                             : fdopen(fd, "rb");
+  std::FILE* in =
+      flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(fd, "rb");
   if (in == nullptr) {
-    format_reason(reason, reason_size, "%s: cannot open %s: %s", path, what,
-                  std::strerror(errno));
+    format_reason(reason, reason_size, "%s: cannot open %s: %s", path, what, std::strerror(errno));
     close(fd);
   }
   return in;

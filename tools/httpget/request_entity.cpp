@@ -47,11 +47,12 @@ long read_file(const char* path, std::size_t limit, char** bytes, char* reason,
 
 // Adds the header file's lines to the list: each "Name: value", ended by LF or CR LF; blank
 // lines are passed over. A line without a name, or with a control byte, makes the file bad.
-int parse_header_lines(char* text, long len, const char* path, curl_slist** headers,
-                       char* reason, std::size_t reason_size) {
+int parse_header_lines(char* text, long len, const char* path, curl_slist** headers, char* reason,
+                       std::size_t reason_size) {
   char* end = text + len;
   for (char* line = text; line < end;) {
-    char* newline = static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+    char* newline =
+        static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
     char* line_end = newline != nullptr ? newline : end;
     char* next = newline != nullptr ? newline + 1 : end;
     if (line_end > line && line_end[-1] == '\r') line_end--;
@@ -99,8 +100,8 @@ int request_entity_read(const char* body_path, const char* header_path, RequestE
   if (header_len >= 0 && std::memchr(text, '\0', static_cast<std::size_t>(header_len)) != nullptr)
     format_reason(reason, reason_size, "%s: not a header line", header_path);
   else if (header_len >= 0)
-    outcome = parse_header_lines(text, header_len, header_path, &entity->headers, reason,
-                                 reason_size);
+    outcome =
+        parse_header_lines(text, header_len, header_path, &entity->headers, reason, reason_size);
   std::free(text);
   return outcome;
 }

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-inline constexpr std::size_t kMaxBodyFile = 64u << 20;   // bytes of a request body
+inline constexpr std::size_t kMaxBodyFile = 64u << 20;    // bytes of a request body
 inline constexpr std::size_t kMaxHeaderFile = 64u << 10;  // bytes of a request header file
 
 struct RequestEntity {

@@ -22,12 +22,9 @@ TEST(SpeedWatch, SlowTransfersEndAfterTheWindowFastOnesNever) {
     double rate;
     bool slow;
   } cases[] = {
-      {"nothing at all", 1, 0, true},
-      {"one byte a second", 1, 1, true},
-      {"just below the limit", 1, 99, true},
-      {"at the limit", 1, 100, false},
-      {"fast", 0.25, 100000, false},
-      {"counts every five seconds, fast", 5, 1000, false},
+      {"nothing at all", 1, 0, true},        {"one byte a second", 1, 1, true},
+      {"just below the limit", 1, 99, true}, {"at the limit", 1, 100, false},
+      {"fast", 0.25, 100000, false},         {"counts every five seconds, fast", 5, 1000, false},
   };
   for (const Case& c : cases) {
     double at = first_too_slow(1000.5, c.step, c.rate, 1000.5 + 600);

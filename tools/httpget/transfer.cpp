@@ -76,8 +76,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 // browsers' (a 307 carries the body to any host, https falls back to http). Every option is
 // checked (curl_options.h): a libcurl that refuses one, say the protocols allowed, never sends
 // the request without it.
-int set_common_options(CURL* curl, const TransferRequest* request, Sinks* sinks,
-                       char* error_buffer, char* reason) {
+int set_common_options(CURL* curl, const TransferRequest* request, Sinks* sinks, char* error_buffer,
+                       char* reason) {
   CurlOptions options = curl_options_start(curl);
   CurlOptions* o = &options;
   curl_options_set(o, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -129,8 +129,8 @@ void describe_failure(CURLcode code, const TransferRequest* request, double elap
     return;
   }
   if (sinks->too_slow) {
-    format_reason(reason, kReasonSize, "%s: slower than %lld bytes a second for %ld seconds",
-                  url, static_cast<long long>(kLowSpeedLimit), kLowSpeedTime);
+    format_reason(reason, kReasonSize, "%s: slower than %lld bytes a second for %ld seconds", url,
+                  static_cast<long long>(kLowSpeedLimit), kLowSpeedTime);
     return;
   }
   // libcurl ends a transfer at its deadline to the millisecond, or a hair before it.
@@ -140,10 +140,9 @@ void describe_failure(CURLcode code, const TransferRequest* request, double elap
                   url, request->limits->timeout);
     return;
   }
-  const OutputFile* failed = sinks->body->error != 0 ? sinks->body
-                             : sinks->header != nullptr && sinks->header->error != 0
-                                 ? sinks->header
-                                 : nullptr;
+  const OutputFile* failed = sinks->body->error != 0                                 ? sinks->body
+                             : sinks->header != nullptr && sinks->header->error != 0 ? sinks->header
+                                                                                     : nullptr;
   if (code == CURLE_WRITE_ERROR && failed != nullptr) {
     format_reason(reason, kReasonSize, "%s: cannot write: %s", failed->name,
                   std::strerror(failed->error));
@@ -215,8 +214,8 @@ int transfer_run(const TransferRequest* request, OutputFile* body_out, OutputFil
   }
   progress_start();
   HopsResult hops;
-  int outcome = run_hops(curl, request, started + static_cast<double>(request->limits->timeout),
-                         &hops);
+  int outcome =
+      run_hops(curl, request, started + static_cast<double>(request->limits->timeout), &hops);
   progress_finish(curl);
   take_final_answer(curl, result);
   if (hops.refused) {

@@ -23,13 +23,13 @@ inline constexpr char kUserAgent[] = "vorna/" VORNA_VERSION " (httpget; libcurl)
 
 struct TransferRequest {
   const char* url;
-  bool post;               // POST with `body`; GET otherwise
-  const char* body;        // the POST body (may hold any bytes), nullptr for GET
-  std::size_t body_size;   // bytes of `body`
-  curl_slist* headers;     // extra request header lines, or nullptr: the entity's, sent only
-                           // with the body
-  const char* referrer;    // the URL of the page the request comes from, or nullptr
-  curl_slist* cookies;     // cookie lines (Netscape format) to start with, or nullptr
+  bool post;                     // POST with `body`; GET otherwise
+  const char* body;              // the POST body (may hold any bytes), nullptr for GET
+  std::size_t body_size;         // bytes of `body`
+  curl_slist* headers;           // extra request header lines, or nullptr: the entity's, sent only
+                                 // with the body
+  const char* referrer;          // the URL of the page the request comes from, or nullptr
+  curl_slist* cookies;           // cookie lines (Netscape format) to start with, or nullptr
   const TransferLimits* limits;  // the byte cap and the deadline
 };
 
@@ -40,8 +40,8 @@ struct TransferResult {
                              // refuses one that is too long); empty when there was none
   std::string content_type;  // the final response's Content-Type value, whole; empty when it
                              // had none
-  curl_slist* cookies;  // every cookie the engine holds at the end, in Netscape format, or
-                        // nullptr; the caller frees it with curl_slist_free_all
+  curl_slist* cookies;       // every cookie the engine holds at the end, in Netscape format, or
+                             // nullptr; the caller frees it with curl_slist_free_all
 };
 
 // True when `url` begins with "http://" or "https://", in any case of the letters.
