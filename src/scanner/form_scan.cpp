@@ -109,8 +109,8 @@ bool find_form() {
 // Acts on one tag inside the form. `next` gets the code of a tag already read that is to be
 // acted on next (one that ended a select of another form), else stays 0. One case a tag, read
 // as a table: longer than a function should be, and clearer whole.
-TagEffect handle_form_tag(std::uint8_t code,
-                          std::uint8_t* next) {  // NOLINT(readability-function-size)
+// NOLINTNEXTLINE(readability-function-size)
+TagEffect handle_form_tag(std::uint8_t code, std::uint8_t* next) {
   switch (code) {
     case kTagComment: skip_comment(); break;
     case kTagBr:
