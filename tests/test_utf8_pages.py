@@ -86,7 +86,7 @@ class Utf8Pages(SandboxTest):
                 request, r = self.fetch(page, b"\n\n\n\n", content_type)
                 self.assertEqual(request.body, encode(utf8_pairs()))
                 # Not converted: nkf was never asked for the page.
-                self.assertNotIn(b"-sO", b"".join(self.box.calls("nkf")))
+                self.assertEqual([argv for _, argv in self.box.calls("nkf") if "-sO" in argv], [])
 
     def test_a_utf16_page_is_still_converted(self):
         # Its byte order mark names UTF-8 for the request, but the page is no UTF-8 text: nkf
