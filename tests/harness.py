@@ -266,11 +266,7 @@ class Sandbox:
             session.play(script, timeout)
             after = termios.tcgetattr(slave)
         finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-            os.close(master)
-            os.close(slave)
+            end_pty_run(proc, master, slave)
         return Result(proc.returncode, bytes(session.output), b""), before, after
 
 
@@ -298,6 +294,20 @@ os.write(report, b"%d\\n" % pid)
 _, status = os.waitpid(pid, 0)
 os.write(report, b"%d\\n" % status)
 """
+
+
+def end_process(proc):
+    """Kills `proc` if it still runs and waits for it: no program outlives its test."""
+    if proc.poll() is None:
+        proc.kill()
+        proc.wait()
+
+
+def end_pty_run(proc, master, slave):
+    """Ends `proc` as end_process does and closes both ends of its pseudo-terminal."""
+    end_process(proc)
+    os.close(master)
+    os.close(slave)
 
 
 class PtySession:
@@ -436,6 +446,29 @@ class SandboxTest(unittest.TestCase):
 
     def tearDown(self):
         self.box.close()
+
+
+class WorkDirTest(unittest.TestCase):
+    """A test case with a fresh, empty working directory `dir` for every test (no bin/ in
+    it, unlike a sandbox), and its files by name."""
+
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory()
+        self.dir = self._tmp.name
+
+    def tearDown(self):
+        self._tmp.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
 
 
 def order_bytes(method, uri, name=b"__ORDER_", lines=None, jar=False, referer=None):

@@ -11,6 +11,8 @@ every request it receives, whatever the path and method:
         request = server.requests[-1]             # a Request: method, target, path, query,
                                                   # headers, body
 
+    class FormTest(ServerPerClass, unittest.TestCase):   # one server for the class's tests
+
 HTTPS: TestServer(tls=test_ca()) serves https with a server certificate for 127.0.0.1,
 localhost, a.localhost and b.localhost that the test CA signed; the CA and the certificates
 are made with the openssl command line once per test process and removed at its end. A
@@ -256,6 +258,25 @@ class TestServer:
         with self._lock:
             route = self._routes.get(path, Route(404, MISSING_BODY))
         return route(request) if callable(route) else route
+
+
+class ServerPerClass:
+    """A test case mixin (before the test case base): one TestServer, `server`, for the whole
+    class, its requests forgotten before every test."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.server = TestServer().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+        super().tearDownClass()
+
+    def setUp(self):
+        super().setUp()
+        self.server.clear()
 
 
 class ServerPair:

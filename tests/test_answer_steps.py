@@ -11,12 +11,12 @@ import os
 import re
 import secrets
 import threading
-import unittest
 import urllib.parse
 
 import app_servers
-from harness import BUILD_DIR, FAKE_REAL_NKF, SandboxTest, form_encode, main
-from http_server import Route, TestServer, test_ca
+from harness import BUILD_DIR, form_encode, main
+from http_server import Route, test_ca
+from served_forms import AppSiteTest, ServedFormTest
 from test_line_editor import at_prompt
 
 HTTPGET = os.path.join(BUILD_DIR, "httpget")
@@ -120,30 +120,18 @@ class MailSite:
         return Route(303, headers=(("Location", "/mail/thanks.html"),))
 
 
-class AnswerSteps(SandboxTest):
+class AnswerSteps(ServedFormTest):
     """vorna's run through the mail form; esewww a fake that records how it was started,
     unless a test puts the real one with the real w3m in its place."""
 
     @classmethod
     def setUpClass(cls):
-        cls.server = TestServer().start()
+        super().setUpClass()
         cls.site = MailSite(cls.server)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
 
     def setUp(self):
         super().setUp()
-        self.server.clear()
         self.site.mails.clear()
-        self.box.fake("nkf", FAKE_REAL_NKF)
-        self.box.fake("esewww", "sys.exit(0)")
-
-    def env(self, extra=None):
-        env = {"PATH": os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin", "/bin"])}
-        env.update(extra or {})
-        return env
 
     def url(self, target):
         return self.server.url(target)
@@ -494,7 +482,7 @@ class AnswerSteps(SandboxTest):
                 self.assertEqual(before, after)
 
 
-class Wizard(SandboxTest):
+class Wizard(AppSiteTest):
     """Django's form wizard (formtools' SessionWizardView): the name on the first step, the
     mail and a comment on the second, the first step's answer kept in the session until the
     second is sent. Its pages are UTF-8 by their HTTP header; each step's answer is the next
@@ -503,27 +491,11 @@ class Wizard(SandboxTest):
     site = None
     NAME, MAIL, COMMENT = "山田 花子", "hanako@example.jp", "よろしくお願いします"
 
-    @classmethod
-    def setUpClass(cls):
-        reason = app_servers.why_not("django")
-        if reason:
-            print("\nskipped: " + reason)
-            raise unittest.SkipTest(reason)
-        cls.site = app_servers.django_site()
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.site is not None:
-            cls.site.stop()
-
-    def setUp(self):
-        super().setUp()
-        self.box.fake("nkf", FAKE_REAL_NKF)
-        self.box.fake("esewww", "sys.exit(0)")
+    kind = "django"
+    start = staticmethod(app_servers.django_site)
 
     def env(self):
-        return {"PATH": os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin", "/bin"]),
-                "SSL_CERT_FILE": test_ca().ca_file}
+        return super().env({"SSL_CERT_FILE": test_ca().ca_file})
 
     def assertDone(self, r, scheme):
         """The final step was received with every earlier answer; each step's page named its

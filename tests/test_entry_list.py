@@ -9,39 +9,23 @@ it sent, decoded, are the pairs each case expects, for every case marked CHROMIU
 cases not so marked are choices a user makes at a prompt, which a browser left alone does not.
 """
 
-import os
 import unittest
 
-from harness import BUILD_DIR, FAKE_REAL_NKF, SandboxTest, form_encode, main
-from http_server import TestServer
+from harness import form_encode, main
+from served_forms import ServedFormTest
 
 SJIS_META = '<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">\n'
 SEND = "0\n"  # the submission menu's send choice
 POST = '<form action="/echo" method=post>'
 
 
-class EntryList(SandboxTest):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = TestServer().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
-    def setUp(self):
-        super().setUp()
-        self.server.clear()
-        self.box.fake("nkf", FAKE_REAL_NKF)
-        self.box.fake("esewww", "sys.exit(0)")  # the request is what counts, not its viewing
-        self.env = {"PATH": os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin", "/bin"])}
-
+class EntryList(ServedFormTest):
     def sent(self, page, answers, path="/page.htm", content_type="text/html; charset=Shift_JIS"):
         """The one request the form sent, the page being `page` (bytes) at `path`; every
         form is offered (-e), so that forms without a text field are asked too."""
         self.server.clear()
         self.server.add_route(path, page, content_type)
-        r = self.box.run(["-e", self.server.url(path)], stdin=answers + SEND, env=self.env,
+        r = self.box.run(["-e", self.server.url(path)], stdin=answers + SEND, env=self.env(),
                          timeout=120)
         self.assertEqual(r.returncode, 0, r)
         requests = self.server.requests

@@ -11,8 +11,8 @@ import os
 import re
 import unittest
 
-from harness import BUILD_DIR, FAKE_REAL_NKF, SandboxTest, form_encode, main
-from http_server import TestServer
+from harness import form_encode, main
+from served_forms import ServedFormTest
 
 ASK_KANJI_CODE = "-- 使用する漢字コードは？ --".encode("cp932")
 
@@ -32,25 +32,10 @@ PAIRS = [('hidden "quoted"', "隠し値"), ("comment", "こんにちは 世界")
          ("note", "一行目\r\n二行目"), ("city", "大阪"), ("go", "送信")]
 
 
-class Encodings(SandboxTest):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = TestServer().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
-    def setUp(self):
-        super().setUp()
-        self.server.clear()
-        self.box.fake("nkf", FAKE_REAL_NKF)
-        self.box.fake("esewww", "sys.exit(0)")
-
+class Encodings(ServedFormTest):
     def send(self, page, content_type, answers=ANSWERS):
         self.server.add_route("/form.html", page, content_type)
-        env = {"PATH": os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin", "/bin"])}
-        r = self.box.run([self.server.url("/form.html")], stdin=answers, env=env)
+        r = self.box.run([self.server.url("/form.html")], stdin=answers, env=self.env())
         self.assertEqual((r.returncode, r.stderr), (0, b""), r)
         return r, self.server.requests[-1]
 

@@ -14,9 +14,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import http_server  # noqa: E402
-from http_server import (ServerPair, TestServer, closed_port, raw_server, silent_port,  # noqa: E402
-                         test_ca)
-from harness import order_bytes  # noqa: E402
+from http_server import (ServerPair, ServerPerClass, TestServer, closed_port,  # noqa: E402
+                         raw_server, silent_port, test_ca)
+from harness import WorkDirTest, end_process, order_bytes  # noqa: E402
 
 BUILD_DIR = os.path.abspath(os.environ.get('VORNA_BUILD_DIR', 'build'))
 HTTPGET = os.path.join(BUILD_DIR, 'httpget')
@@ -53,34 +53,7 @@ def run_httpget(args, cwd, max_file_size=None, env=None, timeout=120, ignore_xfs
                           preexec_fn=limit_files if max_file_size else None)
 
 
-class ServerTestCase(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = TestServer().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
-    def setUp(self):
-        self.server.clear()
-        self._tmp = tempfile.TemporaryDirectory()
-        self.dir = self._tmp.name
-
-    def tearDown(self):
-        self._tmp.cleanup()
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def read(self, name):
-        with open(self.path(name), 'rb') as f:
-            return f.read()
-
-    def write(self, name, data):
-        with open(self.path(name), 'wb') as f:
-            f.write(data)
-
+class ServerTestCase(ServerPerClass, WorkDirTest):
     def assertFailed(self, result, *words):
         """Non-zero status and exactly one reason line on standard error, holding `words`."""
         self.assertNotEqual(result.returncode, 0)
@@ -411,7 +384,7 @@ class LocationFileTest(ServerTestCase):
                         os.unlink(self.path(left))
 
 
-class HttpsTest(unittest.TestCase):
+class HttpsTest(WorkDirTest):
     """https with the tests' own CA, given through the environment."""
 
     @classmethod
@@ -425,16 +398,9 @@ class HttpsTest(unittest.TestCase):
         cls.pair.stop()
 
     def setUp(self):
+        super().setUp()
         self.pair.clear()
-        self._tmp = tempfile.TemporaryDirectory()
-        self.dir = self._tmp.name
 
-    def tearDown(self):
-        self._tmp.cleanup()
-
-    read = ServerTestCase.read
-    path = ServerTestCase.path
-    write = ServerTestCase.write
     assertFailed = ServerTestCase.assertFailed
 
     def test_page_over_https_with_the_ca_of_the_environment(self):
@@ -608,9 +574,7 @@ class SignalTest(ServerTestCase):
                         proc.send_signal(sig)
                         proc.wait(timeout=30)
                     finally:
-                        if proc.poll() is None:
-                            proc.kill()
-                            proc.wait()
+                        end_process(proc)
                         proc.stderr.close()
                     self.assertEqual(proc.returncode, -sig)
                     self.assertEqual(sorted(os.listdir(self.dir)), inputs)

@@ -12,7 +12,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import http_server  # noqa: E402
 from http_server import ServerPair, TestServer  # noqa: E402
-from harness import order_bytes  # noqa: E402
+from harness import WorkDirTest, order_bytes  # noqa: E402
 from test_httpget import ENV, FORM_TYPE, run_httpget  # noqa: E402
 
 JAR = 'tmp_jar.$$$'
@@ -46,7 +46,7 @@ def set_cookie_route(server, path, cookies, location=None, status=302):
     server.add_route(path, b'', status=status if location else 200, headers=headers)
 
 
-class SessionTest(unittest.TestCase):
+class SessionTest(WorkDirTest):
     @classmethod
     def setUpClass(cls):
         cls.pair = ServerPair().start()
@@ -57,23 +57,8 @@ class SessionTest(unittest.TestCase):
         cls.pair.stop()
 
     def setUp(self):
+        super().setUp()
         self.pair.clear()
-        self._tmp = tempfile.TemporaryDirectory()
-        self.dir = self._tmp.name
-
-    def tearDown(self):
-        self._tmp.cleanup()
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def read(self, name):
-        with open(self.path(name), 'rb') as f:
-            return f.read()
-
-    def write(self, name, data):
-        with open(self.path(name), 'wb') as f:
-            f.write(data)
 
     def fetch(self, url):
         return run_httpget([url, 'out'], self.dir, env=self.pair.env())

@@ -6,8 +6,9 @@ against the URL it came from."""
 import os
 import unittest
 
-from harness import BUILD_DIR, FAKE_REAL_NKF, SandboxTest, bracketed
+from harness import bracketed
 from http_server import ServerPair, TestServer, test_ca
+from served_forms import FakedViewerTest
 
 PAGE = ('<meta charset="Shift_JIS"><form action="{action}" method=post>'
         '<input name=t></form>\n').encode("cp932")
@@ -17,7 +18,7 @@ URL_TOO_LONG = bracketed("URL が長すぎます。(8192 バイトまで)")
 MAX_URL = 8192
 
 
-class HttpsPages(SandboxTest):
+class HttpsPages(FakedViewerTest):
     @classmethod
     def setUpClass(cls):
         cls.pair = ServerPair().start()
@@ -31,13 +32,9 @@ class HttpsPages(SandboxTest):
     def setUp(self):
         super().setUp()
         self.pair.clear()
-        self.box.fake("nkf", FAKE_REAL_NKF)
-        self.box.fake("esewww", "sys.exit(0)")  # the request is what counts, not its viewing
 
     def run_vorna(self, url, stdin="a\n0\n"):
-        env = {"PATH": os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin", "/bin"])}
-        env.update(self.pair.env())
-        return self.box.run([url], stdin=stdin, env=env)
+        return self.box.run([url], stdin=stdin, env=self.env(self.pair.env()))
 
     def url_line(self, target):
         return b"[FORM TYPE:POST URL:" + target.encode() + b"]\n"

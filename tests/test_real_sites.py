@@ -7,46 +7,23 @@ the order saved and sent later by `httpget @NAME`."""
 
 import os
 import re
-import unittest
 
 import app_servers
-from harness import BUILD_DIR, FAKE_REAL_NKF, SandboxTest, main, order_bytes
+from harness import BUILD_DIR, main, order_bytes
 from http_server import test_ca
+from served_forms import AppSiteTest
 
 HTTPGET = os.path.join(BUILD_DIR, "httpget")
 ASK_KANJI_CODE = "-- 使用する漢字コードは？ --".encode("cp932")
 SCHEMES = ("http", "https")
 
 
-class SiteTest(SandboxTest):
+class SiteTest(AppSiteTest):
     """One site: `kind` for app_servers, `start` to run it; the tests of each site call
-    send_form and send_later."""
-
-    kind = None
-    start = None
-    site = None
-
-    @classmethod
-    def setUpClass(cls):
-        reason = app_servers.why_not(cls.kind)
-        if reason:
-            print("\nskipped: " + reason)
-            raise unittest.SkipTest(reason)
-        cls.site = cls.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.site is not None:
-            cls.site.stop()
-
-    def setUp(self):
-        super().setUp()
-        self.box.fake("nkf", FAKE_REAL_NKF)
-        self.box.fake("esewww", "sys.exit(0)")  # what the answer holds is read from __BODY__
+    send_form and send_later.  What the answer holds is read from __BODY__."""
 
     def env(self):
-        return {"PATH": os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin", "/bin"]),
-                "SSL_CERT_FILE": test_ca().ca_file}
+        return super().env({"SSL_CERT_FILE": test_ca().ca_file})
 
     def vorna(self, url, answers):
         r = self.box.run([url], stdin=answers, env=self.env())

@@ -13,7 +13,8 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import BUILD_DIR, FAKE_COPY, VORNA, SandboxTest, order_bytes
+from harness import (BUILD_DIR, FAKE_COPY, VORNA, SandboxTest, end_process, end_pty_run,
+                     order_bytes)
 from http_server import TestServer, closed_port
 
 HTTPGET = os.path.join(BUILD_DIR, "httpget")
@@ -130,9 +131,7 @@ class AfterAPassword(SandboxTest):
                     proc.send_signal(sig)
                     proc.wait(timeout=30)
                 finally:
-                    if proc.poll() is None:
-                        proc.kill()
-                        proc.wait()
+                    end_process(proc)
                     for stream in (proc.stdin, proc.stdout, proc.stderr):
                         stream.close()
                 self.assertEqual(proc.returncode, -sig)
@@ -176,11 +175,7 @@ class AfterAPassword(SandboxTest):
             proc.send_signal(signal.SIGQUIT)
             proc.wait(timeout=30)
         finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-            os.close(master)
-            os.close(slave)
+            end_pty_run(proc, master, slave)
         self.assertEqual(proc.returncode, -signal.SIGQUIT)
         self.assertNotIn(b"hunter2", output)
         self.assertEqual((status.st_uid, self.uid != 0), (0, True))

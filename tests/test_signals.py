@@ -13,7 +13,8 @@ import termios
 import time
 import unittest
 
-from harness import FAKE_COPY, FAKE_OK, VORNA, SandboxTest, bracketed, run_job, sanitized_build
+from harness import (FAKE_COPY, FAKE_OK, VORNA, SandboxTest, bracketed, end_pty_run, run_job,
+                     sanitized_build)
 
 PAGE = ("<meta charset=shift_jis><form action=q>Name <input name=n> Pass "
         "<input type=password name=p> City <input type=radio name=c value=1>A "
@@ -132,11 +133,7 @@ class Prompts(SandboxTest):
             except BlockingIOError:
                 shown = b""
         finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-            os.close(master)
-            os.close(slave)
+            end_pty_run(proc, master, slave)
         self.assertEqual(proc.returncode, 255)
         self.assertEqual(shown, bracketed("標準出力に書き込めなくなりました。").replace(b"\n", b"\r\n"))
         self.assertEqual(before, after)

@@ -12,6 +12,7 @@ from harness import (BUILD_DIR, FAKE_REAL_NKF, NO_REAL_NKF, REAL_NKF, SandboxTes
                      main)
 from browser import Browser, find_chromium
 from http_server import TestServer
+from served_forms import ServedFormTest
 from test_line_editor import at_prompt
 from tmux_terminal import NO_TMUX, TMUX, Terminal
 
@@ -44,29 +45,14 @@ def encode(pairs, codec="utf-8"):
 
 
 @unittest.skipIf(not REAL_NKF, NO_REAL_NKF)
-class Utf8Pages(SandboxTest):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = TestServer().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
-    def setUp(self):
-        super().setUp()
-        self.server.clear()
-        self.box.fake("nkf", FAKE_REAL_NKF)
-        self.box.fake("esewww", "sys.exit(0)")  # the request is what counts, not its viewing
-        self.env = {"PATH": os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin", "/bin"])}
-
+class Utf8Pages(ServedFormTest):
     def fetch(self, page, answers, content_type="text/html"):
         """Runs the program on `page` through a pipe; the request the form sent, and what
         the program wrote."""
         self.server.clear()
         self.server.add_route("/page.htm", page, content_type)
         r = self.box.run(["-e", self.server.url("/page.htm")], stdin=answers + SEND.encode(),
-                         env=self.env, timeout=120)
+                         env=self.env(), timeout=120)
         self.assertEqual(r.returncode, 0, r)
         requests = self.server.requests
         self.assertEqual(len(requests), 2, [q.target[:80] for q in requests])

@@ -3,12 +3,10 @@ the real program, the real nkf and httpget, sent to a real local server: every v
 label and target arrives whole, byte for byte. What passes a limit of the program is refused
 with the message that names the limit, and nothing is sent."""
 
-import os
 import unittest
 
-from harness import (BUILD_DIR, FAKE_REAL_NKF, SandboxTest, bracketed, form_encode, main,
-                     system_limits)
-from http_server import TestServer
+from harness import bracketed, form_encode, main, system_limits
+from served_forms import ServedFormTest
 
 LIMITS = system_limits()
 META = '<meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS">\n'
@@ -23,29 +21,14 @@ def limit_message(text, limit):
     return bracketed(text % limit)
 
 
-class WholeForms(SandboxTest):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = TestServer().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
-    def setUp(self):
-        super().setUp()
-        self.server.clear()
-        self.box.fake("nkf", FAKE_REAL_NKF)
-        self.box.fake("esewww", "sys.exit(0)")  # the request is what counts, not its viewing
-        self.env = {"PATH": os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin", "/bin"])}
-
+class WholeForms(ServedFormTest):
     def serve(self, path, html):
         self.server.add_route(path, (META + html).encode("cp932"),
                               "text/html; charset=Shift_JIS")
         return self.server.url(path)
 
     def run_vorna(self, url, answers, timeout=300):
-        return self.box.run([url], stdin=answers, env=self.env, timeout=timeout)
+        return self.box.run([url], stdin=answers, env=self.env(), timeout=timeout)
 
     def sent(self, url, answers, timeout=300):
         """The request the form sent after the page was fetched: exactly one."""
@@ -137,27 +120,12 @@ class WholeForms(SandboxTest):
                 self.assertEqual(request.body, form_encode([("t", "\r\n".join(lines))], "cp932"))
 
 
-class Limits(SandboxTest):
+class Limits(ServedFormTest):
     """Past a limit the program ends with its message; the server gets nothing but the page."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = TestServer().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
-    def setUp(self):
-        super().setUp()
-        self.server.clear()
-        self.box.fake("nkf", FAKE_REAL_NKF)
-        self.box.fake("esewww", "sys.exit(0)")
-        self.env = {"PATH": os.pathsep.join([self.box.bin, BUILD_DIR, "/usr/bin", "/bin"])}
 
     def run_page(self, html, answers="x\n" + SEND):
         self.server.add_route("/p.htm", (META + html).encode("cp932"), "text/html")
-        return self.box.run([self.server.url("/p.htm")], stdin=answers, env=self.env)
+        return self.box.run([self.server.url("/p.htm")], stdin=answers, env=self.env())
 
     def test_a_string_past_the_string_limit(self):
         string_limit = limit_message("FORM の文字列が長すぎます。(%d バイトまで)", LIMITS["kMaxString"])
@@ -178,7 +146,7 @@ class Limits(SandboxTest):
         url_limit = limit_message("URL が長すぎます。(%d バイトまで)", LIMITS["kMaxUrl"])
         # Typed: refused before anything is fetched.
         long_url = self.server.url("/" + "u" * LIMITS["kMaxUrl"])
-        r = self.box.run([long_url], stdin="x\n" + SEND, env=self.env)
+        r = self.box.run([long_url], stdin="x\n" + SEND, env=self.env())
         self.assertEqual((r.returncode, r.stderr), (255, url_limit))
         self.assertEqual(self.server.requests, [])
         # A form's target: refused before the form is asked.
