@@ -9,7 +9,7 @@ import os
 import unittest
 
 from harness import (BUILD_DIR, FAKE_REAL_NKF, NO_REAL_NKF, REAL_NKF, SandboxTest, form_encode,
-                     main)
+                     main, program_texts)
 from browser import Browser, find_chromium
 from http_server import TestServer
 from served_forms import ServedFormTest
@@ -73,6 +73,14 @@ class Utf8Pages(ServedFormTest):
                 self.assertEqual(request.body, encode(utf8_pairs()))
                 # Not converted: nkf was never asked for the page.
                 self.assertEqual([argv for _, argv in self.box.calls("nkf") if "-sO" in argv], [])
+
+    def test_a_page_the_kanji_code_question_names_utf8_is_scanned_again_as_it_came(self):
+        # Nothing names the page's code: it is converted, nkf guesses UTF-8, and Enter at the
+        # question keeps that. The page is then read again unconverted, so its values arrive
+        # byte for byte and the question is not asked a second time.
+        request, r = self.fetch(utf8_form(), b"\n\n\n\n\n")
+        self.assertEqual(request.body, encode(utf8_pairs()))
+        self.assertEqual(r.stdout.count(program_texts()["kTextAskKanjiCode"][1]), 1, r.stdout)
 
     def test_a_utf16_page_is_still_converted(self):
         # Its byte order mark names UTF-8 for the request, but the page is no UTF-8 text: nkf

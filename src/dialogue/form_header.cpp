@@ -105,6 +105,8 @@ Step play_form_header(const RecordHead& head) {
   if (charset_code == kCharsetUnknown && form_code != kCharsetUnknown) charset_code = form_code;
   if (charset_code == kCharsetUnknown) {
     if (const Step step = ask_kanji_code(); step != Step::kGoOn) return step;
+    // The page went through the Shift-JIS conversion: as UTF-8 it is read again unconverted.
+    if (charset_code == kCharsetUtf8 && charset_rescan_utf8) return Step::kUtf8Chosen;
   }
   form_target.action_text = action;
   form_target.enctype_text = enctype;

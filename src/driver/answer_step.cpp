@@ -1,10 +1,7 @@
 #include "driver/answer_step.h"
 
-#include <unistd.h>
-
 #include <string>
 
-#include "common/form_format.h"
 #include "common/order_format.h"
 #include "driver/driver.h"
 #include "driver/page_source.h"
@@ -15,17 +12,6 @@
 #include "request/send_view.h"
 #include "scanner/form_scan.h"
 #include "scanner/scan_options.h"
-
-namespace {
-
-// The form files of the page before whose forms the answer has not: no file of an earlier
-// step stands beside the answer's as if it were one of them.
-void remove_form_files_after(int last, int before) {
-  for (int form = last + 1; form <= before; ++form)
-    for (char which : {'d', 'i'}) ::unlink(form_file_name("", which, form).c_str());
-}
-
-}  // namespace
 
 void go_on_with_answer() {
   std::string url;

@@ -1,8 +1,11 @@
 #include "driver/driver.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 
 #include "common/charset.h"
+#include "common/form_format.h"
 #include "common/texts.h"
 #include "dialogue/form_playback.h"
 #include "driver/answer_step.h"
@@ -30,12 +33,25 @@ void lock_directory() {
   if (lock == DirectoryLock::kCannotOpen) fatal_file_error(kTextCannotCreate, ".");
 }
 
+// UTF8 was chosen at the kanji-code question of a converted page: the page is scanned again as
+// it came, so that its values reach the request as the page has them. The form the user was
+// at is played anew (the last one when the page now holds fewer).
+int scan_again_as_utf8(int form) {
+  const int before = form_count;
+  take_page_as_utf8();
+  const int forms = scan_converted_page();
+  console_puts("\n");
+  remove_form_files_after(forms, before);
+  if (forms == 0) fatal_error("%s", kTextNoFormTag);
+  return form < forms ? form : forms;
+}
+
 // Walks the forms of the page forward and back, from the first again after the last, until
 // one is sent. Ends the program through the dialogue, the submission menu or a fatal error; or
 // here, when no form is offered at all (every form was skipped in one whole round), which
 // would otherwise go round forever.
 void walk_forms() {
-  const std::int16_t scanned_code = charset_code;
+  std::int16_t scanned_code = charset_code;
   set_page_url(form_target.page_argument);
   int form = 1;
   int skipped_in_a_row = 0;
@@ -43,6 +59,12 @@ void walk_forms() {
     charset_code = scanned_code;
     const Step step = play_form(form);
     if (step == Step::kAnswered) return;
+    if (step == Step::kUtf8Chosen) {
+      form = scan_again_as_utf8(form);
+      scanned_code = charset_code;
+      skipped_in_a_row = 0;
+      continue;
+    }
     skipped_in_a_row = replay.form_skipped ? skipped_in_a_row + 1 : 0;
     if (skipped_in_a_row >= form_count) fatal_error("%s", kTextNoFormOffered);
     form = step == Step::kBack ? form - 1 : form + 1;
@@ -55,6 +77,11 @@ void walk_forms() {
 }
 
 }  // namespace
+
+void remove_form_files_after(int last, int before) {
+  for (int form = last + 1; form <= before; ++form)
+    for (char which : {'d', 'i'}) ::unlink(form_file_name("", which, form).c_str());
+}
 
 int scan_converted_page() {
   if (page_open(page_to_scan()) != 0) fatal_error("%s", kTextDecodedFileCannotOpen);

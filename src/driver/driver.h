@@ -16,6 +16,10 @@ int parse_options(int argc, char** argv, bool* page_is_url);
 // (its line end is the caller's). Returns the number of forms found.
 int scan_converted_page();
 
+// Removes the form files of the forms `last` + 1 to `before` of an earlier scan of the page
+// or of the page before: none stands beside the new scan's as if it were one of its forms.
+void remove_form_files_after(int last, int before);
+
 // The navigation loop over the form_count forms of the scan, each begun with the kanji code
 // the scan left; after a send, over the answer's forms when the user goes on with them
 // (driver/answer_step). Never returns (the program ends in the dialogue, the menu, the viewer

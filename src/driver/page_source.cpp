@@ -40,6 +40,13 @@ std::string page_url;
 // The file the scan reads: the converted page, or a UTF-8 page as it came.
 const char* scanned_page = kConvertedPage;
 
+// The page as it came (fetched, local or an answer), for a scan of it again in UTF-8.
+const char* source_page = nullptr;
+
+// True when the page's first bytes could be UTF-8 text: no UTF-16 byte order mark and no 0
+// byte, which a UTF-16 page has and nkf must convert.
+bool plain_start = false;
+
 // The URL httpget left in tmp_loc.$$$, into `url`; false when the file is missing or holds no
 // URL. A URL longer than kMaxUrl ends the program, as a typed one does: actions resolved
 // against a cut URL would go to the wrong place.
@@ -143,12 +150,13 @@ bool take_named_charset(const char* page, const std::string& content_type) {
   if (code == kCharsetUnknown) code = charset_of_content_type(content_type.c_str());
   if (code == kCharsetUnknown && charset_of_meta_prescan(start, len) == kCharsetUtf8)
     code = kCharsetUtf8;
+  const bool utf16_mark = len >= 2 && ((start[0] == 0xFE && start[1] == 0xFF) ||
+                                       (start[0] == 0xFF && start[1] == 0xFE));
+  plain_start = !utf16_mark && std::memchr(start, 0, len) == nullptr;
   if (code == kCharsetUnknown) return false;
   charset_code = code;
   charset_locked = true;
-  const bool utf16_mark = len >= 2 && ((start[0] == 0xFE && start[1] == 0xFF) ||
-                                       (start[0] == 0xFF && start[1] == 0xFE));
-  return code == kCharsetUtf8 && !utf16_mark && std::memchr(start, 0, len) == nullptr;
+  return code == kCharsetUtf8 && plain_start;
 }
 
 // The page is guessed at only when the kanji-code question is asked (request/charset_guess).
@@ -158,6 +166,9 @@ bool convert_page(const char* page, bool utf8) {
   // Each page anew: the answer of a UTF-8 page may be Shift-JIS, and the other way round.
   scanned_page = utf8 ? page : kConvertedPage;
   scan_options.utf8_page = utf8 ? 1 : 0;
+  source_page = page;
+  // A page whose code nothing named may be UTF-8 after all: the question can say so.
+  charset_rescan_utf8 = !utf8 && !charset_locked && plain_start;
   if (utf8) return true;
   console_puts(kTextConverting);
   const char* argv[] = {"nkf.exe", "-sO", page, kConvertedPage, nullptr};
@@ -192,3 +203,11 @@ bool prepare_answer_page(const std::string& url, const std::string& content_type
 }
 
 const char* page_to_scan() { return scanned_page; }
+
+void take_page_as_utf8() {
+  charset_code = kCharsetUtf8;
+  charset_locked = true;
+  charset_rescan_utf8 = false;
+  scanned_page = source_page;
+  scan_options.utf8_page = 1;
+}

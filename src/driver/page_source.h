@@ -29,3 +29,7 @@ bool prepare_answer_page(const std::string& url, const std::string& content_type
 // page itself (kFetchedPage, the local file or kResponseBodyFile) when it is UTF-8 and was not
 // converted.
 const char* page_to_scan();
+
+// UTF8 was chosen at the kanji-code question of a page that was converted
+// (charset_rescan_utf8): from now on the page is scanned as it came, its code UTF-8 and locked.
+void take_page_as_utf8();

@@ -232,6 +232,7 @@ inline std::string step_name(Step step) {
     case Step::kDataEnd: return "data end";
     case Step::kFormDone: return "form done";
     case Step::kAnswered: return "answered";
+    case Step::kUtf8Chosen: return "UTF-8 chosen";
   }
   return "?";
 }
