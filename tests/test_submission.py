@@ -210,6 +210,27 @@ class Menu(SandboxTest):
                 # still the index: its first entry, the header's offset
                 self.assertEqual(self.box.read("tmp_iA.$$$")[:8], (5).to_bytes(8, "little"))
 
+    def test_keys_typed_ahead_of_the_replace_question_do_not_answer_it(self):
+        # On a terminal a "y" typed with the name, before the question is shown, would replace
+        # the file unasked: it is dropped, and the question waits for its own answer.
+        self.box.write(".page", PAGE.format(method="post"))
+        self.box.write("notes", b"my notes")
+        ask = "notes はもうあります。置き換えますか (y/n)>".encode("cp932")
+
+        def name_again(session):
+            session.wait_count(SAVE_PROMPT, 2)
+            session.type(b"kept\r")
+        r, before, after = self.box.run_pty([PAGE_URL], [
+            ("入力をどうぞ>".encode("cp932"), b"a b\r"),
+            ("選択>".encode("cp932"), b"1\r"),
+            (SAVE_PROMPT, b"notes\ry\r"),
+            (ask, b"n\r"),
+            (None, name_again)])
+        self.assertEqual(r.returncode, 0, r)
+        self.assertEqual(self.box.read("notes"), b"my notes")
+        self.assertEqual(self.box.read("kept.bod"), QUERY)
+        self.assertEqual(before, after)
+
     def test_an_empty_save_name_is_asked_again(self):
         r = self.run_form("a b\n1\n\n\nkept\n", method="post")
         self.assertEqual((r.returncode, r.stderr), (0, b""), r)

@@ -59,6 +59,8 @@ bool save_name_may_be_used(const std::string& name, FormMethod method) {
     if (::lstat(names[i].c_str(), &st) != 0 || S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode) ||
         S_ISBLK(st.st_mode))
       continue;
+    // A "y" typed ahead with the name must not replace the file unasked.
+    console_discard_typeahead();
     show_about(kTextAskReplace, names[i]);
     console_puts(">");
     return said_yes();
