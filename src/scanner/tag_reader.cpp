@@ -127,19 +127,3 @@ void skip_select() {
   skip_through("sel", true);
   skip_to('>');
 }
-
-int skip_textarea_content() {
-  for (;;) {
-    if (page_skip_past('<') < 0) return -1;
-    for (;;) {  // a '<' that breaks off "</textarea" may begin it itself
-      int b = 0;
-      std::size_t matched = 0;
-      while (kTextareaEnd[matched] != '\0' && (b = page_getc()) >= 0 &&
-             fold_case(b) == kTextareaEnd[matched])
-        ++matched;
-      if (kTextareaEnd[matched] == '\0') return 0;
-      if (b < 0) return -1;
-      if (b != '<') break;
-    }
-  }
-}

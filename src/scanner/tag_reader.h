@@ -29,7 +29,3 @@ void skip_select();
 
 // What ends the content of a textarea, after its '<' (in any case); nothing inside is markup.
 inline constexpr char kTextareaEnd[] = "/textarea";
-// From the byte after a textarea start tag's '>': passes over its content through
-// "</textarea", leaving the rest of that end tag unread. Returns 0, or -1 when the page ends
-// first.
-int skip_textarea_content();
